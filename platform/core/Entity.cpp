@@ -1,0 +1,130 @@
+#include "platform/core/Entity.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+
+namespace mf {
+
+Entity::Entity(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+
+Entity::~Entity() = default;
+
+void Entity::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+void Entity::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (isTemplate_) return;
+  RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+// Depth first: a parent's components hear OnEnable before its children's, as on loading.
+void Entity::RefreshActive(bool parentActive) {
+  const bool now = parentActive && activeSelf_ && !isTemplate_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    everActive_ = true;
+    for (size_t i = 0; i < components_.size(); ++i) world_.ActivateComponent(*components_[i]);
+  } else {
+    for (size_t i = 0; i < components_.size(); ++i) world_.DeactivateComponent(*components_[i]);
+    world_.StopRoutinesOf(*this);
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+}
+
+void Entity::SetParent(Entity* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(*this))) return;
+  const Vec3 pos = transform_.position();
+  const Quat rot = transform_.rotation();
+  const Vec3 scale = transform_.lossyScale();
+  if (parent_)
+    parent_->RemoveChild(this);
+  else
+    world_.RemoveRoot(this);
+  parent_ = parent;
+  if (parent_)
+    parent_->children_.push_back(this);
+  else if (!isTemplate_)
+    world_.AddRoot(this);
+  if (worldPositionStays) {
+    transform_.SetPosition(pos);
+    transform_.SetRotation(rot);
+    const Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3(1);
+    transform_.SetLocalScale(Vec3(ps.x ? scale.x / ps.x : scale.x, ps.y ? scale.y / ps.y : scale.y,
+                                  ps.z ? scale.z / ps.z : scale.z));
+  }
+  if (!isTemplate_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Entity::RemoveChild(Entity* child) { std::erase(children_, child); }
+
+// Path segments may carry "#N" to pick the N-th child of that name.
+static bool SplitIndex(std::string_view seg, std::string_view& name, int& index) {
+  index = 0;
+  name = seg;
+  const auto hash = seg.rfind('#');
+  if (hash == std::string_view::npos) return true;
+  name = seg.substr(0, hash);
+  auto digits = seg.substr(hash + 1);
+  auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  return ec == std::errc() && p == digits.data() + digits.size() && index >= 0;
+}
+
+Entity* Entity::FindChild(std::string_view path) const {
+  const Entity* cur = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    std::string_view seg = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    std::string_view name;
+    int index;
+    if (!SplitIndex(seg, name, index)) return nullptr;
+    const Entity* next = nullptr;
+    for (Entity* ch : cur->children_)
+      if (ch->name_ == name && index-- == 0) {
+        next = ch;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return const_cast<Entity*>(cur);
+}
+
+std::string Entity::Path() const {
+  std::string p = name_;
+  for (const Entity* e = parent_; e; e = e->parent_) p = e->name_ + "/" + p;
+  return p;
+}
+
+Entity* Entity::Root() {
+  Entity* e = this;
+  while (e->parent_) e = e->parent_;
+  return e;
+}
+
+bool Entity::IsDescendantOf(const Entity& other) const {
+  for (const Entity* e = parent_; e; e = e->parent_)
+    if (e == &other) return true;
+  return false;
+}
+
+Component& Entity::AddComponent(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  c->entity_ = this;
+  components_.push_back(std::move(c));
+  world_.OnComponentAdded(ref);
+  return ref;
+}
+
+Component* Entity::GetComponentOfType(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (c->type().IsA(type)) return c.get();
+  return nullptr;
+}
+
+}  // namespace mf

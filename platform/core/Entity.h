@@ -1,0 +1,98 @@
+// An object of a scene: name, tag, layer, active flag, parent and ordered children, a
+// transform and an ordered list of components. Entities are made and destroyed through the
+// World; game code holds them through Ref<Entity>.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+namespace mf {
+
+class Component;
+class World;
+
+class Entity : public Object {
+ public:
+  Entity(World& world, std::string name);
+  ~Entity() override;
+
+  [[nodiscard]] const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  [[nodiscard]] const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  [[nodiscard]] bool CompareTag(std::string_view t) const { return tag_ == t; }
+  /// Layer 0–31; layer 2 is skipped by ray casts with the default mask.
+  [[nodiscard]] int layer() const { return layer_; }
+  void SetLayer(int layer);
+
+  [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+  /// True when this entity and all its parents are active (never for templates).
+  [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Runs OnEnable/OnDisable (and a first Awake) on the entities whose hierarchy state changes.
+  void SetActive(bool active);
+
+  [[nodiscard]] Transform& transform() { return transform_; }
+  [[nodiscard]] const Transform& transform() const { return transform_; }
+
+  [[nodiscard]] Entity* parent() const { return parent_; }
+  [[nodiscard]] const std::vector<Entity*>& children() const { return children_; }
+  /// Moves under `parent` (null: a root); keeps the world pose when `worldPositionStays`.
+  void SetParent(Entity* parent, bool worldPositionStays = true);
+  /// The first child (or descendant path "A/B") with that name, or null.
+  [[nodiscard]] Entity* FindChild(std::string_view path) const;
+  /// Names from the root down, joined by '/'.
+  [[nodiscard]] std::string Path() const;
+  [[nodiscard]] Entity* Root();
+  [[nodiscard]] bool IsDescendantOf(const Entity& other) const;
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  /// Adds a component made by the type registry (designer data, copies).
+  Component& AddComponent(std::unique_ptr<Component> c);
+  template <class T>
+  [[nodiscard]] T* GetComponent() const;
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  [[nodiscard]] T* GetComponentInParent() const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  [[nodiscard]] Component* GetComponentOfType(const TypeInfo& type) const;
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  [[nodiscard]] World& world() const { return world_; }
+  [[nodiscard]] bool isTemplate() const { return isTemplate_; }
+  [[nodiscard]] bool survivesSceneLoads() const { return survives_; }
+  [[nodiscard]] bool destroyPending() const { return destroyPending_; }
+
+ private:
+  friend class World;
+  void RefreshActive(bool parentActive);  // hierarchy-state change, depth-first
+  void RemoveChild(Entity* child);
+
+  World& world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool isTemplate_ = false;
+  bool survives_ = false;
+  bool destroyPending_ = false;
+  bool everActive_ = false;
+  Entity* parent_ = nullptr;
+  std::vector<Entity*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform transform_{*this};
+};
+
+}  // namespace mf
+
+// Component completes Entity: its header brings the template members of both.
+#include "platform/core/Component.h"

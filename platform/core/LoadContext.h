@@ -1,0 +1,28 @@
+// What a field reader needs from the loader: error reports, deferred entity references
+// (they may point forward in the file), templates and config assets by name.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace mf {
+
+class Entity;
+class Object;
+
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  /// Reports bad data at `jsonPath` (e.g. "/entities/2/components/0/goal"): "expected ...".
+  virtual void Error(const std::string& jsonPath, const std::string& message) = 0;
+  /// Resolves `entityPath` once every entity of the file exists; `assign` returns false when
+  /// the entity does not fit (then `expected` is reported).
+  virtual void ResolveEntity(const std::string& jsonPath, const std::string& entityPath,
+                             std::function<bool(Entity&)> assign, const std::string& expected) = 0;
+  /// The template root of that name, or null (reported by the caller).
+  virtual Entity* Template(const std::string& name) = 0;
+  /// The config asset of that name, or null.
+  virtual Object* Asset(const std::string& name) = 0;
+};
+
+}  // namespace mf

@@ -1,0 +1,82 @@
+#include "platform/core/Object.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/core/Assert.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeInfo.h"
+
+namespace mf {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+// Main-thread only, like everything the game touches.
+struct ObjectTable {
+  std::vector<Slot> slots{Slot{}};  // slot 0 is never used: index 0 means none
+  std::vector<uint32_t> free;
+  size_t live = 0;
+};
+
+ObjectTable& Table() {
+  static ObjectTable table;
+  return table;
+}
+
+AssertMode g_assertMode =
+#ifdef MF_DEBUG_BUILD
+    AssertMode::Abort;
+#else
+    AssertMode::Throw;
+#endif
+
+}  // namespace
+
+Object::Object() : type_(&TypeInfo::Unregistered()) {
+  auto& t = Table();
+  uint32_t index;
+  if (!t.free.empty()) {
+    index = t.free.back();
+    t.free.pop_back();
+  } else {
+    index = uint32_t(t.slots.size());
+    t.slots.push_back({});
+  }
+  t.slots[index].object = this;
+  id_ = {index, t.slots[index].generation};
+  ++t.live;
+}
+
+Object::~Object() {
+  auto& t = Table();
+  Slot& s = t.slots[id_.index];
+  s.object = nullptr;
+  if (++s.generation == 0) s.generation = 1;  // generation 0 means "none"
+  t.free.push_back(id_.index);
+  --t.live;
+}
+
+Object* Object::Lookup(ObjectId id) {
+  if (id.generation == 0) return nullptr;
+  auto& t = Table();
+  if (id.index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
+
+size_t Object::LiveCount() { return Table().live; }
+
+void SetAssertMode(AssertMode mode) { g_assertMode = mode; }
+AssertMode GetAssertMode() { return g_assertMode; }
+
+namespace detail {
+void AbsentDeref(const char* what) {
+  FailAssert(std::string("Use of ") + what + " (absent handle)");
+}
+}  // namespace detail
+
+}  // namespace mf

@@ -1,0 +1,44 @@
+// Base of everything a weak handle can point to: entities, components and config assets.
+// Each object takes a slot in one process-wide table with a generation count, so a handle
+// to a destroyed object reads absent instead of dangling.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mf {
+
+class TypeInfo;
+
+/// Slot index plus generation; zero is "none".
+struct ObjectId {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  friend bool operator==(const ObjectId&, const ObjectId&) = default;
+  [[nodiscard]] bool IsNone() const { return generation == 0; }
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  [[nodiscard]] ObjectId id() const { return id_; }
+  /// The registered type of this object (fields, properties, operations); never null.
+  [[nodiscard]] const TypeInfo& type() const { return *type_; }
+  void SetType(const TypeInfo* type) { type_ = type; }
+
+  /// The live object in `id`'s slot, or null when it has been destroyed.
+  [[nodiscard]] static Object* Lookup(ObjectId id);
+  /// Number of live objects (for tests of leaks and destruction).
+  [[nodiscard]] static size_t LiveCount();
+
+ private:
+  ObjectId id_;
+  const TypeInfo* type_;
+};
+
+}  // namespace mf

@@ -1,0 +1,223 @@
+#include "platform/core/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Time.h"
+#include "platform/log/Log.h"
+
+namespace mf {
+namespace {
+RoutineScheduler* g_active = nullptr;  // one engine runs at a time
+}
+
+RoutineScheduler* RoutineScheduler::ForHandle(RoutineHandle) { return g_active; }
+
+bool RoutineHandle::IsRunning() const {
+  RoutineScheduler* s = RoutineScheduler::ForHandle(*this);
+  return s && s->IsRunning(*this);
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (h_) h_.destroy();
+    h_ = o.h_;
+    o.h_ = nullptr;
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (h_) h_.destroy();
+}
+
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  RoutineScheduler* s = h.promise().scheduler;
+  RoutineHandle self = h.promise().self;
+  if (s) s->Finished(self);  // destroys the frame; nothing here may touch it afterwards
+}
+
+void Routine::promise_type::unhandled_exception() {
+  const char* what = "unknown error";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    if (scheduler) scheduler->Failed(self, e.what());
+    return;
+  } catch (...) {
+  }
+  if (scheduler) scheduler->Failed(self, what);
+}
+
+namespace detail {
+void SuspendRoutine(const Routine::promise_type& p, const WaitRequest& w) {
+  if (p.scheduler) p.scheduler->Suspend(p.self, w);
+}
+}  // namespace detail
+
+RoutineScheduler::RoutineScheduler(Log& log, const Time& time) : log_(log), time_(time) { g_active = this; }
+
+RoutineScheduler::~RoutineScheduler() {
+  for (size_t i = 1; i < records_.size(); ++i)
+    if (records_[i].alive && records_[i].coro) records_[i].coro.destroy();
+  if (g_active == this) g_active = nullptr;
+}
+
+RoutineScheduler::Record* RoutineScheduler::Get(RoutineHandle h) {
+  if (h.index == 0 || h.index >= records_.size()) return nullptr;
+  Record& r = records_[h.index];
+  return (r.alive && r.generation == h.generation) ? &r : nullptr;
+}
+
+const RoutineScheduler::Record* RoutineScheduler::Get(RoutineHandle h) const {
+  return const_cast<RoutineScheduler*>(this)->Get(h);
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle h) const { return Get(h) != nullptr; }
+
+const std::string* RoutineScheduler::NameOf(RoutineHandle h) const {
+  const Record* r = Get(h);
+  return r ? &r->name : nullptr;
+}
+
+RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, Routine routine) {
+  Routine::Handle coro = routine.Release();
+  if (!coro) return {};
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = uint32_t(records_.size());
+    records_.emplace_back();
+  }
+  Record& r = records_[index];
+  r.coro = coro;
+  r.owner = &owner;
+  r.name = std::string(name);
+  r.alive = true;
+  r.waitSeq = 0;
+  r.executing = false;
+  r.stopRequested = false;
+  r.waiters.clear();
+  RoutineHandle h{index, r.generation};
+  coro.promise().scheduler = this;
+  coro.promise().self = h;
+  owner.routines_.push_back(h);
+  ++running_;
+  Run(h);  // up to its first wait (or to its end)
+  return h;
+}
+
+void RoutineScheduler::Suspend(RoutineHandle self, const WaitRequest& w) {
+  Record* r = Get(self);
+  if (!r || r->stopRequested) return;
+  const uint64_t seq = ++seq_;
+  r->waitSeq = seq;
+  switch (w.kind) {
+    case WaitKind::ScaledSeconds: scaled_.push({time_.time + w.seconds, seq, self}); break;
+    case WaitKind::RealSeconds: real_.push({time_.realtimeSinceStartup + w.seconds, seq, self}); break;
+    case WaitKind::NextFrame: nextFrame_.push_back({self, seq}); break;
+    case WaitKind::EndOfFrame: endOfFrame_.push_back({self, seq}); break;
+    case WaitKind::Routine:
+      if (Record* other = Get(w.other))
+        other->waiters.push_back(self);
+      else
+        nextFrame_.push_back({self, seq});  // already over: go on at the next point
+      break;
+    case WaitKind::None: break;
+  }
+}
+
+void RoutineScheduler::Resume(RoutineHandle h, uint64_t seq) {
+  Record* r = Get(h);
+  if (!r || r->waitSeq != seq) return;  // stopped, or waiting for something newer
+  r->waitSeq = 0;
+  Run(h);
+}
+
+void RoutineScheduler::Run(RoutineHandle h) {
+  Record* r = Get(h);
+  r->executing = true;
+  r->coro.resume();
+  if (Record* after = Get(h)) {  // still suspended somewhere (not finished)
+    after->executing = false;
+    if (after->stopRequested) Stop(h);
+  }
+}
+
+void RoutineScheduler::DrainHeap(Heap& heap, double now, uint64_t limit) {
+  // Only waits begun before this step: a zero wait started here resumes at the next frame.
+  std::vector<Timer> later;
+  while (!heap.empty() && heap.top().due <= now) {
+    Timer t = heap.top();
+    heap.pop();
+    if (t.seq > limit) {
+      later.push_back(t);
+      continue;
+    }
+    Resume(t.h, t.seq);
+  }
+  for (const Timer& t : later) heap.push(t);
+}
+
+void RoutineScheduler::ResumeFrameWaits() {
+  const uint64_t limit = seq_;
+  std::vector<Pending> frame;
+  frame.swap(nextFrame_);
+  for (const Pending& p : frame) Resume(p.h, p.seq);
+  DrainHeap(scaled_, time_.time, limit);
+  DrainHeap(real_, time_.realtimeSinceStartup, limit);
+}
+
+void RoutineScheduler::ResumeEndOfFrameWaits() {
+  std::vector<Pending> end;
+  end.swap(endOfFrame_);
+  for (const Pending& p : end) Resume(p.h, p.seq);
+}
+
+void RoutineScheduler::Release(RoutineHandle h) {
+  Record& r = records_[h.index];
+  if (r.owner) std::erase_if(r.owner->routines_, [&](RoutineHandle x) { return x.index == h.index; });
+  r.alive = false;
+  r.coro = nullptr;
+  r.owner = nullptr;
+  if (++r.generation == 0) r.generation = 1;
+  free_.push_back(h.index);
+  --running_;
+}
+
+void RoutineScheduler::Finished(RoutineHandle self) {
+  Record* r = Get(self);
+  if (!r) return;
+  Routine::Handle coro = r->coro;
+  std::vector<RoutineHandle> waiters;
+  waiters.swap(r->waiters);
+  Release(self);
+  coro.destroy();
+  for (RoutineHandle w : waiters)
+    if (Record* wr = Get(w)) {
+      const uint64_t seq = wr->waitSeq;
+      Resume(w, seq);
+    }
+}
+
+void RoutineScheduler::Failed(RoutineHandle self, const char* what) {
+  const Record* r = Get(self);
+  log_.Error("Routine '" + (r ? r->name : std::string("?")) + "' stopped by an error: " + what);
+}
+
+void RoutineScheduler::Stop(RoutineHandle h) {
+  Record* r = Get(h);
+  if (!r) return;
+  if (r->executing) {  // a routine stopping itself: end it once it suspends
+    r->stopRequested = true;
+    r->waitSeq = 0;
+    return;
+  }
+  Routine::Handle coro = r->coro;
+  Release(h);
+  coro.destroy();
+}
+
+}  // namespace mf

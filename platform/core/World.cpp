@@ -1,0 +1,389 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/CopyRemap.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/log/Log.h"
+
+namespace mf {
+
+World::World(Log& log, Time& time) : log_(log), time_(time), routines_(log, time) {}
+
+World::~World() { Clear(); }
+
+void World::Clear() {
+  // Destroy every entity as a scene unload would, so OnDisable/OnDestroy still run.
+  std::vector<Entity*> all(roots_.begin(), roots_.end());
+  for (Entity* e : all) DestroyNow(*e);
+  owned_.clear();
+  roots_.clear();
+  updates_.clear();
+  lateUpdates_.clear();
+  fixedUpdates_.clear();
+  startQueue_.clear();
+}
+
+Entity& World::CreateEntity(std::string name, Entity* parent) {
+  owned_.push_back(std::make_unique<Entity>(*this, std::move(name)));
+  Entity& e = *owned_.back();
+  if (parent) {
+    e.isTemplate_ = parent->isTemplate_;
+    e.parent_ = parent;
+    parent->children_.push_back(&e);
+  } else {
+    roots_.push_back(&e);
+  }
+  e.activeInHierarchy_ = !e.isTemplate_ && (!parent || parent->activeInHierarchy_);
+  if (e.activeInHierarchy_) e.everActive_ = true;
+  return e;
+}
+
+Entity& World::CreateTemplateEntity(std::string name, Entity* parent) {
+  owned_.push_back(std::make_unique<Entity>(*this, std::move(name)));
+  Entity& e = *owned_.back();
+  e.isTemplate_ = true;
+  if (parent) {
+    e.parent_ = parent;
+    parent->children_.push_back(&e);
+  }
+  return e;
+}
+
+void World::AddRoot(Entity* e) { roots_.push_back(e); }
+void World::RemoveRoot(Entity* e) { std::erase(roots_, e); }
+
+void World::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void World::OnComponentAdded(Component& c) {
+  c.order_ = nextOrder_++;
+  const TypeInfo& t = c.type();
+  if (t.hasUpdate) updates_.push_back(&c);
+  if (t.hasLateUpdate) lateUpdates_.push_back(&c);
+  if (t.hasFixedUpdate) fixedUpdates_.push_back(&c);
+  if (c.entity_->activeInHierarchy_) ActivateComponent(c);
+}
+
+void World::Invoke(Component& c, void (Component::*fn)(), const char* what) {
+  try {
+    (c.*fn)();
+  } catch (const std::exception& e) {
+    log_.Error(std::string(what) + " of " + c.type().name + " on '" + c.entity().Path() + "' failed: " + e.what());
+  }
+}
+
+void World::ActivateComponent(Component& c) {
+  Entity& e = *c.entity_;
+  if (!e.activeInHierarchy_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    Invoke(c, &Component::Awake, "Awake");
+  }
+  if (!c.enabled_ || c.running_ || !e.activeInHierarchy_) return;
+  c.running_ = true;
+  Invoke(c, &Component::OnEnable, "OnEnable");
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+  c.UpdateRunnable();
+}
+
+void World::DeactivateComponent(Component& c) {
+  if (!c.running_) return;
+  c.running_ = false;
+  c.UpdateRunnable();
+  Invoke(c, &Component::OnDisable, "OnDisable");
+}
+
+void World::StopRoutinesOf(Entity& e) {
+  for (auto& c : e.components_) c->StopAllRoutines();
+}
+
+void World::Destroy(Entity& e) {
+  if (e.destroyPending_) return;
+  e.destroyPending_ = true;
+  destroyQueue_.push_back(&e);
+}
+
+void World::Destroy(Component& c) { componentDestroyQueue_.push_back(&c); }
+
+void World::DontDestroyOnLoad(Entity& e) { e.Root()->survives_ = true; }
+
+void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+
+bool World::LoadSceneNow(const std::string& name) {
+  if (!sceneBuilder) {
+    log_.Error("No scene loader: cannot load '" + name + "'");
+    return false;
+  }
+  for (EngineSystem* s : systems_) s->BeforeSceneLoad();
+  std::vector<Entity*> doomed;
+  for (Entity* r : roots_)
+    if (!r->survives_) doomed.push_back(r);
+  for (Entity* r : doomed) DestroyNow(*r);
+  if (onSceneLoad) onSceneLoad();
+  const bool ok = sceneBuilder(*this, name);
+  if (ok) sceneName_ = name;
+  for (EngineSystem* s : systems_) s->AfterSceneLoad();
+  return ok;
+}
+
+void World::PerformSceneLoad(const std::string& name) { LoadSceneNow(name); }
+
+void World::Forget(Component& c) {
+  auto drop = [&](std::vector<Component*>& list) {
+    for (Component*& p : list)
+      if (p == &c) {
+        p = nullptr;
+        ++holes_;
+      }
+  };
+  if (c.type().hasUpdate) drop(updates_);
+  if (c.type().hasLateUpdate) drop(lateUpdates_);
+  if (c.type().hasFixedUpdate) drop(fixedUpdates_);
+  for (Component*& p : startQueue_)
+    if (p == &c) p = nullptr;
+}
+
+// OnDisable of every running component, depth first, then OnDestroy of the awoken ones.
+void World::DestroyNow(Entity& root) {
+  std::vector<Entity*> order;
+  std::function<void(Entity*)> collect = [&](Entity* e) {
+    order.push_back(e);
+    for (Entity* ch : e->children_) collect(ch);
+  };
+  collect(&root);
+  for (Entity* e : order) {
+    for (auto& c : e->components_) DeactivateComponent(*c);
+    e->activeInHierarchy_ = false;
+    for (auto& c : e->components_) c->StopAllRoutines();
+  }
+  for (Entity* e : order)
+    for (auto& c : e->components_)
+      if (c->awoken_) {
+        c->awoken_ = false;
+        Invoke(*c, &Component::OnDestroy, "OnDestroy");
+      }
+  if (root.parent_)
+    root.parent_->RemoveChild(&root);
+  else
+    std::erase(roots_, &root);
+  for (Entity* e : order) {
+    for (auto& c : e->components_) {
+      c->StopAllRoutines();  // OnDestroy may have started some
+      Forget(*c);
+    }
+    std::erase(destroyQueue_, e);
+  }
+  std::vector<Entity*> doomed(order.begin(), order.end());
+  std::erase_if(owned_, [&](const std::unique_ptr<Entity>& p) {
+    return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end();
+  });
+}
+
+void World::FlushDestroyed() {
+  while (!componentDestroyQueue_.empty()) {
+    auto queue = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (Component* c : queue) {
+      bool found = false;
+      for (auto& e : owned_)
+        for (size_t i = 0; i < e->components_.size(); ++i)
+          if (e->components_[i].get() == c) {
+            DeactivateComponent(*c);
+            c->StopAllRoutines();
+            if (c->awoken_) Invoke(*c, &Component::OnDestroy, "OnDestroy");
+            Forget(*c);
+            e->components_.erase(e->components_.begin() + std::ptrdiff_t(i));
+            found = true;
+            break;
+          }
+      (void)found;
+    }
+  }
+  while (!destroyQueue_.empty()) {
+    Entity* e = destroyQueue_.front();
+    DestroyNow(*e);  // removes itself and its descendants from the queue
+  }
+}
+
+void World::RunStarts() {
+  // Components enabled during these Starts wait for the next frame.
+  std::vector<Component*> queue;
+  queue.swap(startQueue_);
+  for (Component* c : queue) {
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->running_) continue;
+    c->started_ = true;
+    c->UpdateRunnable();
+    Invoke(*c, &Component::Start, "Start");
+  }
+}
+
+void World::RunPhase(std::vector<Component*>& list, void (Component::*fn)(), const char* what) {
+  const size_t n = list.size();  // components added during the phase wait for their Start
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->runnable_) {
+      try {
+        (c->*fn)();
+      } catch (const std::exception& e) {
+        log_.Error(std::string(what) + " of " + c->type().name + " on '" + c->entity().Path() +
+                   "' failed: " + e.what());
+      }
+    }
+  }
+}
+
+void World::RunFrame(double realDelta) {
+  // 1. clocks and input
+  double unscaled = std::clamp(realDelta, 0.0, 1.0 / 3.0);
+  time_.frameTimeScale = time_.timeScale;
+  time_.unscaledDeltaTime = float(unscaled);
+  time_.deltaTime = float(unscaled * time_.frameTimeScale);
+  time_.time += time_.deltaTime;
+  time_.realtimeSinceStartup += unscaled;
+  time_.fixedAccumulator += time_.deltaTime;
+  ++time_.frameCount;
+  for (EngineSystem* s : systems_) s->BeginFrame();
+  // 2. first frames
+  RunStarts();
+  // 3. physics steps
+  int steps = 0;
+  while (time_.fixedAccumulator >= time_.fixedDeltaTime && steps < 16) {
+    time_.fixedAccumulator -= time_.fixedDeltaTime;
+    ++steps;
+    RunPhase(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
+    for (EngineSystem* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
+  }
+  if (steps == 16) time_.fixedAccumulator = 0;  // far behind: drop the backlog
+  // 4. per-frame updates
+  RunPhase(updates_, &Component::Update, "Update");
+  // 5. navigation
+  for (EngineSystem* s : systems_) s->AfterUpdate(time_.deltaTime);
+  // 6. routines
+  routines_.ResumeFrameWaits();
+  // 7. after-update
+  RunPhase(lateUpdates_, &Component::LateUpdate, "LateUpdate");
+  // 8. deferred destruction
+  FlushDestroyed();
+  // 9. render
+  for (EngineSystem* s : systems_) s->Render();
+  // 10. end of frame
+  routines_.ResumeEndOfFrameWaits();
+  FlushDestroyed();
+  // 11. scene load
+  if (pendingScene_) {
+    std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    PerformSceneLoad(name);
+  }
+  if (holes_ > 256) {
+    for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_}) std::erase(*list, nullptr);
+    holes_ = 0;
+  }
+}
+
+Entity* World::Find(std::string_view path) const {
+  const auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  int index = 0;
+  std::string_view name = first;
+  if (auto hash = first.rfind('#'); hash != std::string_view::npos) {
+    name = first.substr(0, hash);
+    try {
+      index = std::stoi(std::string(first.substr(hash + 1)));
+    } catch (...) {
+      return nullptr;
+    }
+  }
+  for (Entity* r : roots_)
+    if (r->name() == name && !r->destroyPending_ && index-- == 0) return rest.empty() ? r : r->FindChild(rest);
+  return nullptr;
+}
+
+std::vector<Component*> World::FindAllOfType(const TypeInfo& type, bool includeInactive) const {
+  std::vector<Component*> out;
+  std::function<void(Entity*)> walk = [&](Entity* e) {
+    if (!includeInactive && !e->activeInHierarchy()) return;
+    for (const auto& c : e->components())
+      if (c->type().IsA(type)) out.push_back(c.get());
+    for (Entity* ch : e->children()) walk(ch);
+  };
+  for (Entity* r : roots_) walk(r);
+  return out;
+}
+
+Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map) {
+  owned_.push_back(std::make_unique<Entity>(*this, src.name()));
+  Entity& e = *owned_.back();
+  e.tag_ = src.tag_;
+  e.layer_ = src.layer_;
+  e.activeSelf_ = src.activeSelf_;
+  e.transform_.SetLocalPosition(src.transform_.localPosition());
+  e.transform_.SetLocalRotation(src.transform_.localRotation());
+  e.transform_.SetLocalScale(src.transform_.localScale());
+  if (parent) {
+    e.parent_ = parent;
+    parent->children_.push_back(&e);
+  }
+  map.emplace_back(&src, &e);
+  for (const auto& c : src.components_) {
+    if (!c->type().create) {
+      log_.Error("Cannot copy component " + c->type().name + ": its type is not registered for copying");
+      continue;
+    }
+    std::unique_ptr<Object> obj = c->type().create();
+    auto* comp = static_cast<Component*>(obj.release());
+    comp->SetType(&c->type());
+    comp->entity_ = &e;
+    comp->enabled_ = c->enabled_;
+    map.emplace_back(c.get(), comp);
+    e.components_.emplace_back(comp);
+  }
+  for (Entity* ch : src.children_) CopyHierarchy(*ch, &e, map);
+  return e;
+}
+
+Entity& World::Instantiate(const Entity& source, Entity* parent) { return InstantiateAt(source, parent, nullptr, nullptr); }
+
+Entity& World::Instantiate(const Entity& source, const Vec3& position, const Quat& rotation, Entity* parent) {
+  return InstantiateAt(source, parent, &position, &rotation);
+}
+
+Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation) {
+  std::vector<std::pair<const Object*, Object*>> map;
+  Entity& copy = CopyHierarchy(source, parent, map);
+  copy.name_ = source.name() + " (copy)";
+  // Placed before waking, so Awake/OnEnable see the final pose.
+  if (position) copy.transform_.SetPosition(*position);
+  if (rotation) copy.transform_.SetRotation(*rotation);
+  CopyRemap remap(map);
+  for (auto& [from, to] : map) {
+    if (dynamic_cast<const Component*>(from) == nullptr) continue;
+    for (const FieldInfo* f : from->type().AllFields())
+      if (f->copy) f->copy(*from, *to, remap);
+  }
+  if (!parent) roots_.push_back(&copy);
+  std::vector<Entity*> order;
+  std::function<void(Entity*)> collect = [&](Entity* e) {
+    order.push_back(e);
+    for (Entity* ch : e->children_) collect(ch);
+  };
+  collect(&copy);
+  for (Entity* e : order)
+    for (auto& c : e->components_) {
+      c->order_ = nextOrder_++;
+      if (c->type().hasUpdate) updates_.push_back(c.get());
+      if (c->type().hasLateUpdate) lateUpdates_.push_back(c.get());
+      if (c->type().hasFixedUpdate) fixedUpdates_.push_back(c.get());
+    }
+  copy.RefreshActive(parent ? parent->activeInHierarchy_ : true);
+  return copy;
+}
+
+}  // namespace mf
