@@ -55,6 +55,18 @@ class TypeBuilder {
     return *this;
   }
 
+  /// The last field is a scene name: the loader checks that such a scene exists.
+  TypeBuilder& SceneName() {
+    t_.fields.back().isSceneName = true;
+    return *this;
+  }
+  /// A rule the loaded data must keep, e.g. a positive goal.
+  template <class P>
+  TypeBuilder& Check(const char* field, const char* expected, P ok) {
+    t_.checks.push_back({field, expected, [ok](const Object& o) { return ok(static_cast<const C&>(o)); }});
+    return *this;
+  }
+
   /// A read-only property computed by `get(const C&)`; references can be followed.
   template <class G>
   TypeBuilder& Property(const char* name, G get) {

@@ -23,11 +23,19 @@ struct FieldInfo {
   std::string name;
   std::string expected;      // what the JSON must hold, for error messages ("an int", ...)
   bool requireNonEmpty = false;  // a list the game reads unguarded
+  bool isSceneName = false;      // a string that must name a scene of the asset index
   std::function<bool(Object&, const nlohmann::json&, LoadContext&, const std::string& path)> read;
   std::function<nlohmann::json(const Object&)> write;
   std::function<void(const Object& src, Object& dst, const CopyRemap&)> copy;
   std::function<Object*(const Object&)> follow;  // the referenced object, for dotted paths
   std::function<size_t(const Object&)> size;     // element count of lists, else 1
+};
+
+/// A rule over a loaded object: returns false when `field` breaks it; `expected` says why.
+struct CheckInfo {
+  std::string field;
+  std::string expected;
+  std::function<bool(const Object&)> ok;
 };
 
 struct PropertyInfo {
@@ -51,6 +59,7 @@ class TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<PropertyInfo> properties;
   std::vector<MethodInfo> methods;
+  std::vector<CheckInfo> checks;
 
   [[nodiscard]] const TypeInfo* Base() const { return base ? base() : nullptr; }
   /// Field, property or operation by name, searching the base types too.

@@ -35,9 +35,16 @@ Entity& World::CreateEntity(std::string name, Entity* parent) {
   } else {
     roots_.push_back(&e);
   }
-  e.activeInHierarchy_ = !e.isTemplate_ && (!parent || parent->activeInHierarchy_);
+  e.activeInHierarchy_ = !building_ && !e.isTemplate_ && (!parent || parent->activeInHierarchy_);
   if (e.activeInHierarchy_) e.everActive_ = true;
   return e;
+}
+
+void World::EndBuild(const std::vector<Entity*>& roots) {
+  if (building_ > 0) --building_;
+  if (building_) return;
+  for (Entity* r : roots)
+    r->RefreshActive(r->parent_ ? r->parent_->activeInHierarchy_ : true);
 }
 
 Entity& World::CreateTemplateEntity(std::string name, Entity* parent) {
@@ -62,7 +69,7 @@ void World::OnComponentAdded(Component& c) {
   if (t.hasUpdate) updates_.push_back(&c);
   if (t.hasLateUpdate) lateUpdates_.push_back(&c);
   if (t.hasFixedUpdate) fixedUpdates_.push_back(&c);
-  if (c.entity_->activeInHierarchy_) ActivateComponent(c);
+  if (c.entity_->activeInHierarchy_ && !building_) ActivateComponent(c);
 }
 
 void World::Invoke(Component& c, void (Component::*fn)(), const char* what) {

@@ -57,6 +57,12 @@ class World {
   /// Builds a scene now (outside the frame loop: start-up, tests).
   bool LoadSceneNow(const std::string& name);
 
+  /// While building (a scene load), new entities stay asleep; EndBuild wakes the given
+  /// roots in order, so every field and reference is set before the first Awake.
+  void BeginBuild() { ++building_; }
+  void EndBuild(const std::vector<Entity*>& roots);
+  [[nodiscard]] bool building() const { return building_ > 0; }
+
   /// Root entities in scene order (survivors first).
   [[nodiscard]] const std::vector<Entity*>& roots() const { return roots_; }
   /// Entity by path "A/B/C" from a root; "#N" after a name picks the N-th of that name.
@@ -112,6 +118,7 @@ class World {
   std::string sceneName_;
   uint64_t nextOrder_ = 1;
   size_t holes_ = 0;
+  int building_ = 0;
 };
 
 template <class T>
