@@ -1,0 +1,135 @@
+// Copies of templates and scene loads.
+#include <string>
+#include <vector>
+
+#include "platform/core/Reflect.h"
+#include "tests/platform/core/EngineFixture.h"
+
+namespace mf::test {
+
+std::vector<std::string> g_copyTrace;
+
+struct Holder : Component {
+  Ref<Entity> inside;
+  Ref<Entity> outside;
+  Ref<Holder> peer;
+  int value = 0;
+  std::vector<int> list;
+  void Awake() override { g_copyTrace.push_back("Awake " + entity().name()); }
+  void OnEnable() override { g_copyTrace.push_back("OnEnable " + entity().name()); }
+};
+
+}  // namespace mf::test
+
+using mf::test::Holder;
+MF_TYPE(Holder, mf::Component) {
+  t.Field("inside", &Holder::inside);
+  t.Field("outside", &Holder::outside);
+  t.Field("peer", &Holder::peer);
+  t.Field("value", &Holder::value);
+  t.Field("list", &Holder::list);
+}
+
+namespace mf::test {
+namespace {
+
+class CopySceneTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_copyTrace.clear();
+  }
+};
+
+TEST_F(CopySceneTest, CopyIsNamedRemappedAndAwakeInsideTheCall) {
+  Entity& outside = world().CreateEntity("Outside");
+  Entity& tmpl = world().CreateTemplateEntity("Enemy");
+  Entity& body = world().CreateTemplateEntity("Body", &tmpl);
+  auto& h = tmpl.AddComponent<Holder>();
+  auto& hb = body.AddComponent<Holder>();
+  h.inside = &body;
+  h.outside = &outside;
+  h.peer = &hb;
+  h.value = 42;
+  h.list = {1, 2, 3};
+  EXPECT_TRUE(g_copyTrace.empty());  // templates never run
+  EXPECT_EQ(world().FindAll<Holder>().size(), 0u);
+
+  Entity& copy = world().Instantiate(tmpl, Vec3(1, 2, 3), kIdentityRotation);
+  EXPECT_EQ(copy.name(), "Enemy (copy)");
+  ASSERT_EQ(copy.children().size(), 1u);
+  EXPECT_EQ(copy.children()[0]->name(), "Body");
+  auto* ch = copy.GetComponent<Holder>();
+  ASSERT_NE(ch, nullptr);
+  EXPECT_EQ(ch->inside.get(), copy.children()[0]);
+  EXPECT_EQ(ch->outside.get(), &outside);
+  EXPECT_EQ(ch->peer.get(), copy.children()[0]->GetComponent<Holder>());
+  EXPECT_EQ(ch->value, 42);
+  EXPECT_EQ(ch->list, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(copy.transform().position(), Vec3(1, 2, 3));
+  EXPECT_EQ(g_copyTrace,
+            (std::vector<std::string>{"Awake Enemy (copy)", "OnEnable Enemy (copy)", "Awake Body", "OnEnable Body"}));
+  EXPECT_EQ(tmpl.name(), "Enemy");  // the template is untouched
+}
+
+TEST_F(CopySceneTest, CopyKeepsTheTemplatesInactiveState) {
+  Entity& tmpl = world().CreateTemplateEntity("Pop");
+  tmpl.AddComponent<Holder>();
+  tmpl.SetActive(false);
+  Entity& copy = world().Instantiate(tmpl);
+  EXPECT_FALSE(copy.activeSelf());
+  EXPECT_TRUE(g_copyTrace.empty());
+  copy.SetActive(true);
+  EXPECT_EQ(g_copyTrace, (std::vector<std::string>{"Awake Pop (copy)", "OnEnable Pop (copy)"}));
+}
+
+TEST_F(CopySceneTest, ReparentingKeepsTheWorldPose) {
+  Entity& a = world().CreateEntity("a");
+  a.transform().SetLocalPosition(Vec3(10, 0, 0));
+  a.transform().SetLocalRotation(EulerDegrees(Vec3(0, 90, 0)));
+  Entity& b = world().CreateEntity("b");
+  b.transform().SetLocalPosition(Vec3(1, 2, 3));
+  b.SetParent(&a);
+  EXPECT_NEAR(glm::distance(b.transform().position(), Vec3(1, 2, 3)), 0.0f, 1e-5f);
+  EXPECT_EQ(world().Find("a/b"), &b);
+  b.SetParent(nullptr);
+  EXPECT_NEAR(glm::distance(b.transform().position(), Vec3(1, 2, 3)), 0.0f, 1e-5f);
+}
+
+TEST_F(CopySceneTest, SceneLoadDestroysExactlyTheNonSurvivingEntities) {
+  int builds = 0;
+  world().sceneBuilder = [&](World& w, const std::string& name) {
+    if (name != "Next") return false;
+    ++builds;
+    w.CreateEntity("FromNext");
+    return true;
+  };
+  Entity& keep = world().CreateEntity("Keep");
+  world().CreateEntity("KeepChild", &keep);
+  world().DontDestroyOnLoad(keep);
+  Ref<Entity> gone(&world().CreateEntity("Gone"));
+  Ref<Entity> keepRef(&keep);
+  world().LoadScene("Next");
+  EXPECT_TRUE(gone);  // performed at the end of the frame
+  Frames(1);
+  EXPECT_EQ(builds, 1);
+  EXPECT_FALSE(gone);
+  EXPECT_TRUE(keepRef);
+  ASSERT_EQ(world().roots().size(), 2u);
+  EXPECT_EQ(world().roots()[0]->name(), "Keep");
+  EXPECT_EQ(world().roots()[1]->name(), "FromNext");
+  EXPECT_NE(world().Find("Keep/KeepChild"), nullptr);
+  EXPECT_EQ(world().sceneName(), "Next");
+}
+
+TEST_F(CopySceneTest, PathsPickTheNthSiblingOfAName) {
+  Entity& root = world().CreateEntity("Canvas");
+  world().CreateEntity("Row", &root);
+  Entity& second = world().CreateEntity("Row", &root);
+  EXPECT_EQ(world().Find("Canvas/Row#1"), &second);
+  EXPECT_EQ(world().Find("Canvas/Row#2"), nullptr);
+  EXPECT_EQ(world().Find("Nope"), nullptr);
+}
+
+}  // namespace
+}  // namespace mf::test

@@ -1,0 +1,167 @@
+// Timed routines: where in the frame they resume, time scale, stopping.
+#include <string>
+#include <vector>
+
+#include "tests/platform/core/EngineFixture.h"
+
+namespace mf::test {
+namespace {
+
+std::vector<std::string> g_trace;
+
+struct Phases : Component {
+  void Update() override { g_trace.push_back("Update"); }
+  void LateUpdate() override { g_trace.push_back("LateUpdate"); }
+};
+
+struct Runner : Component {
+  int ticks = 0;
+  double endedAt = -1;
+
+  Routine Seconds(double s) {
+    co_await WaitForSeconds(s);
+    endedAt = Engine::Current().time().realtimeSinceStartup;
+  }
+  Routine Realtime(double s) {
+    co_await WaitForSecondsRealtime(s);
+    endedAt = Engine::Current().time().realtimeSinceStartup;
+  }
+  Routine Points() {
+    g_trace.push_back("started");
+    co_await WaitForEndOfFrame();
+    g_trace.push_back("end-of-frame");
+    co_await WaitForNextFrame();
+    g_trace.push_back("next-frame");
+  }
+  Routine Ticker() {
+    for (;;) {
+      ++ticks;
+      co_await WaitForNextFrame();
+    }
+  }
+  Routine Inner() {
+    co_await WaitForSeconds(0.1);
+    g_trace.push_back("inner-done");
+  }
+  Routine Outer() {
+    RoutineHandle h = StartRoutine("Inner", Inner());
+    co_await h;
+    g_trace.push_back("outer-done");
+  }
+  Routine StopsItself() {
+    co_await WaitForNextFrame();
+    StopAllRoutines();
+    co_await WaitForNextFrame();
+    g_trace.push_back("must-not-run");
+  }
+};
+
+class RoutineTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_trace.clear();
+    auto& e = world().CreateEntity("runner");
+    e.AddComponent<Phases>();
+    runner = &e.AddComponent<Runner>();
+  }
+  Runner* runner = nullptr;
+};
+
+TEST_F(RoutineTest, ScaledWaitFollowsTheTimeScale) {
+  struct Case {
+    float scale;
+    int frames;
+    bool ended;
+  };
+  // 1 s of scaled time: at scale 2 it takes 30 real frames, at 0 it never ends.
+  for (Case c : {Case{2.0f, 29, false}, Case{2.0f, 31, true}, Case{1.0f, 59, false}, Case{1.0f, 61, true},
+                 Case{0.0f, 600, false}}) {
+    runner->StopAllRoutines();
+    runner->endedAt = -1;
+    time().SetTimeScale(c.scale);
+    Frames(1);  // the new scale shows from this frame on
+    runner->StartRoutine("Seconds", runner->Seconds(1.0));
+    Frames(c.frames);
+    EXPECT_EQ(runner->endedAt >= 0, c.ended) << "scale " << c.scale << " after " << c.frames << " frames";
+  }
+}
+
+TEST_F(RoutineTest, RealtimeWaitEndsOnTimeUnderAFrozenClock) {
+  time().SetTimeScale(0);
+  Frames(1);
+  const double start = time().realtimeSinceStartup;
+  runner->StartRoutine("Realtime", runner->Realtime(0.5));
+  Frames(29);
+  EXPECT_LT(runner->endedAt, 0);
+  Frames(2);
+  ASSERT_GE(runner->endedAt, 0);
+  EXPECT_NEAR(runner->endedAt - start, 0.5, 1.0 / 60 + 1e-9);
+  EXPECT_EQ(time().time, 0.0);  // the game clock stayed frozen
+}
+
+TEST_F(RoutineTest, EndOfFrameAndNextFrameResumeAtTheirPoints) {
+  Frames(1);
+  g_trace.clear();
+  runner->StartRoutine("Points", runner->Points());
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"started"}));  // ran at once up to its first wait
+  Frames(2);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"started", "Update", "LateUpdate", "end-of-frame", "Update",
+                                               "next-frame", "LateUpdate"}));
+}
+
+TEST_F(RoutineTest, WaitingForAnotherRoutine) {
+  runner->StartRoutine("Outer", runner->Outer());
+  Frames(5);
+  EXPECT_TRUE(g_trace.empty() || g_trace.back() == "LateUpdate");
+  Frames(3);
+  std::vector<std::string> done;
+  for (auto& s : g_trace)
+    if (s.ends_with("-done")) done.push_back(s);
+  EXPECT_EQ(done, (std::vector<std::string>{"inner-done", "outer-done"}));
+}
+
+TEST_F(RoutineTest, StopAllAndStopByName) {
+  runner->StartRoutine("Ticker", runner->Ticker());
+  runner->StartRoutine("Seconds", runner->Seconds(0.05));
+  EXPECT_EQ(runner->RunningRoutineCount(), 2u);
+  runner->StopRoutine("Seconds");
+  Frames(5);
+  EXPECT_EQ(runner->endedAt, -1);
+  EXPECT_EQ(runner->ticks, 6);
+  runner->StopAllRoutines();
+  Frames(5);
+  EXPECT_EQ(runner->ticks, 6);
+  EXPECT_EQ(runner->RunningRoutineCount(), 0u);
+  runner->StartRoutine("StopsItself", runner->StopsItself());
+  Frames(3);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "must-not-run"), 0);
+}
+
+TEST_F(RoutineTest, DeactivationStopsRoutinesButDisablingDoesNot) {
+  runner->StartRoutine("Ticker", runner->Ticker());
+  Frames(2);
+  runner->SetEnabled(false);
+  Frames(2);
+  EXPECT_EQ(runner->ticks, 5);  // disabled: still ticking
+  runner->SetEnabled(true);
+  runner->entity().SetActive(false);
+  Frames(2);
+  EXPECT_EQ(runner->ticks, 5);
+  runner->entity().SetActive(true);
+  Frames(2);
+  EXPECT_EQ(runner->ticks, 5);  // stopped for good
+  runner->entity().SetActive(false);
+  EXPECT_FALSE(runner->StartRoutine("Ticker", runner->Ticker()));
+  EXPECT_TRUE(log().Contains("couldn't be started because the entity 'runner' is inactive"));
+}
+
+TEST_F(RoutineTest, DestructionStopsRoutines) {
+  runner->StartRoutine("Ticker", runner->Ticker());
+  world().Destroy(runner->entity());
+  Frames(3);
+  EXPECT_EQ(engine_->world().routines().RunningCount(), 0u);
+}
+
+}  // namespace
+}  // namespace mf::test
