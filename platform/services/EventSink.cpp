@@ -1,0 +1,64 @@
+#include "platform/services/EventSink.h"
+
+#include <chrono>
+#include <string>
+
+namespace mf {
+
+namespace {
+
+double WallClockSeconds() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+EventSink::EventSink(std::filesystem::path file, Log& log, Clock clock)
+    : file_(std::move(file)), log_(log), clock_(clock ? std::move(clock) : Clock(WallClockSeconds)) {}
+
+EventSink::~EventSink() {
+  if (out_) std::fclose(out_);
+}
+
+bool EventSink::EnsureOpen() {
+  if (out_) return true;
+  std::error_code ec;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  out_ = std::fopen(file_.c_str(), "ab");
+  return out_ != nullptr;
+}
+
+bool EventSink::Write(std::string_view event, const nlohmann::json& params) {
+  nlohmann::json line = nlohmann::json::object();
+  line["time"] = clock_();
+  line["event"] = std::string(event);
+  if (params.is_object()) {
+    line["params"] = params;
+  } else if (params.is_null()) {
+    line["params"] = nlohmann::json::object();
+  } else {
+    log_.Warning("[Events] parameters of \"" + std::string(event) +
+                 "\" are not an object; kept under \"value\"");
+    line["params"] = {{"value", params}};
+  }
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text += '\n';
+  const bool written = EnsureOpen() &&
+                       std::fwrite(text.data(), 1, text.size(), out_) == text.size() &&
+                       std::fflush(out_) == 0;
+  if (!written) {
+    if (!failing_) log_.Warning("[Events] cannot write to " + file_.string());
+    failing_ = true;
+    if (out_) {
+      std::fclose(out_);  // reopen on the next write: the disk may come back
+      out_ = nullptr;
+    }
+    return false;
+  }
+  failing_ = false;
+  ++lines_;
+  return true;
+}
+
+}  // namespace mf
