@@ -1,0 +1,94 @@
+// Navigation costs on a level-sized map: building the mesh at scene load, and one frame of a
+// 200-agent crowd (goal: at most 300 µs per frame in release).
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "platform/nav/NavCrowd.h"
+
+namespace mf {
+namespace {
+
+// A 60 × 60 map with a few obstacles, as a level has.
+NavGeometry LevelMap() {
+  NavGeometry g;
+  g.AddGround(Vec3(0), 60, 60);
+  g.AddObstacleBox(Vec3(0, 1, 0), Vec3(4, 1, 4));
+  g.AddObstacleBox(Vec3(-15, 1, 12), Vec3(3, 1, 1.5f), EulerDegrees(Vec3(0, 30, 0)));
+  g.AddObstacleBox(Vec3(16, 1, -10), Vec3(2, 1, 5));
+  g.AddObstacleBox(Vec3(12, 1, 18), Vec3(2.5f, 1, 2.5f), EulerDegrees(Vec3(0, 45, 0)));
+  g.AddObstacleBox(Vec3(-18, 1, -16), Vec3(5, 1, 1));
+  return g;
+}
+
+Vec3 RandomPoint(std::mt19937& rng) {
+  std::uniform_real_distribution<float> d(-27.0f, 27.0f);
+  const float x = d(rng);
+  return Vec3(x, 0, d(rng));
+}
+
+void BM_BuildLevelMesh(benchmark::State& state) {
+  const NavGeometry map = LevelMap();
+  Log log;
+  for (auto _ : state) {
+    NavMesh mesh;
+    if (!mesh.Build(map, {}, log)) state.SkipWithError("build failed");
+    benchmark::DoNotOptimize(mesh.PolygonCount());
+  }
+}
+BENCHMARK(BM_BuildLevelMesh)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdFrame(benchmark::State& state) {
+  const int agents = static_cast<int>(state.range(0));
+  Log log;
+  NavMesh mesh;
+  if (!mesh.Build(LevelMap(), {}, log)) return state.SkipWithError("build failed");
+  NavCrowd crowd;
+  if (!crowd.Create(mesh, {}, log)) return state.SkipWithError("crowd failed");
+  std::mt19937 rng(7);
+  std::vector<int> ids;
+  for (int i = 0; i < agents; ++i) {
+    const int id = crowd.AddAgent(RandomPoint(rng), NavAgentParams{.radius = 0.4f, .stoppingDistance = 0.5f});
+    crowd.SetDestination(id, RandomPoint(rng));
+    ids.push_back(id);
+  }
+  for (int f = 0; f < 120; ++f) crowd.Update(1.0f / 60.0f);  // paths found, everyone walking
+  for (auto _ : state) {
+    crowd.Update(1.0f / 60.0f);
+    for (int id : ids) {
+      if (crowd.IsStopped(id)) crowd.SetDestination(id, RandomPoint(rng));
+    }
+  }
+  state.counters["agents"] = agents;
+}
+// A fixed frame count keeps the walked scenario, and so the work, the same run to run.
+BENCHMARK(BM_CrowdFrame)->Arg(200)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_CrowdFrameNoAvoidance(benchmark::State& state) {
+  Log log;
+  NavMesh mesh;
+  if (!mesh.Build(LevelMap(), {}, log)) return state.SkipWithError("build failed");
+  NavCrowd crowd;
+  if (!crowd.Create(mesh, {}, log)) return state.SkipWithError("crowd failed");
+  std::mt19937 rng(7);
+  std::vector<int> ids;
+  for (int i = 0; i < 200; ++i) {
+    const int id = crowd.AddAgent(RandomPoint(rng), NavAgentParams{.radius = 0.4f, .stoppingDistance = 0.5f,
+                                                                   .avoidOthers = false});
+    crowd.SetDestination(id, RandomPoint(rng));
+    ids.push_back(id);
+  }
+  for (int f = 0; f < 120; ++f) crowd.Update(1.0f / 60.0f);
+  for (auto _ : state) {
+    crowd.Update(1.0f / 60.0f);
+    for (int id : ids) {
+      if (crowd.IsStopped(id)) crowd.SetDestination(id, RandomPoint(rng));
+    }
+  }
+}
+BENCHMARK(BM_CrowdFrameNoAvoidance)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace mf
+
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+#include "platform/nav/NavMesh.h"
+
+#include <DetourAlloc.h>
+
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshImpl.h"
+
+namespace mf {
+namespace {
+
+constexpr int kMaxQueryNodes = 2048;
+constexpr int kMaxPathPolys = 256;
+
+}  // namespace
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {
+  impl_->filter.setIncludeFlags(kNavWalkFlag);
+  impl_->filter.setExcludeFlags(0);
+}
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& settings, Log& log) {
+  if (std::string bad = geometry.Validate(); !bad.empty()) {
+    log.Error("NavMesh.Build: bad geometry: " + bad);
+    return false;
+  }
+  if (std::string bad = NavMeshBuilder::ValidateSettings(settings); !bad.empty()) {
+    log.Error("NavMesh.Build: bad settings: " + bad);
+    return false;
+  }
+  NavTileData tile;
+  std::string error;
+  if (!NavMeshBuilder::Build(geometry, settings, tile, error)) {
+    log.Error("NavMesh.Build: " + error);
+    return false;
+  }
+
+  std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
+    dtFree(tile.data);  // not adopted by the mesh
+    log.Error("NavMesh.Build: the Detour mesh refused the tile");
+    return false;
+  }
+  std::unique_ptr<dtNavMeshQuery, NavMeshDeleter> query(dtAllocNavMeshQuery());
+  if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) {
+    log.Error("NavMesh.Build: the path query could not be set up");
+    return false;
+  }
+  // Query first: it points into the old mesh.
+  impl_->query = std::move(query);
+  impl_->mesh = std::move(mesh);
+  impl_->settings = settings;
+  impl_->polygons = tile.polygons;
+  ++impl_->generation;
+  return true;
+}
+
+bool NavMesh::IsBuilt() const { return impl_ && impl_->mesh != nullptr; }
+int NavMesh::PolygonCount() const { return IsBuilt() ? impl_->polygons : 0; }
+const NavBuildSettings& NavMesh::Settings() const { return impl_->settings; }
+uint32_t NavMesh::BuildGeneration() const { return impl_ ? impl_->generation : 0; }
+
+std::optional<Vec3> NavMesh::FindNearestPoint(const Vec3& position, const Vec3& extents) const {
+  if (!IsBuilt()) return std::nullopt;
+  dtPolyRef ref = 0;
+  Vec3 nearest;
+  if (dtStatusFailed(impl_->query->findNearestPoly(&position.x, &extents.x, &impl_->filter, &ref,
+                                                   &nearest.x)) ||
+      ref == 0) {
+    return std::nullopt;
+  }
+  return nearest;
+}
+
+bool NavMesh::IsOnMesh(const Vec3& position) const {
+  if (!IsBuilt()) return false;
+  constexpr float kSlack = 0.02f;  // world units; points on a border edge count as on
+  const Vec3 extents(kSlack, impl_->settings.agentMaxClimb + impl_->settings.cellHeight, kSlack);
+  dtPolyRef ref = 0;
+  Vec3 nearest;
+  if (dtStatusFailed(impl_->query->findNearestPoly(&position.x, &extents.x, &impl_->filter, &ref,
+                                                   &nearest.x)) ||
+      ref == 0) {
+    return false;
+  }
+  const Vec2 d(nearest.x - position.x, nearest.z - position.z);
+  return glm::length(d) <= kSlack;
+}
+
+std::vector<Vec3> NavMesh::FindPath(const Vec3& from, const Vec3& to, const Vec3& extents) const {
+  if (!IsBuilt()) return {};
+  dtNavMeshQuery& q = *impl_->query;
+  dtPolyRef startRef = 0, endRef = 0;
+  Vec3 start, end;
+  if (dtStatusFailed(q.findNearestPoly(&from.x, &extents.x, &impl_->filter, &startRef, &start.x)) ||
+      dtStatusFailed(q.findNearestPoly(&to.x, &extents.x, &impl_->filter, &endRef, &end.x)) ||
+      startRef == 0 || endRef == 0) {
+    return {};
+  }
+  dtPolyRef polys[kMaxPathPolys];
+  int polyCount = 0;
+  if (dtStatusFailed(q.findPath(startRef, endRef, &start.x, &end.x, &impl_->filter, polys,
+                                &polyCount, kMaxPathPolys)) ||
+      polyCount == 0) {
+    return {};
+  }
+  // A partial path ends in the reachable polygon nearest the goal: aim at its closest point.
+  if (polys[polyCount - 1] != endRef) {
+    q.closestPointOnPoly(polys[polyCount - 1], &end.x, &end.x, nullptr);
+  }
+  std::vector<Vec3> corners(kMaxPathPolys);
+  int cornerCount = 0;
+  if (dtStatusFailed(q.findStraightPath(&start.x, &end.x, polys, polyCount, &corners[0].x,
+                                        nullptr, nullptr, &cornerCount, kMaxPathPolys))) {
+    return {};
+  }
+  corners.resize(static_cast<size_t>(cornerCount));
+  return corners;
+}
+
+}  // namespace mf
