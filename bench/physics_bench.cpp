@@ -1,0 +1,75 @@
+// One physics step of a busy battle: 300 trigger spheres with bodies (projectiles and
+// enemies) moved each frame, the trigger contacts of the new poses, and 12 weapons' range
+// queries. Goal: at most 150 us per step on one core in a release build.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/physics/CollisionWorld.h"
+
+namespace {
+
+constexpr int kColliders = 300;
+constexpr float kField = 54.0f;       // world units: side of the square they move in
+constexpr float kRadius = 0.5f;       // world units
+constexpr float kStep = 0.02f;        // seconds of scaled time per physics step
+constexpr int kWeapons = 12;
+constexpr float kWeaponRange = 6.0f;  // world units
+
+struct Mover {
+  mf::ColliderId id;
+  mf::Vec3 position;
+  mf::Vec3 velocity;  // world units per second
+};
+
+void BM_PhysicsStep(benchmark::State& state) {
+  mf::CollisionWorld world;
+  std::mt19937 rng(1234);
+  std::uniform_real_distribution<float> place(0.0f, kField);
+  std::uniform_real_distribution<float> speed(-6.0f, 6.0f);
+  std::vector<Mover> movers;
+  for (int i = 0; i < kColliders; ++i) {
+    mf::ColliderDesc d;
+    d.shape = mf::ColliderShape::Sphere(kRadius);
+    d.position = {place(rng), 0.5f, place(rng)};
+    d.isTrigger = true;
+    d.entity = uint64_t(i + 1);
+    d.body = uint64_t(i + 1);
+    movers.push_back({world.CreateCollider(d), d.position, {speed(rng), 0, speed(rng)}});
+  }
+  std::vector<mf::Vec3> weapons;
+  const int weaponCount = int(state.range(0));
+  for (int i = 0; i < weaponCount; ++i) weapons.push_back({place(rng), 0.5f, place(rng)});
+
+  std::vector<mf::ContactEvent> events;
+  std::vector<mf::ColliderId> found;
+  size_t touching = 0, steps = 0, inRange = 0, eventCount = 0;
+  for (auto _ : state) {
+    for (Mover& m : movers) {
+      m.position += m.velocity * kStep;
+      for (int axis : {0, 2}) {  // bounce off the field's edges
+        if (m.position[axis] < 0 || m.position[axis] > kField) m.velocity[axis] = -m.velocity[axis];
+      }
+      world.SetPose(m.id, m.position, mf::kIdentityRotation, mf::Vec3(1));
+    }
+    world.UpdateContacts(events);
+    for (const mf::Vec3& w : weapons) {
+      world.OverlapSphere(w, kWeaponRange, mf::kAllLayers, found);
+      inRange += found.size();
+    }
+    touching += world.TouchingCount();
+    eventCount += events.size();
+    ++steps;
+  }
+  state.counters["pairs"] = double(touching) / double(steps);
+  state.counters["events"] = double(eventCount) / double(steps);
+  if (weaponCount > 0) state.counters["inRange"] = double(inRange) / double(steps * weaponCount);
+}
+// The full step with 12 weapons, and the contacts alone for comparison.
+BENCHMARK(BM_PhysicsStep)->Arg(kWeapons)->Arg(0)->ArgName("weapons")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

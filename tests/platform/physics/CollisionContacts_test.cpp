@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/physics/CollisionWorld.h"
+#include "tests/platform/physics/PhysicsTestUtil.h"
+
+namespace mf {
+namespace {
+
+using test::Sphere;
+using test::Step;
+using test::WithShape;
+using Strings = std::vector<std::string>;
+
+// --- which pairs count ----------------------------------------------------------------------
+
+struct PairRuleCase {
+  const char* name;
+  bool triggerA;
+  uint64_t bodyA;
+  bool triggerB;
+  uint64_t bodyB;
+  bool contact;
+};
+
+class PairRuleTest : public ::testing::TestWithParam<PairRuleCase> {};
+
+TEST_P(PairRuleTest, OverlappingSpheresMakeAContactOnlyUnderTheRule) {
+  const PairRuleCase& c = GetParam();
+  CollisionWorld world;
+  const ColliderId a = world.CreateCollider(Sphere({0, 0, 0}, 1, c.triggerA, 1, c.bodyA));
+  world.CreateCollider(Sphere({1.5f, 0, 0}, 1, c.triggerB, 2, c.bodyB));
+  EXPECT_EQ(Step(world), c.contact ? Strings{"B1:2"} : Strings{});
+  EXPECT_EQ(Step(world), Strings{}) << "no repeat while the overlap lasts";
+  world.SetPose(a, {-5, 0, 0}, kIdentityRotation, Vec3(1));
+  EXPECT_EQ(Step(world), c.contact ? Strings{"E1:2"} : Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PairRuleTest,
+    ::testing::Values(
+        PairRuleCase{"TriggerWithBody_Solid", true, 1, false, 0, true},
+        PairRuleCase{"Trigger_SolidWithBody", true, 0, false, 2, true},
+        PairRuleCase{"TwoTriggersWithBodies", true, 1, true, 2, true},
+        PairRuleCase{"TriggerUnderAncestorBody", true, 9, true, 0, true},
+        PairRuleCase{"NoBodyOnEitherSide", true, 0, true, 0, false},
+        PairRuleCase{"NoTriggerOnEitherSide", false, 1, false, 2, false},
+        PairRuleCase{"SameBody", true, 7, true, 7, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CollisionContacts, ChangingTheRuleFieldsOfStillCollidersTakesEffect) {
+  CollisionWorld world;
+  const ColliderId a = world.CreateCollider(Sphere({0, 0, 0}, 1, false, 1, 1));
+  world.CreateCollider(Sphere({1, 0, 0}, 1, false, 2, 0));
+  EXPECT_EQ(Step(world), Strings{});
+  world.SetTrigger(a, true);
+  EXPECT_EQ(Step(world), Strings{"B1:2"});
+  world.SetBody(a, 0);
+  EXPECT_EQ(Step(world), Strings{"E1:2"}) << "a trigger alone still needs a body";
+  world.SetBody(a, 5);
+  EXPECT_EQ(Step(world), Strings{"B1:2"});
+}
+
+TEST(CollisionContacts, SmallStepsBeginAndEndOnTheExactStep) {
+  // Moves smaller than the broadphase padding must still be seen step by step.
+  CollisionWorld world;
+  const ColliderId mover = world.CreateCollider(Sphere({-3, 0, 0}, 0.5f, true, 1, 1));
+  world.CreateCollider(Sphere({0, 0, 0}, 0.5f, false, 2, 0));
+  std::vector<std::pair<int, std::string>> seen;
+  for (int k = 0; k <= 100; ++k) {
+    world.SetPose(mover, {-3 + 0.05f * float(k), 0, 0}, kIdentityRotation, Vec3(1));
+    for (const std::string& e : Step(world)) seen.emplace_back(k, e);
+  }
+  // Touching counts: centres 1 apart at x = -1 (step 40) through x = 1 (step 80).
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{40, "B1:2"}, {81, "E1:2"}}));
+}
+
+TEST(CollisionContacts, ManyPairsComeOutOrderedByColliderIds) {
+  CollisionWorld world;
+  // A row of triggers with their own bodies, each touching its neighbours only.
+  for (uint64_t e = 1; e <= 5; ++e)
+    world.CreateCollider(Sphere({float(e) * 1.5f, 0, 0}, 1, true, e, e));
+  EXPECT_EQ(Step(world), (Strings{"B1:2", "B2:3", "B3:4", "B4:5"}));
+  EXPECT_EQ(world.TouchingCount(), 4u);
+}
+
+// --- ends when a side goes away -------------------------------------------------------------
+
+class ContactEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trigger = world.CreateCollider(Sphere({0, 0, 0}, 1, true, 10, 10));
+    other = world.CreateCollider(Sphere({1, 0, 0}, 1, false, 20, 0));
+    ASSERT_EQ(Step(world), Strings{"B10:20"});
+  }
+  CollisionWorld world;
+  ColliderId trigger, other;
+};
+
+TEST_F(ContactEndTest, DisablingEndsAndReenablingBeginsAgain) {
+  world.SetEnabled(other, false);
+  EXPECT_EQ(Step(world), Strings{"E10:20"});
+  EXPECT_EQ(Step(world), Strings{});
+  world.SetEnabled(other, true);
+  EXPECT_EQ(Step(world), Strings{"B10:20"});
+}
+
+TEST_F(ContactEndTest, DestroyHandsTheEndsOutAtOnceWithTheGoneEntity) {
+  std::vector<ContactEvent> ends;
+  world.DestroyCollider(trigger, &ends);
+  ASSERT_EQ(test::Describe(ends), Strings{"E10:20"});
+  EXPECT_EQ(ends[0].a.collider, trigger);
+  EXPECT_EQ(ends[0].a.body, 10u);
+  EXPECT_EQ(Step(world), Strings{}) << "already delivered";
+}
+
+TEST_F(ContactEndTest, DestroyWithoutAnOutputEndsInTheNextUpdate) {
+  world.DestroyCollider(other);
+  // The slot is reused at once; the new collider must not inherit the old contact.
+  const ColliderId reused = world.CreateCollider(Sphere({1, 0, 0}, 1, false, 30, 0));
+  EXPECT_EQ(reused.slot, other.slot);
+  EXPECT_NE(reused, other);
+  EXPECT_FALSE(world.IsValid(other));
+  EXPECT_EQ(Step(world), (Strings{"E10:20", "B10:30"}));
+}
+
+// --- narrowphase exactness ------------------------------------------------------------------
+
+struct ShapeCase {
+  const char* name;
+  ColliderDesc a;
+  ColliderDesc b;
+  bool contact;
+};
+
+class ShapeOverlapTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeOverlapTest, ContactFollowsTheShapesNotTheirBounds) {
+  CollisionWorld world;
+  world.CreateCollider(GetParam().a);
+  world.CreateCollider(GetParam().b);
+  EXPECT_EQ(Step(world), GetParam().contact ? Strings{"B1:2"} : Strings{});
+}
+
+ColliderDesc Trig(ColliderShape s, Vec3 at, Quat rot = kIdentityRotation) {
+  return WithShape(Sphere(at, 1, true, 1, 1), s, rot);
+}
+ColliderDesc Solid(ColliderShape s, Vec3 at, Quat rot = kIdentityRotation) {
+  return WithShape(Sphere(at, 1, false, 2, 0), s, rot);
+}
+
+const Quat kTurn45Y = EulerDegrees({0, 45, 0});
+const Quat kTurn45Z = EulerDegrees({0, 0, 45});
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeOverlapTest,
+    ::testing::Values(
+        // Spheres on a diagonal: bounds overlap, centres 1.1 * sqrt(3) > 1 + 0.8 apart.
+        ShapeCase{"SpheresDiagonalApart", Trig(ColliderShape::Sphere(1), {0, 0, 0}),
+                  Solid(ColliderShape::Sphere(0.8f), {1.1f, 1.1f, 1.1f}), false},
+        // Closer than Bullet's contact margin, yet apart.
+        ShapeCase{"SpheresHairApart", Trig(ColliderShape::Sphere(1), {0, 0, 0}),
+                  Solid(ColliderShape::Sphere(1), {2.004f, 0, 0}), false},
+        ShapeCase{"BoxesHairApart", Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0.7099f, 0, 0.7099f}, kTurn45Y), false},
+        ShapeCase{"CapsuleAndBallHairApart", Trig(ColliderShape::Capsule(0.5f, 3), {0, 0, 0}),
+                  Solid(ColliderShape::Sphere(0.5f), {1.004f, 0.3f, 0}), false},
+        ShapeCase{"SpheresDiagonalTouching", Trig(ColliderShape::Sphere(1), {0, 0, 0}),
+                  Solid(ColliderShape::Sphere(0.8f), {1, 1, 0}), true},
+        // A capsule (radius 0.5, cap centres at y = +-1) against a ball off its top cap's corner.
+        ShapeCase{"CapsuleCapCornerApart", Trig(ColliderShape::Capsule(0.5f, 3), {0, 0, 0}),
+                  Solid(ColliderShape::Sphere(0.3f), {0.6f, 1.6f, 0}), false},
+        ShapeCase{"CapsuleSideTouching", Trig(ColliderShape::Capsule(0.5f, 3), {0, 0, 0}),
+                  Solid(ColliderShape::Sphere(0.3f), {0.7f, 0.9f, 0}), true},
+        ShapeCase{"CapsulesCrossedApart", Trig(ColliderShape::Capsule(0.5f, 3), {0, 0, 0}),
+                  Solid(ColliderShape::Capsule(0.5f, 3), {0.75f, 2.2f, 0}, kTurn45Z), false},
+        ShapeCase{"CapsulesParallelTouching", Trig(ColliderShape::Capsule(0.5f, 3), {0, 0, 0}),
+                  Solid(ColliderShape::Capsule(0.5f, 3), {0.9f, 0.5f, 0}), true},
+        // A unit cube turned 45 degrees reaches sqrt(2)/2 = 0.707 along X, its bounds too.
+        ShapeCase{"TurnedBoxesCornerGap", Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {1.2f, 0, 1.2f}, kTurn45Y), false},
+        ShapeCase{"TurnedBoxCornerIntoBox", Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {1.15f, 0, 0}), true},
+        ShapeCase{"TurnedBoxEdgeAndBall", Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y),
+                  Solid(ColliderShape::Sphere(0.3f), {0.6f, 0, 0.6f}), false},
+        ShapeCase{"CapsuleBesideTurnedBoxEdge", Trig(ColliderShape::Capsule(0.3f, 2), {0.6f, 0, 0.6f}),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y), false},
+        ShapeCase{"CapsuleIntoTurnedBoxCorner", Trig(ColliderShape::Capsule(0.3f, 2), {0.95f, 0, 0}),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CollisionContacts, PoseScaleAndCentreOffsetPlaceTheShape) {
+  CollisionWorld world;
+  ColliderDesc a = Sphere({0, 0, 0}, 0.5f, true, 1, 1);
+  a.centre = {0, 0, 1};  // in front of the entity; turned to +X, doubled by the scale
+  a.rotation = EulerDegrees({0, 90, 0});
+  a.scale = Vec3(2);
+  world.CreateCollider(a);
+  const ColliderId b = world.CreateCollider(Sphere({3.05f, 0, 0}, 0.1f, false, 2, 0));
+  EXPECT_EQ(Step(world), Strings{"B1:2"}) << "a ball of radius 1 at x = 2";
+  world.SetPose(b, {-1.5f, 0, 0}, kIdentityRotation, Vec3(1));
+  EXPECT_EQ(Step(world), Strings{"E1:2"});
+}
+
+// --- bad calls ------------------------------------------------------------------------------
+
+TEST(CollisionWorldInput, BadDescriptionsAreRefusedWithAWarning) {
+  Log log;
+  CollisionWorld world(&log);
+  ColliderDesc badLayer = Sphere({0, 0, 0}, 1, true, 1, 1);
+  badLayer.layer = 32;
+  EXPECT_FALSE(world.CreateCollider(badLayer));
+  EXPECT_TRUE(log.Contains("layer 32 is outside 0-31"));
+  EXPECT_FALSE(world.CreateCollider(Sphere({0, 0, 0}, -1, true, 1, 1)));
+  EXPECT_TRUE(log.Contains("sphere radius must be >= 0"));
+  EXPECT_FALSE(world.CreateCollider(Sphere({0, NAN, 0}, 1, true, 1, 1)));
+  EXPECT_EQ(world.Count(), 0u);
+
+  const ColliderId id = world.CreateCollider(Sphere({0, 0, 0}, 1, true, 1, 1));
+  world.SetLayer(id, 40);
+  EXPECT_EQ(world.Find(id)->layer, 0u) << "a refused change keeps the old value";
+  world.SetShape(id, ColliderShape::Box(Vec3(-1)), Vec3(0));
+  EXPECT_EQ(world.Find(id)->shape.type, ShapeType::Sphere);
+
+  world.DestroyCollider(id);
+  log.Clear();
+  world.SetPose(id, {1, 0, 0}, kIdentityRotation, Vec3(1));
+  world.DestroyCollider(id);
+  EXPECT_EQ(log.Lines().size(), 2u) << "a stale handle is refused, not followed";
+  EXPECT_EQ(world.ClosestPoint(id, {5, 0, 0}), Vec3(5, 0, 0));
+}
+
+}  // namespace
+}  // namespace mf
