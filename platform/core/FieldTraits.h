@@ -151,7 +151,13 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : PlainTraits<E> {
       return false;
     }
     if (!j.is_number_integer()) return false;
-    v = E(j.get<int>());
+    const E x = E(j.get<int>());
+    if (!EnumNames<E>::names.empty()) {  // named enums take only their listed values
+      bool listed = false;
+      for (auto& [n, y] : EnumNames<E>::names) listed = listed || y == x;
+      if (!listed) return false;
+    }
+    v = x;
     return true;
   }
   static nlohmann::json Write(const E& v) {

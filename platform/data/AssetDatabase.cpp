@@ -1,0 +1,161 @@
+#include "platform/data/AssetDatabase.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/data/AssetLoader.h"
+#include "platform/data/JsonFile.h"
+#include "platform/log/Log.h"
+
+namespace mf {
+
+namespace fs = std::filesystem;
+
+AssetDatabase::AssetDatabase(fs::path assetsDir, Log& log, World& world)
+    : assetsDir_(std::move(assetsDir)), log_(log), world_(world), index_(assetsDir_) {}
+
+AssetDatabase::~AssetDatabase() = default;
+
+bool AssetDatabase::SceneExists(std::string_view name) const { return index_.Find(AssetKind::Scene, name); }
+bool AssetDatabase::TemplateExists(std::string_view name) const { return index_.Find(AssetKind::Template, name); }
+bool AssetDatabase::ConfigExists(std::string_view name) const { return index_.Find(AssetKind::Config, name); }
+std::vector<std::string> AssetDatabase::SceneNames() const { return index_.Names(AssetKind::Scene); }
+std::vector<std::string> AssetDatabase::TemplateNames() const { return index_.Names(AssetKind::Template); }
+std::vector<std::string> AssetDatabase::ConfigNames() const { return index_.Names(AssetKind::Config); }
+
+std::vector<std::string> AssetDatabase::CheckScene(const nlohmann::json& doc, const std::string& display) {
+  AssetLoader loader(*this, world_, display, /*inert=*/true);
+  const std::vector<Entity*> roots = loader.ReadScene(doc);
+  loader.Finish();
+  // Inert and unreferenced: they go at the next destruction step without a callback.
+  for (Entity* r : roots) world_.Destroy(*r);
+  return loader.errors();
+}
+
+bool AssetDatabase::BuildScene(const std::string& name) {
+  const fs::path* file = index_.Find(AssetKind::Scene, name);
+  if (!file) {
+    log_.Error("no scene named \"" + name + "\" in " + (assetsDir_ / "scenes").string());
+    return false;
+  }
+  const std::string display = AssetIndex::DisplayName(AssetKind::Scene, *file);
+  // A dry run as inert entities first, so that a broken scene never has live entities, not
+  // even asleep ones; the live build then repeats what is known to load.
+  nlohmann::json doc;
+  std::string syntax;
+  std::vector<std::string> errors;
+  if (!JsonFile::Read(*file, doc, syntax))
+    errors.push_back(AssetLoader::Format(display, "", syntax));
+  else
+    errors = CheckScene(doc, display);
+  std::vector<Entity*> roots;
+  if (errors.empty()) {
+    world_.BeginBuild();
+    AssetLoader loader(*this, world_, display, /*inert=*/false);
+    roots = loader.ReadScene(doc);
+    loader.Finish();
+    errors = loader.errors();
+    if (!errors.empty()) {  // cannot happen after a clean dry run; refuse all the same
+      for (Entity* r : roots) world_.Destroy(*r);
+      roots.clear();
+    }
+    world_.EndBuild(roots);
+  }
+  if (errors.empty()) return true;
+  for (const std::string& line : errors) log_.Error(line);
+  log_.Error("scene \"" + name + "\" was not loaded: " + std::to_string(errors.size()) + " error(s)");
+  return false;
+}
+
+const AssetDatabase::TemplateEntry* AssetDatabase::TemplateFor(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
+  const fs::path* file = index_.Find(AssetKind::Template, name);
+  if (!file) return nullptr;
+  TemplateEntry& entry = templates_[name];
+  const std::string display = AssetIndex::DisplayName(AssetKind::Template, *file);
+  nlohmann::json doc;
+  std::string syntax;
+  if (!JsonFile::Read(*file, doc, syntax)) {
+    entry.errors.push_back(AssetLoader::Format(display, "", syntax));
+  } else {
+    AssetLoader loader(*this, world_, display, /*inert=*/true);
+    entry.root = loader.ReadTemplate(doc, name);
+    loader.Finish();
+    entry.errors = loader.errors();
+  }
+  return &entry;
+}
+
+const AssetDatabase::ConfigEntry* AssetDatabase::ConfigFor(const std::string& name) {
+  if (auto it = configs_.find(name); it != configs_.end()) return &it->second;
+  const fs::path* file = index_.Find(AssetKind::Config, name);
+  if (!file) return nullptr;
+  ConfigEntry& entry = configs_[name];
+  const std::string display = AssetIndex::DisplayName(AssetKind::Config, *file);
+  nlohmann::json doc;
+  std::string syntax;
+  if (!JsonFile::Read(*file, doc, syntax)) {
+    entry.errors.push_back(AssetLoader::Format(display, "", syntax));
+  } else {
+    AssetLoader loader(*this, world_, display, /*inert=*/true);
+    entry.object = loader.ReadConfig(doc, name);
+    loader.Finish();  // the object is in the cache already, so assets may refer to each other
+    entry.errors = loader.errors();
+  }
+  return &entry;
+}
+
+void AssetDatabase::LogOnce(const std::vector<std::string>& errors, bool& logged) {
+  if (logged) return;
+  logged = true;
+  for (const std::string& line : errors) log_.Error(line);
+}
+
+Entity* AssetDatabase::Template(const std::string& name) {
+  const TemplateEntry* entry = TemplateFor(name);
+  if (!entry) {
+    log_.Error("no template named \"" + name + "\"");
+    return nullptr;
+  }
+  if (!entry->errors.empty()) {
+    LogOnce(entry->errors, templates_.find(name)->second.logged);
+    return nullptr;
+  }
+  return entry->root.get();
+}
+
+ConfigAsset* AssetDatabase::Config(const std::string& name) {
+  const ConfigEntry* entry = ConfigFor(name);
+  if (!entry) {
+    log_.Error("no config asset named \"" + name + "\"");
+    return nullptr;
+  }
+  if (!entry->errors.empty()) {
+    LogOnce(entry->errors, configs_.find(name)->second.logged);
+    return nullptr;
+  }
+  return entry->object.get();
+}
+
+std::vector<std::string> AssetDatabase::CheckAll() {
+  std::vector<std::string> all;
+  auto add = [&all](const std::vector<std::string>& lines) {
+    for (const std::string& l : lines)
+      if (std::find(all.begin(), all.end(), l) == all.end()) all.push_back(l);
+  };
+  for (const std::string& name : SceneNames()) {
+    const fs::path* file = index_.Find(AssetKind::Scene, name);
+    const std::string display = AssetIndex::DisplayName(AssetKind::Scene, *file);
+    nlohmann::json doc;
+    std::string syntax;
+    if (!JsonFile::Read(*file, doc, syntax))
+      add({AssetLoader::Format(display, "", syntax)});
+    else
+      add(CheckScene(doc, display));
+  }
+  for (const std::string& name : TemplateNames()) add(TemplateFor(name)->errors);
+  for (const std::string& name : ConfigNames()) add(ConfigFor(name)->errors);
+  return all;
+}
+
+}  // namespace mf
