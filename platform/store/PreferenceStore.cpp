@@ -1,0 +1,325 @@
+#include "platform/store/PreferenceStore.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "platform/store/StoreDatabase.h"
+#include "platform/store/StoreWriter.h"
+
+namespace mf {
+
+namespace {
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Entry {
+  ValueType type = ValueType::Int;
+  bool live = false;   // false: deleted, the row goes at the next commit
+  bool dirty = false;  // listed in Impl::dirty
+  int32_t i = 0;
+  float f = 0.0f;
+  std::string s;
+};
+
+using Table = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+using Node = Table::value_type;
+
+// A failing disk would otherwise log four lines a second.
+constexpr int kRepeatFailureLogEvery = 40;
+
+}  // namespace
+
+struct PreferenceStore::Impl {
+  explicit Impl(Log& l) : log(l), db(l) {}
+
+  Log& log;
+  StoreDatabase db;
+  std::unique_ptr<StoreWriter> writer;  // while the file is open
+  StoreBatch batch;                     // reused buffers for the next commit
+  std::string error;
+  std::filesystem::path file;
+  Table table;
+  // Changed nodes; element pointers stay valid across rehashing, and the vector keeps its
+  // capacity across commits, so steady-state writes do not allocate.
+  std::vector<Node*> dirty;
+  bool clearAll = false;        // DeleteAll waiting for the commit
+  size_t live = 0;
+  double now = 0.0;             // seconds, last Tick
+  double lastCommit = 0.0;      // seconds, Tick clock
+  int failures = 0;             // commits failed in a row
+
+  const Entry* Find(std::string_view key) const {
+    auto it = table.find(key);
+    return it != table.end() && it->second.live ? &it->second : nullptr;
+  }
+  Node& Slot(std::string_view key) {
+    auto it = table.find(key);
+    if (it == table.end()) it = table.emplace(std::string(key), Entry{}).first;
+    return *it;
+  }
+  void Touch(Node& n) {
+    if (!n.second.dirty) {
+      n.second.dirty = true;
+      dirty.push_back(&n);
+    }
+  }
+  // Makes `e` a live value of `type`.
+  void Revive(Entry& e, ValueType type) {
+    if (!e.live) {
+      e.live = true;
+      ++live;
+    }
+    e.type = type;
+  }
+  void Forget() {
+    for (Node* n : dirty) {
+      n->second.dirty = false;
+      if (!n->second.live) table.erase(table.find(n->first));
+    }
+    dirty.clear();
+    clearAll = false;
+  }
+  void Load(std::string_view key, const StoredValue& v) {
+    Entry& e = Slot(key).second;
+    Revive(e, v.type);
+    if (v.type == ValueType::Int) e.i = int32_t(v.number);
+    if (v.type == ValueType::Float) e.f = std::bit_cast<float>(uint32_t(v.number));
+    if (v.type == ValueType::String) e.s.assign(v.text);
+  }
+  // Copies the changes into a batch and hands it to the writer; false (changes kept) while
+  // the previous batch is still being written.
+  bool Launch() {
+    batch.Clear();
+    batch.clearAll = clearAll;
+    for (const Node* n : dirty) {
+      const Entry& e = n->second;
+      StoreRow& r = batch.Add();
+      r.key.assign(n->first);
+      r.erase = !e.live;
+      r.type = e.type;
+      r.number = e.type == ValueType::Float ? int64_t(std::bit_cast<uint32_t>(e.f)) : e.i;
+      r.text.assign(e.type == ValueType::String ? std::string_view(e.s) : std::string_view());
+    }
+    if (!writer->Submit(batch)) return false;
+    Forget();
+    return true;
+  }
+  // Takes in the outcome of a finished batch; a failed one puts its changes back.
+  // True unless a batch failed.
+  bool Harvest() {
+    if (!writer) return true;
+    switch (writer->Collect(batch, error)) {
+      case StoreWriter::Outcome::Idle:
+      case StoreWriter::Outcome::Pending: return true;
+      case StoreWriter::Outcome::Written:
+        if (failures > 0)
+          log.Info("preference store: saved again after " + std::to_string(failures) +
+                   " failed commits");
+        failures = 0;
+        return true;
+      case StoreWriter::Outcome::Failed: break;
+    }
+    Redirty(batch);
+    if (failures++ % kRepeatFailureLogEvery == 0)
+      log.Error("preference store: commit of " + std::to_string(dirty.size()) + " changes to " +
+                file.string() + " failed (" + error + "); keeping them for the next try");
+    return false;
+  }
+  // Marks the rows of a failed batch changed again, unless something newer replaced them.
+  void Redirty(const StoreBatch& failed) {
+    if (clearAll) return;  // a later DeleteAll supersedes the whole batch
+    clearAll = failed.clearAll;
+    for (size_t i = 0; i < failed.count; ++i) {
+      const StoreRow& r = failed.rows[i];
+      auto it = table.find(r.key);
+      // A row erased by the batch is gone from the table; bring its deletion back.
+      if (it == table.end()) it = table.emplace(r.key, Entry{}).first;
+      Touch(*it);  // a no-op when a newer change is already pending
+    }
+  }
+};
+
+PreferenceStore::PreferenceStore(Log& log) : impl_(std::make_unique<Impl>(log)) {}
+
+PreferenceStore::~PreferenceStore() { Close(); }
+
+bool PreferenceStore::Open(const std::filesystem::path& file) {
+  Close();
+  Impl& m = *impl_;
+  m.file = file;
+  auto load = [&](std::string_view key, const StoredValue& v) { m.Load(key, v); };
+  auto reset = [&] {
+    m.table.clear();
+    m.dirty.clear();
+    m.clearAll = false;
+    m.live = 0;
+  };
+  reset();
+  auto report = m.db.Open(file, load);
+  if (report.result == StoreDatabase::OpenResult::Broken) {
+    reset();
+    const std::string what = "preference store: " + file.string() + " is not a valid store (" +
+                             report.reason + ")";
+    if (!report.movedTo) {
+      m.log.Error(what + " and could not be moved aside (" + report.moveError + ")");
+    } else {
+      m.log.Error(what + "; moved it to " + report.movedTo->string() +
+                  " and started a fresh store");
+      report = m.db.Open(file, load);
+    }
+  }
+  if (report.result != StoreDatabase::OpenResult::Opened) {
+    reset();
+    m.log.Error("preference store: cannot use " + file.string() + " (" + report.reason +
+                "); keeping preferences in memory only, they will not survive a restart");
+    return false;
+  }
+  m.writer = std::make_unique<StoreWriter>(m.db);
+  m.log.Info("preference store: opened " + file.string() + " (" + std::to_string(m.live) +
+             " keys)");
+  return true;
+}
+
+void PreferenceStore::Close() {
+  Impl& m = *impl_;
+  if (!m.db.IsOpen()) return;
+  if (!Commit())
+    m.log.Error("preference store: " + std::to_string(PendingChanges()) +
+                " changes could not be saved to " + m.file.string() + " before closing");
+  m.writer.reset();
+  m.db.Close();
+}
+
+bool PreferenceStore::IsPersistent() const { return impl_->db.IsOpen(); }
+
+const std::filesystem::path& PreferenceStore::File() const { return impl_->file; }
+
+int PreferenceStore::GetInt(std::string_view key, int def) const {
+  const Entry* e = impl_->Find(key);
+  return e && e->type == ValueType::Int ? e->i : def;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float def) const {
+  const Entry* e = impl_->Find(key);
+  return e && e->type == ValueType::Float ? e->f : def;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view def) const {
+  const Entry* e = impl_->Find(key);
+  return e && e->type == ValueType::String ? e->s : std::string(def);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) {
+  Node& n = impl_->Slot(key);
+  Entry& e = n.second;
+  if (e.live && e.type == ValueType::Int && e.i == value) return;
+  impl_->Revive(e, ValueType::Int);
+  e.i = value;
+  impl_->Touch(n);
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  Node& n = impl_->Slot(key);
+  Entry& e = n.second;
+  // Bits, not ==: -0 and 0 differ, and NaN must not be rewritten every time.
+  if (e.live && e.type == ValueType::Float &&
+      std::bit_cast<uint32_t>(e.f) == std::bit_cast<uint32_t>(value))
+    return;
+  impl_->Revive(e, ValueType::Float);
+  e.f = value;
+  impl_->Touch(n);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Node& n = impl_->Slot(key);
+  Entry& e = n.second;
+  if (e.live && e.type == ValueType::String && e.s == value) return;
+  impl_->Revive(e, ValueType::String);
+  e.s.assign(value);
+  impl_->Touch(n);
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return impl_->Find(key) != nullptr; }
+
+std::optional<ValueType> PreferenceStore::TypeOf(std::string_view key) const {
+  const Entry* e = impl_->Find(key);
+  if (!e) return std::nullopt;
+  return e->type;
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  auto it = impl_->table.find(key);
+  if (it == impl_->table.end() || !it->second.live) return;
+  it->second.live = false;
+  it->second.s.clear();
+  --impl_->live;
+  impl_->Touch(*it);
+}
+
+void PreferenceStore::DeleteAll() {
+  Impl& m = *impl_;
+  m.table.clear();
+  m.dirty.clear();
+  m.live = 0;
+  m.clearAll = true;
+}
+
+size_t PreferenceStore::Size() const { return impl_->live; }
+
+std::vector<std::string> PreferenceStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(impl_->live);
+  for (const auto& [key, e] : impl_->table)
+    if (e.live) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+size_t PreferenceStore::PendingChanges() const {
+  const Impl& m = *impl_;
+  return m.dirty.size() + (m.clearAll ? 1 : 0) + (m.writer ? m.writer->InFlight() : 0);
+}
+
+void PreferenceStore::Tick(double realtimeSeconds) {
+  Impl& m = *impl_;
+  m.now = realtimeSeconds;
+  m.Harvest();
+  if ((m.dirty.empty() && !m.clearAll) || m.now - m.lastCommit < kCommitInterval) return;
+  if (!m.writer) {
+    m.Forget();  // memory only: nothing to write, and nothing would ever succeed
+    m.lastCommit = m.now;
+    return;
+  }
+  if (m.writer->InFlight() == 0 && m.Launch()) m.lastCommit = m.now;
+}
+
+bool PreferenceStore::Commit() {
+  Impl& m = *impl_;
+  if (!m.writer) {
+    const bool nothing = m.dirty.empty() && !m.clearAll;
+    m.Forget();
+    return nothing;
+  }
+  m.writer->Wait();
+  m.Harvest();
+  if (m.dirty.empty() && !m.clearAll) return true;
+  m.lastCommit = m.now;
+  m.Launch();  // cannot be refused: the writer is idle and collected
+  m.writer->Wait();
+  return m.Harvest();
+}
+
+void PreferenceStore::WaitForWrites() {
+  Impl& m = *impl_;
+  if (!m.writer) return;
+  m.writer->Wait();
+  m.Harvest();
+}
+
+}  // namespace mf

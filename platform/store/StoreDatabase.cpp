@@ -1,0 +1,306 @@
+#include "platform/store/StoreDatabase.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <system_error>
+
+namespace mf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kApplicationId = 0x4D465053;  // "MFPS": tells our files from other SQLite files
+constexpr int64_t kSchemaVersion = 1;
+// Only this process uses the file; a short wait covers a reader such as a debugging tool.
+constexpr int kBusyTimeoutMs = 100;
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// First column of the first row as text ("" when there is no row).
+bool QueryText(sqlite3* db, const char* sql, std::string& out) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return false;
+  int rc = sqlite3_step(st);
+  out.clear();
+  if (rc == SQLITE_ROW) {
+    if (auto* t = sqlite3_column_text(st, 0)) out.assign(reinterpret_cast<const char*>(t));
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+bool QueryInt(sqlite3* db, const char* sql, int64_t& out) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return false;
+  int rc = sqlite3_step(st);
+  out = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+  sqlite3_finalize(st);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// True when the table "prefs" has exactly the columns key, type, value in that order.
+bool SchemaMatches(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr) != SQLITE_OK)
+    return false;
+  static const char* kColumns[] = {"key", "type", "value"};
+  int n = 0;
+  bool ok = true;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    if (n >= 3 || !name || std::string_view(name) != kColumns[n]) ok = false;
+    ++n;
+  }
+  sqlite3_finalize(st);
+  return ok && n == 3;
+}
+
+// A null pointer would bind SQL NULL instead of an empty text.
+const char* TextPtr(std::string_view s) { return s.data() ? s.data() : ""; }
+
+}  // namespace
+
+struct StoreDatabase::Handles {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* eraseAll = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+
+  bool Prepare(const char* sql, sqlite3_stmt*& st) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) == SQLITE_OK;
+  }
+  void Finalize() {
+    for (sqlite3_stmt** st : {&put, &erase, &eraseAll, &begin, &commit}) {
+      sqlite3_finalize(*st);
+      *st = nullptr;
+    }
+  }
+};
+
+StoreDatabase::StoreDatabase(Log& log) : h_(std::make_unique<Handles>()), log_(log) {}
+
+StoreDatabase::~StoreDatabase() { Close(); }
+
+bool StoreDatabase::IsOpen() const { return h_->db != nullptr; }
+
+std::string StoreDatabase::LastError() const {
+  return h_->db ? sqlite3_errmsg(h_->db) : "store file not open";
+}
+
+void StoreDatabase::Close() {
+  h_->Finalize();
+  if (h_->db) {
+    if (!sqlite3_get_autocommit(h_->db)) Exec(h_->db, "ROLLBACK");
+    sqlite3_close_v2(h_->db);  // the last connection checkpoints and removes the WAL
+    h_->db = nullptr;
+  }
+}
+
+StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSink& sink) {
+  Close();
+  OpenReport report;
+  std::error_code ec;
+  const bool existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+  if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+  // NOMUTEX: one thread at a time uses the connection, handed over by StoreWriter.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(file.c_str(), &h_->db, flags, nullptr);
+  // Content problems make the file broken; a file we just created cannot be broken.
+  // The move happens while the connection is still open: closing it would delete the
+  // companions (SQLite removes a -wal and -shm it opened) before they could be kept.
+  auto broken = [&](const std::string& why) {
+    report.reason = why;
+    report.result = existed ? OpenResult::Broken : OpenResult::Failed;
+    if (existed) report.movedTo = MoveAside(file, report.moveError);
+    Close();
+    return report;
+  };
+  // Setup problems are not the file's fault: it stays where it is.
+  auto failed = [&](const std::string& why) {
+    report.reason = why;
+    report.result = OpenResult::Failed;
+    Close();
+    return report;
+  };
+  if (rc != SQLITE_OK) return broken("cannot open: " + LastError());
+  sqlite3_extended_result_codes(h_->db, 1);
+  sqlite3_busy_timeout(h_->db, kBusyTimeoutMs);
+  sqlite3* db = h_->db;
+
+  // The schema read is the first real read: a file that is not a database fails here.
+  int64_t tables = 0;
+  if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables))
+    return broken("not readable as a database: " + LastError());
+  std::string check;
+  if (!QueryText(db, "PRAGMA quick_check(1)", check)) return broken("check failed: " + LastError());
+  if (check != "ok") return broken("corrupt: " + check);
+
+  const bool fresh = tables == 0;
+  if (!fresh) {
+    int64_t app = 0, version = 0;
+    if (!QueryInt(db, "PRAGMA application_id", app) ||
+        !QueryInt(db, "PRAGMA user_version", version))
+      return broken("header unreadable: " + LastError());
+    if (app != kApplicationId) return broken("not a preference store (foreign SQLite file)");
+    if (version > kSchemaVersion)
+      return broken("made by a newer version (schema " + std::to_string(version) + ")");
+    if (!SchemaMatches(db)) return broken("wrong schema");
+  }
+
+  // WAL: a commit appends to the log and a killed process leaves the last committed state;
+  // NORMAL sync skips the fsync per commit, which only matters on power loss (where the last
+  // commits may be lost, still without corruption).
+  std::string mode;
+  if (!QueryText(db, "PRAGMA journal_mode=WAL", mode) || mode != "wal")
+    return failed("cannot use WAL mode: " + (mode.empty() ? LastError() : mode));
+  if (!Exec(db, "PRAGMA synchronous=NORMAL")) return failed("cannot set sync: " + LastError());
+  if (fresh) {
+    const std::string create =
+        "BEGIN;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+        " WITHOUT ROWID;"
+        "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+        "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
+        "COMMIT;";
+    if (!Exec(db, create.c_str())) return failed("cannot create the table: " + LastError());
+  }
+
+  sqlite3_stmt* sel = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &sel, nullptr) != SQLITE_OK)
+    return broken("cannot read: " + LastError());
+  while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
+    if (sqlite3_column_type(sel, 0) != SQLITE_TEXT) {
+      log_.Warning("preference store: skipped a row whose key is not text");
+      continue;
+    }
+    std::string_view key(reinterpret_cast<const char*>(sqlite3_column_text(sel, 0)),
+                         size_t(sqlite3_column_bytes(sel, 0)));
+    const int64_t type = sqlite3_column_int64(sel, 1);
+    const int valueType = sqlite3_column_type(sel, 2);
+    StoredValue v;
+    bool ok = sqlite3_column_type(sel, 1) == SQLITE_INTEGER;
+    if (ok && type == int64_t(ValueType::Int)) {
+      v.type = ValueType::Int;
+      v.number = sqlite3_column_int64(sel, 2);
+      ok = valueType == SQLITE_INTEGER && v.number >= INT32_MIN && v.number <= INT32_MAX;
+    } else if (ok && type == int64_t(ValueType::Float)) {
+      v.type = ValueType::Float;
+      v.number = sqlite3_column_int64(sel, 2);
+      ok = valueType == SQLITE_INTEGER && v.number >= 0 && v.number <= int64_t(UINT32_MAX);
+    } else if (ok && type == int64_t(ValueType::String)) {
+      v.type = ValueType::String;
+      ok = valueType == SQLITE_TEXT;
+      if (ok)
+        v.text = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(sel, 2)),
+                                  size_t(sqlite3_column_bytes(sel, 2)));
+    } else {
+      ok = false;
+    }
+    if (ok) {
+      sink(key, v);
+    } else {
+      // Left in the file untouched; the next write of the key replaces it.
+      log_.Warning("preference store: skipped key '" + std::string(key) + "' with a bad value");
+    }
+  }
+  sqlite3_finalize(sel);
+  if (rc != SQLITE_DONE) return broken("unreadable rows: " + LastError());
+
+  if (!h_->Prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) ON CONFLICT(key)"
+                   " DO UPDATE SET type = excluded.type, value = excluded.value",
+                   h_->put) ||
+      !h_->Prepare("DELETE FROM prefs WHERE key = ?1", h_->erase) ||
+      !h_->Prepare("DELETE FROM prefs", h_->eraseAll) ||
+      !h_->Prepare("BEGIN IMMEDIATE", h_->begin) || !h_->Prepare("COMMIT", h_->commit))
+    return failed("cannot prepare statements: " + LastError());
+  report.result = OpenResult::Opened;
+  return report;
+}
+
+namespace {
+bool StepOnce(sqlite3_stmt* st) {
+  if (!st) return false;
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE;
+}
+}  // namespace
+
+bool StoreDatabase::Begin() { return StepOnce(h_->begin); }
+
+bool StoreDatabase::Put(std::string_view key, const StoredValue& value) {
+  sqlite3_stmt* st = h_->put;
+  if (!st) return false;
+  sqlite3_bind_text(st, 1, TextPtr(key), int(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(st, 2, int(value.type));
+  if (value.type == ValueType::String)
+    sqlite3_bind_text(st, 3, TextPtr(value.text), int(value.text.size()), SQLITE_STATIC);
+  else
+    sqlite3_bind_int64(st, 3, value.number);
+  return StepOnce(st);
+}
+
+bool StoreDatabase::Erase(std::string_view key) {
+  sqlite3_stmt* st = h_->erase;
+  if (!st) return false;
+  sqlite3_bind_text(st, 1, TextPtr(key), int(key.size()), SQLITE_STATIC);
+  return StepOnce(st);
+}
+
+bool StoreDatabase::EraseAll() { return StepOnce(h_->eraseAll); }
+
+bool StoreDatabase::End() { return StepOnce(h_->commit); }
+
+void StoreDatabase::Abort() {
+  if (h_->db && !sqlite3_get_autocommit(h_->db)) Exec(h_->db, "ROLLBACK");
+}
+
+std::optional<fs::path> StoreDatabase::MoveAside(const fs::path& file, std::string& error) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+
+  std::error_code ec;
+  auto exists = [&](const std::string& p) {
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+  };
+  auto taken = [&](const std::string& p) {
+    if (exists(p)) return true;
+    for (const char* c : kCompanions)
+      if (exists(p + c)) return true;
+    return false;
+  };
+  const std::string base = file.string() + ".broken-" + stamp;
+  std::string target = base;
+  for (int n = 1; taken(target); ++n) target = base + "-" + std::to_string(n);
+
+  fs::rename(file, target, ec);
+  if (ec) {
+    error = "cannot rename " + file.string() + ": " + ec.message();
+    return std::nullopt;
+  }
+  // A stale WAL left beside a fresh store would be replayed into it, so these must go too.
+  for (const char* c : kCompanions) {
+    const std::string from = file.string() + c;
+    if (!exists(from)) continue;
+    fs::rename(from, target + c, ec);
+    if (ec) {
+      error = "cannot rename " + from + ": " + ec.message();
+      return std::nullopt;
+    }
+  }
+  return fs::path(target);
+}
+
+}  // namespace mf
