@@ -1,0 +1,68 @@
+// Frame overhead of the engine core: per-frame steps and idle routines.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
+
+namespace {
+
+struct Ticker : mf::Component {
+  int ticks = 0;
+  void Update() override { ++ticks; }
+};
+
+struct Sleeper : mf::Component {
+  mf::Routine SleepCo() { co_await mf::WaitForSeconds(1e9); }
+};
+
+struct Idle : mf::Component {};
+
+std::unique_ptr<mf::Engine> MakeEngine() {
+  char tmpl[] = "/tmp/mf-bench-XXXXXX";
+  mf::EngineConfig cfg;
+  cfg.dataDir = mkdtemp(tmpl);
+  cfg.assetsDir = cfg.dataDir / "assets";
+  cfg.seed = 1;
+  return std::make_unique<mf::Engine>(cfg);
+}
+
+// One frame with N components that have a per-frame step; time per dispatched call.
+void BM_UpdateDispatch(benchmark::State& state) {
+  auto engine = MakeEngine();
+  const int n = int(state.range(0));
+  for (int i = 0; i < n; ++i) engine->world().CreateEntity("t").AddComponent<Ticker>();
+  engine->world().RunFrame(1.0 / 60);
+  for (auto _ : state) engine->world().RunFrame(1.0 / 60);
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_call"] =
+      benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same frame with N components that have no per-frame step: the baseline to subtract.
+void BM_IdleComponents(benchmark::State& state) {
+  auto engine = MakeEngine();
+  for (int i = 0; i < state.range(0); ++i) engine->world().CreateEntity("i").AddComponent<Idle>();
+  engine->world().RunFrame(1.0 / 60);
+  for (auto _ : state) engine->world().RunFrame(1.0 / 60);
+}
+BENCHMARK(BM_IdleComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A frame while N routines wait on seconds, none due: should not grow with N.
+void BM_WaitingRoutines(benchmark::State& state) {
+  auto engine = MakeEngine();
+  auto& e = engine->world().CreateEntity("s");
+  auto& s = e.AddComponent<Sleeper>();
+  for (int i = 0; i < state.range(0); ++i) s.StartRoutine("SleepCo", s.SleepCo());
+  engine->world().RunFrame(1.0 / 60);
+  for (auto _ : state) engine->world().RunFrame(1.0 / 60);
+}
+BENCHMARK(BM_WaitingRoutines)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
