@@ -99,6 +99,17 @@ struct FieldTraits<std::string> : PlainTraits<std::string> {
 };
 
 template <>
+struct FieldTraits<Vec2> : PlainTraits<Vec2> {
+  static std::string Expected() { return "an array of 2 numbers"; }
+  static bool Read(const nlohmann::json& j, Vec2& v, LoadContext&, const std::string&) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    v = Vec2(j[0].get<float>(), j[1].get<float>());
+    return true;
+  }
+  static nlohmann::json Write(const Vec2& v) { return {v.x, v.y}; }
+};
+
+template <>
 struct FieldTraits<Vec3> : PlainTraits<Vec3> {
   static std::string Expected() { return "an array of 3 numbers"; }
   static bool Read(const nlohmann::json& j, Vec3& v, LoadContext&, const std::string&) {

@@ -6,6 +6,15 @@
 
 namespace mf {
 
+namespace {
+// A binding's component names the type or one of its bases ("" = any component).
+bool Matches(const Component& c, const std::string& component) {
+  if (component.empty() || c.type().name == component) return true;
+  const TypeInfo* wanted = TypeRegistry::Get().Find(component);
+  return wanted && c.type().IsA(*wanted);
+}
+}  // namespace
+
 void Button::PointerDown() {
   if (!interactable || !isActiveAndEnabled()) return;
   Fire(onPointerDownBindings);
@@ -26,7 +35,7 @@ void Button::Fire(const std::vector<ButtonBinding>& bindings) {
       continue;
     }
     for (const auto& c : target->components()) {
-      if (c->type().name != b.component && !b.component.empty()) continue;
+      if (!Matches(*c, b.component)) continue;
       if (const MethodInfo* m = c->type().FindMethod(b.method)) {
         try {
           m->invoke(*c);
@@ -64,7 +73,7 @@ struct FieldTraits<ButtonBinding> {
     ctx.ResolveEntity(path + "/target", j["target"]["entity"].get<std::string>(),
                       [slot, comp, method](Entity& e) {
                         for (const auto& c : e.components())
-                          if ((comp.empty() || c->type().name == comp) && c->type().FindMethod(method)) {
+                          if (Matches(*c, comp) && c->type().FindMethod(method)) {
                             slot->target = &e;
                             return true;
                           }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
@@ -16,6 +17,7 @@ class Image : public Component {
   Color color{1, 1, 1, 1};
   FillMethod fillMethod = FillMethod::None;
   std::string sprite;  // a name the front end may draw (e.g. "coin", "diamond"); "" = plain rectangle
+  bool raycastTarget = true;  // blocks touches to what lies below (see UISystem)
 
   [[nodiscard]] float fillAmount() const { return fillAmount_; }
   /// Kept within [0, 1]; NaN reads as 0.

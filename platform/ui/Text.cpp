@@ -28,12 +28,14 @@ MF_TYPE(Text, mf::Component) {
   t.Field("color", &Text::color);
   t.Field("alignment", &Text::alignment);
   t.Field("bold", &Text::bold);
+  t.Field("raycastTarget", &Text::raycastTarget);
 }
 
 MF_TYPE(Image, mf::Component) {
   t.Field("color", &Image::color);
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("sprite", &Image::sprite);
+  t.Field("raycastTarget", &Image::raycastTarget);
   t.Field("fillAmount", mf::ImageFields::Fill())
       .Check("fillAmount", "a fill amount within [0, 1]",
              [](const Image& i) { return i.fillAmount() >= 0 && i.fillAmount() <= 1; });

@@ -17,6 +17,7 @@ class Text : public Component {
   Color color{1, 1, 1, 1};
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
+  bool raycastTarget = false;  // labels let touches through unless asked (see UISystem)
 
   void SetText(std::string t) { text = std::move(t); }
 };

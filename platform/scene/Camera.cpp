@@ -1,0 +1,46 @@
+#include "platform/scene/Camera.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/scene/Screen.h"
+
+namespace mf {
+
+Camera* Camera::Main() {
+  Engine* e = Engine::TryCurrent();
+  if (!e) return nullptr;
+  for (Camera* c : e->world().FindAll<Camera>(false))
+    if (c->isActiveAndEnabled() && c->entity().CompareTag("MainCamera") && !c->entity().destroyPending()) return c;
+  return nullptr;
+}
+
+CameraView Camera::view() const {
+  CameraView v;
+  v.position = transform().position();
+  v.rotation = transform().rotation();
+  v.fieldOfViewDegrees = fieldOfView;
+  v.nearPlane = nearClipPlane;
+  v.farPlane = farClipPlane;
+  const Vec2 size = Screen::Size();
+  v.viewportWidth = size.x;
+  v.viewportHeight = size.y;
+  return v;
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return WorldToScreen(view(), world); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ScreenToWorld(view(), screen); }
+Ray Camera::ScreenPointToRay(const Vec2& pixel) const { return mf::ScreenPointToRay(view(), pixel); }
+
+}  // namespace mf
+
+using mf::Camera;
+MF_TYPE(Camera, mf::Component) {
+  t.Field("fieldOfView", &Camera::fieldOfView);
+  t.Field("nearClipPlane", &Camera::nearClipPlane);
+  t.Field("farClipPlane", &Camera::farClipPlane);
+  t.Check("nearClipPlane", "a positive distance below farClipPlane",
+          [](const Camera& c) { return c.nearClipPlane > 0 && c.nearClipPlane < c.farClipPlane; });
+  t.Check("fieldOfView", "an angle in degrees within (0, 180)",
+          [](const Camera& c) { return c.fieldOfView > 0 && c.fieldOfView < 180; });
+}

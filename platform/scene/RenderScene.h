@@ -1,0 +1,43 @@
+// What the front end draws of the 3D scene in one frame, gathered from the live world:
+// the shapes of mesh renderers on entities active in the hierarchy (with the outline of
+// the nearest enabled Outline on the entity or a parent), the trails and the main camera.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/math/CameraMath.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/TrailRenderer.h"
+
+namespace mf {
+
+class World;
+
+struct MeshDraw {
+  MeshShape shape = MeshShape::Box;
+  Mat4 world{1.0f};            // unit shape (centred, side 1) to world
+  Color color;
+  bool castShadow = true;
+  bool outlined = false;
+  Color outlineColor;
+  float outlineWidth = 0;      // screen pixels
+};
+
+struct TrailDraw {
+  std::vector<Vec3> points;    // world units, oldest first, ending at the entity
+  float width = 0;             // world units
+  Color color;
+};
+
+class RenderScene {
+ public:
+  std::vector<MeshDraw> meshes;
+  std::vector<TrailDraw> trails;
+  std::optional<CameraView> camera;  // absent: no main camera, nothing 3D to draw
+
+  /// Replaces the contents with this frame's view of `world`.
+  void Collect(World& world);
+};
+
+}  // namespace mf

@@ -1,0 +1,28 @@
+#include "platform/scene/TrailRenderer.h"
+
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+
+namespace mf {
+
+void TrailRenderer::LateUpdate() {
+  const double now = world().time().time;
+  while (!points_.empty() && now - points_.front().time > double(time)) points_.pop_front();
+  const Vec3 p = transform().position();
+  if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance)
+    points_.push_back({p, now});
+  else
+    points_.back() = {p, now};  // keep the head on the entity while it barely moves
+}
+
+}  // namespace mf
+
+using mf::TrailRenderer;
+MF_TYPE(TrailRenderer, mf::Component) {
+  t.Field("time", &TrailRenderer::time);
+  t.Field("width", &TrailRenderer::width);
+  t.Field("color", &TrailRenderer::color);
+  t.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+  t.Property("pointCount", [](const TrailRenderer& r) { return int(r.points().size()); });
+  t.Method("Clear", &TrailRenderer::Clear);
+}

@@ -1,0 +1,38 @@
+// A ribbon behind a moving entity: the world positions it passed through during the last
+// `time` seconds of scaled time. Switching the component on or off clears the ribbon, so a
+// pooled projectile thrown again does not draw a streak from where it was last.
+#pragma once
+
+#include <deque>
+
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace mf {
+
+struct TrailPoint {
+  Vec3 position;  // world units
+  double time;    // game clock (scaled seconds) when recorded
+};
+
+class TrailRenderer : public Component {
+ public:
+  float time = 0.5f;              // scaled seconds a point stays
+  float width = 0.2f;             // world units
+  Color color{1, 1, 1, 1};
+  float minVertexDistance = 0;    // world units moved before a new point is kept
+
+  /// Points oldest first; the newest is the entity's position at the last LateUpdate.
+  [[nodiscard]] const std::deque<TrailPoint>& points() const { return points_; }
+  /// Forgets every point.
+  void Clear() { points_.clear(); }
+
+  void OnEnable() override { Clear(); }
+  void OnDisable() override { Clear(); }
+  void LateUpdate() override;
+
+ private:
+  std::deque<TrailPoint> points_;
+};
+
+}  // namespace mf

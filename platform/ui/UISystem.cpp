@@ -1,0 +1,165 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace mf {
+
+namespace {
+
+bool TakesTouches(const Entity& e) {
+  for (const auto& c : e.components()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycastTarget) return true;
+    if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycastTarget) return true;
+    if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const ScrollView*>(c.get())) return true;
+  }
+  return false;
+}
+
+// The nearest enabled component of type T on `e` or its parents, up to the canvas.
+template <class T>
+T* NearestUp(Entity* e) {
+  for (; e; e = e->parent()) {
+    if (T* t = e->GetComponent<T>(); t && t->isActiveAndEnabled()) return t;
+    if (e->GetComponent<Canvas>() && !(e->parent() && e->parent()->GetComponentInParent<Canvas>())) break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UISystem* UISystem::Find() {
+  Engine* e = Engine::TryCurrent();
+  return e ? e->Find<UISystem>() : nullptr;
+}
+
+void UISystem::Layout() { layout_.Run(engine_.world(), Screen::Size()); }
+
+Entity* UISystem::HitTarget(Vec2 p) {
+  Layout();
+  const auto& canvases = layout_.canvases();
+  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
+    for (auto n = c->nodes.rbegin(); n != c->nodes.rend(); ++n) {
+      if (!n->rect.Contains(p) || (n->clip && !n->clip->Contains(p))) continue;
+      if (TakesTouches(*n->entity)) return n->entity;
+    }
+  return nullptr;
+}
+
+Button* UISystem::HitTest(Vec2 p) {
+  Button* b = NearestUp<Button>(HitTarget(p));
+  return b && b->interactable ? b : nullptr;
+}
+
+std::optional<Rect> UISystem::ScreenRect(const Entity& element) {
+  Layout();
+  if (const UINode* n = layout_.Find(element)) return n->rect;
+  return std::nullopt;
+}
+
+std::vector<UICanvasDraw> UISystem::DrawList() {
+  Layout();
+  std::vector<UICanvasDraw> out;
+  for (const UICanvasLayout& c : layout_.canvases()) {
+    UICanvasDraw d;
+    d.sortingOrder = c.sortingOrder;
+    for (const UINode& n : c.nodes) {
+      const Button* button = n.entity->GetComponent<Button>();
+      const bool pressed = button && button->pressed();
+      for (const auto& comp : n.entity->components()) {
+        if (!comp->isActiveAndEnabled()) continue;
+        UIDrawItem item;
+        item.rect = n.rect;
+        item.clip = n.clip;
+        item.pressed = pressed;
+        if (auto* i = dynamic_cast<const Image*>(comp.get())) {
+          item.kind = UIDrawItem::Kind::Image;
+          item.color = i->color;
+          item.fillMethod = i->fillMethod;
+          item.fillAmount = i->fillAmount();
+          item.sprite = i->sprite;
+        } else if (auto* t = dynamic_cast<const Text*>(comp.get())) {
+          item.kind = UIDrawItem::Kind::Text;
+          item.color = t->color;
+          item.text = t->text;
+          item.fontSize = t->fontSize * n.scale;
+          item.alignment = t->alignment;
+          item.bold = t->bold;
+        } else {
+          continue;
+        }
+        d.items.push_back(std::move(item));
+      }
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+void UISystem::BeginFrame() {
+  Layout();
+  HandlePointer();
+}
+
+void UISystem::BeforeSceneLoad() { ResetPress(); }
+
+void UISystem::ResetPress() {
+  if (Button* b = pressed_.get()) b->SetPressed(false);
+  pressed_.Reset();
+  scroll_.Reset();
+  dragging_ = false;
+}
+
+void UISystem::HandlePointer() {
+  Input* input = engine_.Find<Input>();
+  if (!input) return;
+  const Vec2 p = input->pointerPosition();
+  if (input->GetPointerDown()) {
+    ResetPress();  // an earlier press that never saw its release
+    Entity* target = HitTarget(p);
+    Button* b = NearestUp<Button>(target);
+    scroll_ = NearestUp<ScrollView>(target);
+    pressPosition_ = lastPosition_ = p;
+    if (b && b->interactable) {
+      pressed_ = b;
+      b->SetPressed(true);
+      b->PointerDown();
+    }
+  } else if (input->GetPointer()) {
+    ScrollView* sv = scroll_.get();
+    if (sv && sv->isActiveAndEnabled() && sv->vertical) {
+      if (!dragging_ && glm::distance(p, pressPosition_) > kDragThreshold) {
+        dragging_ = true;
+        if (Button* b = pressed_.get()) b->SetPressed(false);
+        pressed_.Reset();
+      }
+      if (dragging_) sv->ScrollByPixels(p.y - lastPosition_.y);
+    }
+    lastPosition_ = p;
+  }
+  if (input->GetPointerUp()) {
+    Button* b = pressed_.get();
+    if (b) {
+      b->SetPressed(false);
+      if (HitTest(p) == b) b->Click();
+    }
+    pressed_.Reset();
+    scroll_.Reset();
+    dragging_ = false;
+  }
+}
+
+static EngineModule kUiModule("ui", 30, [](Engine& e) {
+  UISystem& ui = e.Add(std::make_unique<UISystem>(e));
+  e.world().AddSystem(&ui);
+});
+
+}  // namespace mf
