@@ -1,0 +1,38 @@
+// The game's sound output on SDL audio: Play("coin") synthesises the clip on first use and mixes
+// it with whatever else plays. With no audio device everything still works, silently.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace mf {
+
+class Log;
+
+class AudioOut {
+ public:
+  /// Opens the default output device; `log` (optional) must outlive this and hears why sound
+  /// is off when no device opens.
+  explicit AudioOut(Log* log = nullptr);
+  ~AudioOut();
+  AudioOut(const AudioOut&) = delete;
+  AudioOut& operator=(const AudioOut&) = delete;
+
+  /// Starts the clip named `clipName` at `volume` (0..1), on top of the sounds already playing.
+  void Play(const std::string& clipName, float volume = 1.0f);
+  /// Global volume (0..1) applied to every sound, also those already playing.
+  void SetVolume(float volume);
+  [[nodiscard]] float Volume() const;
+  /// True when an output device is open (the dummy driver counts).
+  [[nodiscard]] bool HasDevice() const;
+  /// Sounds still playing.
+  [[nodiscard]] size_t ActiveVoices() const;
+  /// Clips synthesised so far.
+  [[nodiscard]] size_t CachedClips() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mf

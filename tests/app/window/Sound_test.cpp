@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/window/AudioOut.h"
+#include "app/window/SoundMixer.h"
+#include "app/window/SoundSynth.h"
+#include "platform/log/Log.h"
+
+namespace mf {
+namespace {
+
+constexpr int kRate = 44100;
+
+float Peak(const std::vector<float>& s) {
+  float p = 0;
+  for (float v : s) p = std::max(p, std::abs(v));
+  return p;
+}
+
+TEST(SoundSynth, EveryClipIsShortAudibleAndWithinRange) {
+  for (const char* name : {"coin", "GoldPickup", "merge", "win", "click", "tap", "hit", "whoosh", "", "ui/open"}) {
+    SCOPED_TRACE(name);
+    const std::vector<float> s = SoundSynth::Synthesise(name, kRate);
+    ASSERT_FALSE(s.empty());
+    EXPECT_LE(s.size(), size_t(kRate));  // at most a second
+    EXPECT_GT(Peak(s), 0.5f);
+    EXPECT_LE(Peak(s), 1.0f);
+    // Starts from silence, so a new sound does not click.
+    EXPECT_LT(std::abs(s.front()), 0.05f);
+    EXPECT_EQ(SoundSynth::Synthesise(name, kRate), s);  // same name, same sound
+  }
+}
+
+TEST(SoundSynth, RecipesGiveDifferentSoundsByNameWord) {
+  const auto coin = SoundSynth::Synthesise("coin", kRate);
+  EXPECT_EQ(SoundSynth::Synthesise("EnemyCoinDrop", kRate), coin);  // the word decides, any case
+  EXPECT_NE(SoundSynth::Synthesise("merge", kRate), coin);
+  EXPECT_NE(SoundSynth::Synthesise("hit", kRate), coin);
+  EXPECT_NE(SoundSynth::Synthesise("alpha", kRate), SoundSynth::Synthesise("beta", kRate));
+  // A click is a tick, a win is a tune.
+  EXPECT_LT(SoundSynth::Synthesise("click", kRate).size(), size_t(kRate / 10));
+  EXPECT_GT(SoundSynth::Synthesise("win", kRate).size(), size_t(kRate / 2));
+  EXPECT_TRUE(SoundSynth::Synthesise("coin", 0).empty());
+}
+
+std::shared_ptr<const std::vector<float>> Constant(float v, size_t n) {
+  return std::make_shared<const std::vector<float>>(n, v);
+}
+
+TEST(SoundMixer, SumsVoicesScalesClipsAndDropsFinishedOnes) {
+  SoundMixer mixer;
+  mixer.Add(Constant(0.25f, 4), 1.0f);
+  mixer.Add(Constant(0.5f, 2), 0.5f);
+  std::vector<float> out(3, 9.0f);
+  mixer.Mix(out.data(), out.size());
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  EXPECT_FLOAT_EQ(out[1], 0.5f);
+  EXPECT_FLOAT_EQ(out[2], 0.25f);  // the short voice ended
+  EXPECT_EQ(mixer.ActiveVoices(), 1u);
+  mixer.Mix(out.data(), out.size());
+  EXPECT_FLOAT_EQ(out[0], 0.25f);
+  EXPECT_FLOAT_EQ(out[1], 0.0f);  // silence after the last voice, not stale samples
+  EXPECT_EQ(mixer.ActiveVoices(), 0u);
+}
+
+TEST(SoundMixer, MasterVolumeClipsAndVoiceLimit) {
+  SoundMixer mixer;
+  mixer.SetMasterVolume(0.5f);
+  mixer.Add(Constant(0.8f, 8), 1.0f);
+  std::vector<float> out(1);
+  mixer.Mix(out.data(), 1);
+  EXPECT_FLOAT_EQ(out[0], 0.4f);
+  mixer.SetMasterVolume(7.0f);  // clamped to 1
+  EXPECT_FLOAT_EQ(mixer.MasterVolume(), 1.0f);
+  for (int i = 0; i < 3; ++i) mixer.Add(Constant(0.8f, 8), 1.0f);
+  mixer.Mix(out.data(), 1);
+  EXPECT_FLOAT_EQ(out[0], 1.0f);  // 3.2 clipped
+  for (size_t i = 0; i < SoundMixer::kMaxVoices * 2; ++i) mixer.Add(Constant(0.1f, 8), 1.0f);
+  EXPECT_EQ(mixer.ActiveVoices(), SoundMixer::kMaxVoices);
+  mixer.Add(nullptr, 1.0f);
+  mixer.Add(Constant(0.1f, 0), 1.0f);
+  EXPECT_EQ(mixer.ActiveVoices(), SoundMixer::kMaxVoices);
+}
+
+TEST(AudioOut, PlaysOnTheDummyDeviceAndCachesClipsByName) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  Log log;
+  AudioOut audio(&log);
+  ASSERT_TRUE(audio.HasDevice()) << (log.Lines().empty() ? "" : log.Lines().back().text);
+  audio.SetVolume(0.3f);
+  EXPECT_FLOAT_EQ(audio.Volume(), 0.3f);
+  audio.Play("coin", 1.0f);
+  audio.Play("coin", 0.5f);
+  audio.Play("merge");
+  EXPECT_EQ(audio.CachedClips(), 2u);
+  EXPECT_GE(audio.ActiveVoices(), 1u);  // the device may already have finished a short one
+}
+
+}  // namespace
+}  // namespace mf
