@@ -9,7 +9,7 @@
 #include "app/window/SoundSynth.h"
 #include "platform/log/Log.h"
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 constexpr int kSampleRate = 44100;  // Hz
@@ -93,4 +93,4 @@ size_t AudioOut::ActiveVoices() const {
 
 size_t AudioOut::CachedClips() const { return impl_->clips.size(); }
 
-}  // namespace mf
+}  // namespace mf::gfx

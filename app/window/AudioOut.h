@@ -6,8 +6,11 @@
 #include <string>
 
 namespace mf {
-
 class Log;
+}  // namespace mf
+
+namespace mf::gfx {
+
 
 class AudioOut {
  public:
@@ -35,4 +38,4 @@ class AudioOut {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace mf {
+namespace mf::gfx {
 
 float CanvasScale(float refW, float refH, float screenW, float screenH, float match) {
   if (!(refW > 0 && refH > 0 && screenW > 0 && screenH > 0)) return 1.0f;
@@ -14,4 +14,4 @@ float CanvasScale(float refW, float refH, float screenW, float screenH, float ma
   return std::exp2(logW + (logH - logW) * t);
 }
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -7,7 +7,7 @@
 
 #include "platform/log/Log.h"
 
-namespace mf {
+namespace mf::gfx {
 
 struct ControllerRumble::Impl {
   Log* log = nullptr;
@@ -57,4 +57,4 @@ void ControllerRumble::Rumble(float strength, int ms) {
 
 bool ControllerRumble::HasController() const { return impl_->pad != nullptr; }
 
-}  // namespace mf
+}  // namespace mf::gfx

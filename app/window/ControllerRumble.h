@@ -5,8 +5,11 @@
 #include <memory>
 
 namespace mf {
-
 class Log;
+}  // namespace mf
+
+namespace mf::gfx {
+
 
 class ControllerRumble {
  public:
@@ -26,4 +29,4 @@ class ControllerRumble {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

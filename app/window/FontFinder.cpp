@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string FontFinder::Find(bool bold) {
   return {};
 }
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace mf {
+namespace mf::gfx {
 
 class FontFinder {
  public:
@@ -12,4 +12,4 @@ class FontFinder {
   [[nodiscard]] static std::string Find(bool bold);
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

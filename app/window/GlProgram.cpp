@@ -4,7 +4,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -79,4 +79,4 @@ void GlProgram::Set(const char* name, const Mat4& m) {
   glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
-}  // namespace mf
+}  // namespace mf::gfx

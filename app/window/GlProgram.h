@@ -7,7 +7,7 @@
 
 #include "platform/math/Math.h"
 
-namespace mf {
+namespace mf::gfx {
 
 class GlProgram {
  public:
@@ -36,4 +36,4 @@ class GlProgram {
   std::unordered_map<std::string, int> locations_;
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -9,7 +9,7 @@
 
 #include "platform/math/Math.h"
 
-namespace mf {
+namespace mf::gfx {
 
 struct InputState {
   Vec2 pointer{0, 0};         // drawable pixels, origin at the bottom left
@@ -31,4 +31,4 @@ struct InputState {
   }
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

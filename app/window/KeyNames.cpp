@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-namespace mf {
+namespace mf::gfx {
 
 std::string KeyName(int sdlKeycode) {
   const SDL_Keycode k = sdlKeycode;
@@ -27,4 +27,4 @@ std::string KeyName(int sdlKeycode) {
   }
 }
 
-}  // namespace mf
+}  // namespace mf::gfx

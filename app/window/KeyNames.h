@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace mf {
+namespace mf::gfx {
 
 /// "A".."Z", "0".."9", "Escape", "Space", "Return", "Tab", "Backspace", "Up", "Down", "Left",
 /// "Right", "F1".."F12"; empty for keys the game has no name for.
 [[nodiscard]] std::string KeyName(int sdlKeycode);
 
-}  // namespace mf
+}  // namespace mf::gfx

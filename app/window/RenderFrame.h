@@ -9,7 +9,7 @@
 
 #include "platform/math/Math.h"
 
-namespace mf {
+namespace mf::gfx {
 
 /// The renderer's built-in shapes, sized like the usual engine primitives:
 /// Box 1 × 1 × 1; Sphere diameter 1; Capsule and Cylinder radius 0.5 and height 2 along Y;
@@ -96,4 +96,4 @@ struct RenderFrame {
   std::vector<UiLayer> uiLayers;  // in display order, the first at the back
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -12,7 +12,7 @@
 #include "app/window/UiPainter.h"
 #include "platform/log/Log.h"
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -254,4 +254,4 @@ void Renderer::Draw(const RenderFrame& frame, int widthPx, int heightPx) {
 
 RenderStats Renderer::Stats() const { return impl_->stats; }
 
-}  // namespace mf
+}  // namespace mf::gfx

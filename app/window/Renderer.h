@@ -9,8 +9,11 @@
 #include "app/window/RenderFrame.h"
 
 namespace mf {
-
 class Log;
+}  // namespace mf
+
+namespace mf::gfx {
+
 
 struct RenderStats {
   int drawCalls = 0;      // GL draw calls of the last frame
@@ -38,4 +41,4 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

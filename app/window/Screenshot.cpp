@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool Screenshot::Capture(const std::filesystem::path& path, int width, int heigh
   return SavePng(path, width, height, pixels, error);
 }
 
-}  // namespace mf
+}  // namespace mf::gfx

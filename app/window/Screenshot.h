@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace mf {
+namespace mf::gfx {
 
 class Screenshot {
  public:
@@ -25,4 +25,4 @@ class Screenshot {
   static bool Capture(const std::filesystem::path& path, int width, int height, std::string* error = nullptr);
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -136,4 +136,4 @@ ShapeMesh ShapeMeshes::Build(MeshShape shape) {
 
 float ShapeMeshes::FootprintRadius(MeshShape shape) { return shape == MeshShape::Plane ? 5.0f : 0.5f; }
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -6,7 +6,7 @@
 
 #include "app/window/RenderFrame.h"
 
-namespace mf {
+namespace mf::gfx {
 
 struct ShapeVertex {
   Vec3 position;  // object space
@@ -29,4 +29,4 @@ class ShapeMeshes {
   [[nodiscard]] static float FootprintRadius(MeshShape shape);
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
@@ -30,4 +30,4 @@ void SoundMixer::Mix(float* out, size_t frames) {
 
 void SoundMixer::SetMasterVolume(float volume) { master_ = Clamp01(volume); }
 
-}  // namespace mf
+}  // namespace mf::gfx

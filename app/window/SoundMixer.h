@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace mf {
+namespace mf::gfx {
 
 class SoundMixer {
  public:
@@ -34,4 +34,4 @@ class SoundMixer {
   float master_ = 1.0f;
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

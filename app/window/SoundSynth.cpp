@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::vector<float> SoundSynth::Synthesise(std::string_view clipName, int sampleR
   return s;
 }
 
-}  // namespace mf
+}  // namespace mf::gfx

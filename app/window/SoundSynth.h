@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mf {
+namespace mf::gfx {
 
 class SoundSynth {
  public:
@@ -15,4 +15,4 @@ class SoundSynth {
   [[nodiscard]] static std::vector<float> Synthesise(std::string_view clipName, int sampleRate);
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -11,7 +11,7 @@
 #include "app/window/FontFinder.h"
 #include "platform/log/Log.h"
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -123,4 +123,4 @@ void TextCache::EndFrame(int maxIdleFrames) {
 
 size_t TextCache::Size() const { return impl_->entries.size(); }
 
-}  // namespace mf
+}  // namespace mf::gfx

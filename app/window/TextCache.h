@@ -7,8 +7,11 @@
 #include <string>
 
 namespace mf {
-
 class Log;
+}  // namespace mf
+
+namespace mf::gfx {
+
 
 struct TextTexture {
   unsigned texture = 0;  // GL name, owned by the cache; 0 when the text renders to nothing
@@ -39,4 +42,4 @@ class TextCache {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

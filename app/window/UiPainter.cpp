@@ -10,7 +10,7 @@
 #include "app/window/ShaderSources.h"
 #include "app/window/TextCache.h"
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -126,4 +126,4 @@ int UiPainter::Draw(const std::vector<UiLayer>& layers, int widthPx, int heightP
 
 size_t UiPainter::CachedTexts() const { return impl_->text ? impl_->text->Size() : 0; }
 
-}  // namespace mf
+}  // namespace mf::gfx

@@ -9,8 +9,11 @@
 #include "app/window/RenderFrame.h"
 
 namespace mf {
-
 class Log;
+}  // namespace mf
+
+namespace mf::gfx {
+
 
 class UiPainter {
  public:
@@ -32,4 +35,4 @@ class UiPainter {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

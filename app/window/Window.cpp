@@ -11,7 +11,7 @@
 #include "app/window/KeyNames.h"
 #include "platform/log/Log.h"
 
-namespace mf {
+namespace mf::gfx {
 
 namespace {
 
@@ -248,4 +248,4 @@ int Window::DrawableHeight() const {
 
 bool Window::HasFocus() const { return impl_->focused; }
 
-}  // namespace mf
+}  // namespace mf::gfx

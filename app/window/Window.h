@@ -9,8 +9,11 @@
 #include "app/window/InputState.h"
 
 namespace mf {
-
 class Log;
+}  // namespace mf
+
+namespace mf::gfx {
+
 
 struct WindowSettings {
   int width = 540;   // window pixels; portrait like the phone the game was made for
@@ -60,4 +63,4 @@ class Window {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace mf
+}  // namespace mf::gfx

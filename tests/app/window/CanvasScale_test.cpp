@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace mf {
+namespace mf::gfx {
 namespace {
 
 TEST(CanvasScale, MatchesWidthOrHeightInLogSpace) {
@@ -31,4 +31,4 @@ TEST(CanvasScale, MatchesWidthOrHeightInLogSpace) {
 }
 
 }  // namespace
-}  // namespace mf
+}  // namespace mf::gfx

@@ -15,7 +15,7 @@
 #include "app/window/Window.h"
 #include "platform/log/Log.h"
 
-namespace mf::test {
+namespace mf::gfx::test {
 
 class GlTest : public testing::Test {
  public:
@@ -99,4 +99,4 @@ class GlTest : public testing::Test {
   static inline std::unique_ptr<Renderer> renderer_;
 };
 
-}  // namespace mf::test
+}  // namespace mf::gfx::test

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-namespace mf {
+namespace mf::gfx {
 namespace {
 
 TEST(KeyNames, NamesTheKeysTheGameUses) {
@@ -18,4 +18,4 @@ TEST(KeyNames, NamesTheKeysTheGameUses) {
 }
 
 }  // namespace
-}  // namespace mf
+}  // namespace mf::gfx

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace mf::test {
+namespace mf::gfx::test {
 
 struct PngImage {
   bool ok = false;
@@ -77,4 +77,4 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace mf::test
+}  // namespace mf::gfx::test

@@ -9,7 +9,7 @@
 
 #include "tests/app/window/GlTestWindow.h"
 
-namespace mf {
+namespace mf::gfx {
 namespace {
 
 class RendererPerf : public test::GlTest {};
@@ -79,4 +79,4 @@ TEST_F(RendererPerf, DISABLED_Draw300MeshesAndAFullUi) {
 }
 
 }  // namespace
-}  // namespace mf
+}  // namespace mf::gfx

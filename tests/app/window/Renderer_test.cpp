@@ -7,7 +7,7 @@
 #include "tests/app/window/PngTestFile.h"
 #include "tests/app/window/TempDir.h"
 
-namespace mf {
+namespace mf::gfx {
 namespace {
 
 const Color kSky{0.2f, 0.3f, 0.6f, 1.0f};
@@ -248,4 +248,4 @@ TEST_F(RendererTest, ChangingCounterTextsDoNotPileUpTextures) {
 }
 
 }  // namespace
-}  // namespace mf
+}  // namespace mf::gfx

@@ -5,7 +5,7 @@
 #include "tests/app/window/PngTestFile.h"
 #include "tests/app/window/TempDir.h"
 
-namespace mf {
+namespace mf::gfx {
 namespace {
 
 std::vector<uint8_t> Gradient(int w, int h) {
@@ -77,4 +77,4 @@ TEST(PngEncoder, FailedSaveKeepsTheEarlierScreenshot) {
 }
 
 }  // namespace
-}  // namespace mf
+}  // namespace mf::gfx

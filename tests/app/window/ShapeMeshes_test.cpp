@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace mf {
+namespace mf::gfx {
 namespace {
 
 struct ShapeCase {
@@ -74,4 +74,4 @@ TEST(ShapeMeshes, OutlineNormalsMoveEveryFaceOutByTheSameDistance) {
 }
 
 }  // namespace
-}  // namespace mf
+}  // namespace mf::gfx

@@ -8,7 +8,7 @@
 #include "app/window/SoundSynth.h"
 #include "platform/log/Log.h"
 
-namespace mf {
+namespace mf::gfx {
 namespace {
 
 constexpr int kRate = 44100;
@@ -99,4 +99,4 @@ TEST(AudioOut, PlaysOnTheDummyDeviceAndCachesClipsByName) {
 }
 
 }  // namespace
-}  // namespace mf
+}  // namespace mf::gfx

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace mf::test {
+namespace mf::gfx::test {
 
 class TempDir {
  public:
@@ -26,4 +26,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace mf::test
+}  // namespace mf::gfx::test

@@ -8,7 +8,7 @@
 
 #include "tests/app/window/GlTestWindow.h"
 
-namespace mf {
+namespace mf::gfx {
 namespace {
 
 // Sets environment variables for one test and puts the old values back.
@@ -186,4 +186,4 @@ TEST_F(WindowQuitTest, QuitRequestEndsPumping) {
 }
 
 }  // namespace
-}  // namespace mf
+}  // namespace mf::gfx
