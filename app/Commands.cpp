@@ -1,0 +1,111 @@
+#include "app/Commands.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/Driver.h"
+#include "app/Session.h"
+#include "app/WindowEntry.h"
+#include "platform/core/World.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/log/Log.h"
+
+namespace mf {
+
+static SessionOptions MakeSessionOptions(const CommonOptions& c, const std::string& scene) {
+  SessionOptions o;
+  o.dataDir = c.dataDir;
+  o.assetsDir = c.assetsDir;
+  o.seed = c.seed;
+  o.scene = scene;
+  return o;
+}
+
+int RunPlay(const CommonOptions& common) {
+  if (!WindowEntry::play) {
+    std::cerr << "mergefront: this build has no window front end; use `mergefront sim` or `mergefront drive`\n";
+    return 2;
+  }
+  return WindowEntry::play(common);
+}
+
+// Reads driver commands from `in` until its end or `quit`, answering on stdout.
+static int DriveLoop(Session& session, Driver& driver, std::istream& in, bool echoAnswers) {
+  std::string line;
+  while (!driver.done() && !session.engine().quitRequested() && std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string answer = driver.Handle(line);
+    if (echoAnswers) {
+      std::fwrite(answer.data(), 1, answer.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+  }
+  session.engine().Quit();
+  return 0;
+}
+
+int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
+  if (drive.window) {
+    if (!WindowEntry::drive) {
+      std::cerr << "mergefront: this build has no window front end\n";
+      return 2;
+    }
+    return WindowEntry::drive(common, drive);
+  }
+  Session session(MakeSessionOptions(common, drive.scene));
+  if (!session.Start()) return 1;
+  Driver driver(session.engine(), session.HeadlessHooks());
+  return DriveLoop(session, driver, std::cin, true);
+}
+
+int RunSim(const CommonOptions& common, const SimOptions& sim) {
+  Session session(MakeSessionOptions(common, sim.scene));
+  if (!session.Start()) return 1;
+  Engine& engine = session.engine();
+  int errors = 0;
+  if (!sim.script.empty()) {
+    std::ifstream in(sim.script);
+    Driver driver(engine, session.HeadlessHooks());
+    std::string line;
+    int lineNo = 0;
+    while (!driver.done() && std::getline(in, line)) {
+      ++lineNo;
+      if (line.empty() || line[0] == '#') continue;
+      const std::string answer = driver.Handle(line);
+      std::cout << answer << "\n";
+      if (answer.rfind("{\"ok\":false", 0) == 0) {
+        ++errors;
+        std::cerr << sim.script << ":" << lineNo << ": " << answer << "\n";
+      }
+    }
+  }
+  for (int64_t i = 0; i < sim.frames && !engine.quitRequested(); ++i) session.RunFrame();
+  size_t logErrors = 0;
+  for (const auto& l : engine.log().Lines()) logErrors += l.level == LogLevel::Error;
+  std::printf("sim: scene=%s frames=%lld time=%.3f realtime=%.3f timeScale=%g entities=%zu log_errors=%zu "
+              "script_errors=%d\n",
+              engine.world().sceneName().c_str(), static_cast<long long>(engine.time().frameCount),
+              engine.time().time, engine.time().realtimeSinceStartup, double(engine.time().timeScale),
+              engine.world().roots().size(), logErrors, errors);
+  engine.Quit();
+  return errors ? 1 : 0;
+}
+
+int RunCheck(const std::string& assetsDir) {
+  Log log;
+  Time time;
+  World world(log, time);
+  AssetDatabase assets(assetsDir, log, world);
+  const std::vector<std::string> errors = assets.CheckAll();
+  for (const auto& e : errors) std::cerr << e << "\n";
+  if (errors.empty()) {
+    std::cout << "check: " << assetsDir << ": all designer data is valid\n";
+    return 0;
+  }
+  std::cout << "check: " << errors.size() << " error(s)\n";
+  return 1;
+}
+
+}  // namespace mf

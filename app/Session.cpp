@@ -1,0 +1,62 @@
+#include "app/Session.h"
+
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UISystem.h"
+
+namespace mf {
+
+Session::Session(const SessionOptions& options) : options_(options) {
+  EngineConfig cfg;
+  cfg.dataDir = options.dataDir;
+  cfg.assetsDir = options.assetsDir;
+  cfg.seed = options.seed;
+  cfg.echoLog = options.echoLog;
+  cfg.headless = options.headless;
+  engine_ = std::make_unique<Engine>(cfg);
+}
+
+Session::~Session() {
+  if (engine_) engine_->Quit();
+}
+
+bool Session::Start() {
+  const std::string scene = options_.scene.empty() ? kBootScene : options_.scene;
+  if (!engine_->world().LoadSceneNow(scene)) {
+    engine_->log().Error("Cannot start: scene \"" + scene + "\" could not be loaded");
+    return false;
+  }
+  return true;
+}
+
+void Session::RunFrame() { engine_->RunFrame(1.0 / 60.0); }
+
+DriverHooks Session::HeadlessHooks() {
+  DriverHooks h;
+  h.runFrame = [this] { RunFrame(); };
+  h.pointer = [](const std::string& phase, Vec2 p) {
+    if (Input* in = Input::Find())
+      in->QueuePointer(phase == "down" ? PointerPhase::Down : phase == "up" ? PointerPhase::Up : PointerPhase::Move,
+                       p.x, p.y);
+  };
+  h.key = [](const std::string& key, bool down) {
+    if (Input* in = Input::Find()) in->QueueKey(key, down);
+  };
+  h.buttonCentre = [](Entity& e) -> std::optional<Vec2> {
+    UISystem* ui = UISystem::Find();
+    if (!ui || !e.activeInHierarchy() || !e.GetComponent<Button>()) return std::nullopt;
+    auto rect = ui->ScreenRect(e);
+    if (!rect) return std::nullopt;
+    return rect->center();
+  };
+  h.worldToScreen = [](const Vec3& world) -> std::optional<Vec3> {
+    if (Camera* cam = Camera::Main()) return cam->WorldToScreenPoint(world);
+    return std::nullopt;
+  };
+  return h;
+}
+
+}  // namespace mf

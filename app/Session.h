@@ -1,0 +1,44 @@
+// One run of the game: the engine on a data folder, started from the boot scene (or a
+// named scene), and the driver hooks of the headless front end.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Driver.h"
+#include "platform/core/Engine.h"
+
+namespace mf {
+
+struct SessionOptions {
+  std::filesystem::path dataDir;  // empty: the player's data folder
+  std::filesystem::path assetsDir = MF_ASSETS_DIR;
+  uint64_t seed = 0;
+  std::string scene;              // empty: the boot scene
+  bool echoLog = true;
+  bool headless = true;
+};
+
+inline constexpr const char* kBootScene = "Boot";
+
+class Session {
+ public:
+  explicit Session(const SessionOptions& options);
+  ~Session();
+
+  [[nodiscard]] Engine& engine() { return *engine_; }
+  /// Loads the first scene; false (with the reason in the log) when it cannot be loaded.
+  bool Start();
+  /// One frame of 1/60 s on the virtual clock.
+  void RunFrame();
+  /// The driver's hooks for this session without a window.
+  DriverHooks HeadlessHooks();
+
+ private:
+  SessionOptions options_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace mf

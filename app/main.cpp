@@ -1,0 +1,44 @@
+// mergefront: play in a window (the default), or run headless (`sim`), under the automation
+// driver (`drive`), or check the designer data (`check`).
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Mergefront: a merge-defence idle game"};
+  app.require_subcommand(0, 1);
+  mf::CommonOptions common;
+  auto addCommon = [&](CLI::App* cmd) {
+    cmd->add_option("--data-dir", common.dataDir, "Data folder (default: $XDG_DATA_HOME/mergefront)");
+    cmd->add_option("--seed", common.seed, "Seed of the game's randomness (default: from the clock)");
+    cmd->add_option("--assets", common.assetsDir, "Designer data folder")->check(CLI::ExistingDirectory);
+  };
+  addCommon(&app);
+
+  mf::SimOptions sim;
+  CLI::App* simCmd = app.add_subcommand("sim", "Run the game headless on the virtual clock");
+  addCommon(simCmd);
+  simCmd->add_option("--scene", sim.scene, "Scene to start in (default: the boot scene)");
+  simCmd->add_option("--frames", sim.frames, "Frames to run (1/60 s each)")->check(CLI::NonNegativeNumber);
+  simCmd->add_option("--script", sim.script, "Driver commands to run, one JSON object per line")
+      ->check(CLI::ExistingFile);
+
+  mf::DriveOptions drive;
+  CLI::App* driveCmd = app.add_subcommand("drive", "Automation driver: JSON commands on stdin, answers on stdout");
+  addCommon(driveCmd);
+  driveCmd->add_option("--scene", drive.scene, "Scene to start in (default: the boot scene)");
+  driveCmd->add_flag("--window", drive.window, "Open the window front end (needed for screenshot)");
+
+  std::string checkDir;
+  CLI::App* checkCmd = app.add_subcommand("check", "Validate every scene, template and config asset");
+  checkCmd->add_option("dir", checkDir, "Designer data folder (default: the game's assets)");
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (*simCmd) return mf::RunSim(common, sim);
+  if (*driveCmd) return mf::RunDrive(common, drive);
+  if (*checkCmd) return mf::RunCheck(checkDir.empty() ? common.assetsDir : checkDir);
+  return mf::RunPlay(common);
+}

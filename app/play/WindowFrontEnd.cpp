@@ -1,0 +1,276 @@
+#include "app/play/WindowFrontEnd.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "app/WindowEntry.h"
+#include "app/window/AudioOut.h"
+#include "app/window/ControllerRumble.h"
+#include "app/window/InputState.h"
+#include "app/window/RenderFrame.h"
+#include "app/window/Renderer.h"
+#include "app/window/Screenshot.h"
+#include "app/window/Window.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/scene/AudioSystem.h"
+#include "platform/scene/Input.h"
+#include "platform/scene/RenderScene.h"
+#include "platform/scene/Screen.h"
+#include "platform/services/LocalHaptics.h"
+#include "platform/ui/UISystem.h"
+
+namespace mf {
+namespace {
+
+gfx::MeshShape ToDraw(MeshShape s) {
+  switch (s) {
+    case MeshShape::Box: return gfx::MeshShape::Box;
+    case MeshShape::Sphere: return gfx::MeshShape::Sphere;
+    case MeshShape::Capsule: return gfx::MeshShape::Capsule;
+    case MeshShape::Cylinder: return gfx::MeshShape::Cylinder;
+    case MeshShape::Plane: return gfx::MeshShape::Plane;
+  }
+  return gfx::MeshShape::Box;
+}
+
+// The engine's shapes fit a unit cube scaled by their size; the renderer's capsule and
+// cylinder are 2 high and its plane 10 wide.
+Mat4 UnitFit(MeshShape s) {
+  switch (s) {
+    case MeshShape::Capsule:
+    case MeshShape::Cylinder: return glm::scale(Mat4(1.0f), Vec3(1, 0.5f, 1));
+    case MeshShape::Plane: return glm::scale(Mat4(1.0f), Vec3(0.1f, 1, 0.1f));
+    default: return Mat4(1.0f);
+  }
+}
+
+gfx::UiRect ToDraw(const Rect& r) { return {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y}; }
+
+gfx::FillMethod ToDraw(FillMethod f) {
+  switch (f) {
+    case FillMethod::Horizontal: return gfx::FillMethod::Horizontal;
+    case FillMethod::Vertical: return gfx::FillMethod::Vertical;
+    case FillMethod::Radial: return gfx::FillMethod::Radial;
+    default: return gfx::FillMethod::None;
+  }
+}
+
+}  // namespace
+
+WindowFrontEnd::WindowFrontEnd(Session& session) : session_(session), input_(std::make_unique<gfx::InputState>()) {}
+
+WindowFrontEnd::~WindowFrontEnd() = default;
+
+bool WindowFrontEnd::Open(std::string& error) {
+  Log& log = session_.engine().log();
+  window_ = std::make_unique<gfx::Window>(&log);
+  gfx::WindowSettings settings;
+  if (!window_->Open(settings, error)) return false;
+  renderer_ = std::make_unique<gfx::Renderer>(&log);
+  if (!renderer_->Init(error)) return false;
+  audio_ = std::make_unique<gfx::AudioOut>(&log);
+  rumble_ = std::make_unique<gfx::ControllerRumble>(&log);
+  if (auto* haptics = dynamic_cast<LocalHaptics*>(session_.engine().Find<Haptics>()))
+    haptics->SetRumble([this](float strength, int ms) { rumble_->Rumble(strength, ms); });
+  if (auto* screen = session_.engine().Find<Screen>())
+    screen->SetSize(float(window_->DrawableWidth()), float(window_->DrawableHeight()));
+  return true;
+}
+
+void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
+  Input* engineInput = Input::Find();
+  if (!engineInput) return;
+  if (in.pointerDown) engineInput->QueuePointer(PointerPhase::Down, in.pointer.x, in.pointer.y);
+  else if (in.pointer != lastPointer_) engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
+  if (in.pointerUp) engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
+  lastPointer_ = in.pointer;
+  for (const auto& k : in.keysDown) engineInput->QueueKey(k, true);
+  for (const auto& k : held_)
+    if (!in.KeyHeld(k)) engineInput->QueueKey(k, false);
+  held_ = in.keysHeld;
+  window_->SetPointerVisible(engineInput->cursorVisible());
+}
+
+bool WindowFrontEnd::Frame(double realDelta) {
+  Engine& engine = session_.engine();
+  if (!window_->PumpEvents(*input_) || input_->quitRequested) return false;
+  if (auto* screen = engine.Find<Screen>())
+    screen->SetSize(float(window_->DrawableWidth()), float(window_->DrawableHeight()));
+  if (!driven_ && input_->KeyDown("Escape")) {
+    paused_ = !paused_;
+    if (paused_) engine.Pause();
+    else engine.Resume();
+  }
+  if (!paused_) {
+    FeedInput(*input_);
+    engine.RunFrame(realDelta);
+  }
+  Draw();
+  if (auto* sounds = engine.Find<AudioSystem>()) {
+    audio_->SetVolume(sounds->volume());
+    for (const auto& s : sounds->TakePlayed()) audio_->Play(s.clip, s.volume);
+  }
+  return !engine.quitRequested();
+}
+
+void WindowFrontEnd::Draw() {
+  World& world = session_.engine().world();
+  gfx::RenderFrame frame;
+  RenderScene scene;
+  scene.Collect(world);
+  if (scene.camera) {
+    frame.camera.view = ViewMatrix(*scene.camera);
+    frame.camera.projection = ProjectionMatrix(*scene.camera);
+  }
+  frame.meshes.reserve(scene.meshes.size());
+  for (const auto& m : scene.meshes) {
+    gfx::MeshDraw d;
+    d.shape = ToDraw(m.shape);
+    d.world = m.world * UnitFit(m.shape);
+    d.color = m.color;
+    d.castShadow = m.castShadow;
+    d.outline.enabled = m.outlined;
+    d.outline.color = m.outlineColor;
+    d.outline.width = m.outlineWidth;
+    frame.meshes.push_back(d);
+  }
+  for (const auto& t : scene.trails) frame.trails.push_back({t.points, t.width, t.color});
+  if (UISystem* ui = UISystem::Find()) {
+    for (const auto& canvas : ui->DrawList()) {
+      gfx::UiLayer layer;
+      for (const auto& item : canvas.items) {
+        Rect r = item.rect;
+        if (item.clip) {
+          r = r.Intersect(*item.clip);
+          if (r.max.x <= r.min.x || r.max.y <= r.min.y) continue;
+        }
+        if (item.kind == UIDrawItem::Kind::Image) {
+          gfx::UiImage img;
+          img.rect = ToDraw(r);
+          img.color = item.color;
+          img.fillAmount = item.fillAmount;
+          img.fillMethod = ToDraw(item.fillMethod);
+          img.pressed = item.pressed;
+          layer.items.emplace_back(img);
+        } else {
+          gfx::UiText text;
+          text.rect = ToDraw(item.rect);
+          text.text = item.text;
+          text.fontSize = item.fontSize;
+          text.color = item.color;
+          text.alignH = item.alignment == TextAlign::Left    ? gfx::TextAlignH::Left
+                        : item.alignment == TextAlign::Right ? gfx::TextAlignH::Right
+                                                             : gfx::TextAlignH::Centre;
+          text.bold = item.bold;
+          layer.items.emplace_back(text);
+        }
+      }
+      frame.uiLayers.push_back(std::move(layer));
+    }
+  }
+  if (paused_) {
+    gfx::UiLayer overlay;
+    const float w = float(window_->DrawableWidth()), h = float(window_->DrawableHeight());
+    overlay.items.emplace_back(gfx::UiImage{{0, 0, w, h}, {0, 0, 0, 0.55f}, 1.0f, gfx::FillMethod::None, false});
+    gfx::UiText t;
+    t.rect = {0, h * 0.45f, w, h * 0.1f};
+    t.text = "Paused - press Esc to go on";
+    t.fontSize = h / 30;
+    overlay.items.emplace_back(t);
+    frame.uiLayers.push_back(std::move(overlay));
+  }
+  renderer_->Draw(frame, window_->DrawableWidth(), window_->DrawableHeight());
+  window_->SwapBuffers();
+}
+
+int WindowFrontEnd::Play() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (;;) {
+    const auto now = Clock::now();
+    const double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    if (!Frame(dt)) break;
+    window_->PaceFrame(std::max(1, session_.engine().time().targetFrameRate));
+  }
+  session_.engine().Quit();
+  return 0;
+}
+
+std::string WindowFrontEnd::Screenshot(const std::string& file) {
+  // Draw the current state again so the back buffer holds this frame, then read it.
+  Draw();
+  std::string error;
+  if (!gfx::Screenshot::Capture(file, window_->DrawableWidth(), window_->DrawableHeight(), &error))
+    return error.empty() ? "cannot write " + file : error;
+  return {};
+}
+
+DriverHooks WindowFrontEnd::Hooks() {
+  driven_ = true;
+  DriverHooks h = session_.HeadlessHooks();
+  h.runFrame = [this] { Frame(1.0 / 60.0); };
+  h.screenshot = [this](const std::string& file) { return Screenshot(file); };
+  return h;
+}
+
+namespace {
+
+SessionOptions OptionsFor(const CommonOptions& c, const std::string& scene) {
+  SessionOptions o;
+  o.dataDir = c.dataDir;
+  o.assetsDir = c.assetsDir;
+  o.seed = c.seed;
+  o.scene = scene;
+  o.headless = false;
+  return o;
+}
+
+int NoDisplay(const std::string& reason) {
+  std::cerr << "mergefront: no display (" << reason
+            << "); run `mergefront sim` for a headless game or `mergefront drive` for the automation driver\n";
+  return 2;
+}
+
+int PlayInWindow(const CommonOptions& common) {
+  if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
+  Session session(OptionsFor(common, ""));
+  WindowFrontEnd front(session);
+  std::string error;
+  if (!front.Open(error)) return NoDisplay(error);
+  if (!session.Start()) return 1;
+  return front.Play();
+}
+
+int DriveInWindow(const CommonOptions& common, const DriveOptions& drive) {
+  if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
+  Session session(OptionsFor(common, drive.scene));
+  WindowFrontEnd front(session);
+  std::string error;
+  if (!front.Open(error)) return NoDisplay(error);
+  if (!session.Start()) return 1;
+  Driver driver(session.engine(), front.Hooks());
+  std::string line;
+  while (!driver.done() && std::getline(std::cin, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string answer = driver.Handle(line);
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  session.engine().Quit();
+  return 0;
+}
+
+const bool kRegistered = [] {
+  WindowEntry::play = PlayInWindow;
+  WindowEntry::drive = DriveInWindow;
+  return true;
+}();
+
+}  // namespace
+}  // namespace mf
