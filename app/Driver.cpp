@@ -135,6 +135,14 @@ json Driver::ReadField(Object& start, const std::string& dotted) {
       if (!found) throw CommandError("no field \"" + name + "\" on entity \"" + PathOf(*e) + "\"");
       cur = found;
     }
+    // A name that is not on this component is looked up on its entity's other components
+    // (a label's screen rectangle lives on its RectTransform).
+    if (auto* c = dynamic_cast<Component*>(cur); c && !c->type().FindField(name) && !c->type().FindProperty(name))
+      for (const auto& other : c->entity().components())
+        if (other->type().FindField(name) || other->type().FindProperty(name)) {
+          cur = other.get();
+          break;
+        }
     const TypeInfo& t = cur->type();
     const FieldInfo* f = t.FindField(name);
     const PropertyInfo* p = f ? nullptr : t.FindProperty(name);

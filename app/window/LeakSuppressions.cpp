@@ -1,4 +1,4 @@
-// Leak checking for this test program: system libraries that keep a few bytes for the life of
+// Leak checking of the programs that open a window: system libraries that keep a few bytes for the life of
 // the process (D-Bus behind SDL, Mesa's GL driver) are not our leaks. The GL driver is kept
 // loaded to the end so its allocations stay attributed to it rather than to an unloaded module.
 #include <dlfcn.h>
@@ -10,7 +10,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:swrast_dri.so\n"
          "leak:libLLVM\n"
          "leak:libGLX_mesa.so\n"
-         "leak:libglapi.so\n";
+         "leak:libglapi.so\n"
+         "leak:libubsan.so\n";
 }
 
 namespace {

@@ -1,0 +1,60 @@
+// The window front end under the driver: a fresh player's first frames of Level001, drawn
+// and captured.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/app/DriverProcess.h"
+#include "tests/app/window/PngTestFile.h"
+
+namespace mf::test {
+namespace {
+
+using nlohmann::json;
+
+TEST(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs one under Xvfb)";
+  char tmpl[] = "/tmp/mf-window-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  DriverProcess driver({"drive", "--window", "--data-dir", dir.string(), "--seed", "3"});
+  ASSERT_TRUE(driver.running());
+  json frames = driver.Ask(json{{"op", "frames"}, {"n", 5}});
+  ASSERT_EQ(frames.value("ok", false), true) << frames.dump();
+  EXPECT_EQ(frames["scene"], "Level001");
+  json rect = driver.Ask(json{{"op", "get"}, {"component", "GoldCanvas"}, {"field", "textDisplay.screenRect"}});
+  ASSERT_EQ(rect.value("ok", false), true) << rect.dump();
+  const std::string file = (dir / "level001.png").string();
+  ASSERT_EQ(driver.Ask(json{{"op", "screenshot"}, {"file", file}}).value("ok", false), true);
+  EXPECT_EQ(driver.Finish(), 0);
+
+  gfx::test::PngImage png = gfx::test::DecodePng(gfx::test::ReadFile(file));
+  ASSERT_TRUE(png.problem.empty()) << png.problem;
+  EXPECT_EQ(png.width, 540);  // the window's default portrait size
+  EXPECT_EQ(png.height, 960);
+
+  auto same = [](const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+  const uint8_t* first = png.At(0, 0);
+  bool flat = true;
+  for (int y = 0; y < png.height && flat; y += 7)
+    for (int x = 0; x < png.width && flat; x += 7) flat = same(first, png.At(x, y));
+  EXPECT_FALSE(flat) << "the frame is one flat colour";
+
+  // The counter's rectangle (screen pixels, origin bottom left) differs from the background
+  // sampled in the middle of the screen's empty lower part.
+  const json& r = rect["value"];
+  ASSERT_TRUE(r.is_array() && r.size() == 4) << r.dump();
+  const int x0 = int(r[0].get<double>()), y0 = int(r[1].get<double>());
+  const int x1 = int(r[2].get<double>()), y1 = int(r[3].get<double>());
+  const uint8_t* background = png.At(png.width / 2, png.height * 3 / 4);
+  int differing = 0;
+  for (int y = std::max(0, y0); y < std::min(png.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(png.width, x1); ++x)
+      differing += !same(png.At(x, png.height - 1 - y), background);
+  EXPECT_GT(differing, 20) << "the gold counter's region looks like the background";
+  if (const char* keep = std::getenv("MF_SCREENSHOT_DIR")) std::filesystem::copy_file(file, std::filesystem::path(keep) / "level001.png", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mf::test
