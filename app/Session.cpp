@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "platform/ads/HouseAdSimulator.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Camera.h"
@@ -55,6 +56,14 @@ DriverHooks Session::HeadlessHooks() {
   h.worldToScreen = [](const Vec3& world) -> std::optional<Vec3> {
     if (Camera* cam = Camera::Main()) return cam->WorldToScreenPoint(world);
     return std::nullopt;
+  };
+  h.adsMode = [](const std::string& mode) -> std::string {
+    HouseAdSimulator* sim = HouseAdSimulator::Find();
+    if (!sim) return "no ad simulator in this session";
+    auto m = HouseAdSimulator::ParseScriptMode(mode);
+    if (!m) return "unknown ads mode \"" + mode + "\"";
+    sim->SetScriptedMode(*m);
+    return {};
   };
   return h;
 }

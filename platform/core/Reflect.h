@@ -96,7 +96,9 @@ class TypeBuilder {
 template <class C, class Base>
 const TypeInfo& RegisterType(const char* name, void (*fill)(TypeBuilder<C>&)) {
   static_assert(std::is_base_of_v<Base, C>, "MF_TYPE: the second argument must be a base of the type");
-  auto* t = new TypeInfo();  // lives for the whole run
+  // A reference field of another type may have asked for this type first (TypeOf); fill in
+  // that same record so every object made so far sees the registration.
+  TypeInfo* t = TypeSlot<C>::info ? TypeSlot<C>::info : new TypeInfo();  // lives for the whole run
   t->name = name;
   detail::FillBasicType<C>(*t);
   if constexpr (!std::is_same_v<Base, Component> && !std::is_same_v<Base, ConfigAsset> && !std::is_same_v<Base, Object>)
