@@ -125,6 +125,10 @@ bool World::LoadSceneNow(const std::string& name) {
     log_.Error("No scene loader: cannot load '" + name + "'");
     return false;
   }
+  if (sceneExists && !sceneExists(name)) {
+    log_.Error("No scene named \"" + name + "\": the current scene stays");
+    return false;
+  }
   for (EngineSystem* s : systems_) s->BeforeSceneLoad();
   std::vector<Entity*> doomed;
   for (Entity* r : roots_)

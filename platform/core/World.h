@@ -52,6 +52,9 @@ class World {
   /// Builds a scene's entities into the world: set by the asset loader. Returns false (and
   /// logs) when the scene does not exist.
   std::function<bool(World&, const std::string&)> sceneBuilder;
+  /// Whether a scene of that name exists (set by the asset loader); a load of a name it
+  /// refuses leaves the current scene in place.
+  std::function<bool(const std::string&)> sceneExists;
   /// Called at every scene load (the engine commits the store here).
   std::function<void()> onSceneLoad;
   /// Builds a scene now (outside the frame loop: start-up, tests).

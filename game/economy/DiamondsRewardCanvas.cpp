@@ -1,0 +1,73 @@
+#include "game/economy/DiamondsRewardCanvas.h"
+
+#include "game/economy/DiamondsCanvas.h"
+#include "game/state/LaterComponents.h"
+#include "game/state/SaveManager.h"
+#include "kit/VelmManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/numbers/Numbers.h"
+
+namespace mf {
+
+void DiamondsRewardCanvas::Awake() { instance = this; }
+
+void DiamondsRewardCanvas::Start() {
+  if (SaveManager::DiamondsToGive() <= 0) return;
+  LaterComponents::SetBool("SpeedUpCanvas", "disabled", true);
+  Engine::Current().time().SetTimeScale(0);
+  OpenCanvas();
+}
+
+void DiamondsRewardCanvas::OpenCanvas() {
+  const int reward = SaveManager::DiamondsToGive();
+  if (amountDisplay) amountDisplay->SetText(Numbers::IntText(reward));
+  if (rVamountDisplay) rVamountDisplay->SetText(Numbers::IntText(Numbers::SaturatingAdd(reward, reward)));
+  if (content) content->SetActive(true);
+}
+
+void DiamondsRewardCanvas::CloseCanvas() {
+  if (content) content->SetActive(false);
+}
+
+void DiamondsRewardCanvas::Claim() {
+  if (DiamondsCanvas::instance) DiamondsCanvas::instance->AddDiamonds(SaveManager::DiamondsToGive());
+  SaveManager::SetDiamondsToGive(0);
+  CloseCanvas();
+  LaterComponents::Call("BaseUpgradeCanvas", "UpdateAllDisplay");
+  LaterComponents::Call("BaseUpgradeCanvas", "OpenContent");
+}
+
+void DiamondsRewardCanvas::RVClaim() {
+  Ref<DiamondsRewardCanvas> self = this;
+  auto done = [self](bool rewarded) {
+    if (!rewarded || !self) return;  // closed early or no video: the plain claim stays
+    self->DoubleClaim();
+    if (VelmManager::instance) VelmManager::instance->AddCustomEvent(kRewardedClaimEvent, 1);
+  };
+  if (VelmManager::instance) VelmManager::instance->ShowRewarded(done);
+  else done(false);
+}
+
+void DiamondsRewardCanvas::DoubleClaim() {
+  const int reward = SaveManager::DiamondsToGive();
+  if (DiamondsCanvas::instance) DiamondsCanvas::instance->AddDiamonds(Numbers::SaturatingAdd(reward, reward));
+  SaveManager::SetDiamondsToGive(0);
+  LaterComponents::Call("BaseUpgradeCanvas", "UpdateAllDisplay");
+  LaterComponents::Call("BaseUpgradeCanvas", "OpenContent");
+  CloseCanvas();
+}
+
+}  // namespace mf
+
+using mf::DiamondsRewardCanvas;
+MF_TYPE(DiamondsRewardCanvas, mf::Component) {
+  t.Field("content", &DiamondsRewardCanvas::content);
+  t.Field("amountDisplay", &DiamondsRewardCanvas::amountDisplay);
+  t.Field("diamondsToGive", &DiamondsRewardCanvas::diamondsToGive);
+  t.Field("rVamountDisplay", &DiamondsRewardCanvas::rVamountDisplay);
+  t.Method("OpenCanvas", &DiamondsRewardCanvas::OpenCanvas);
+  t.Method("CloseCanvas", &DiamondsRewardCanvas::CloseCanvas);
+  t.Method("Claim", &DiamondsRewardCanvas::Claim);
+  t.Method("RVClaim", &DiamondsRewardCanvas::RVClaim);
+}

@@ -1,0 +1,40 @@
+#include "game/economy/GoldCanvas.h"
+
+#include "game/state/LevelProgressCanvas.h"
+#include "game/state/QuickMaths.h"
+#include "game/state/SaveManager.h"
+#include "platform/core/Reflect.h"
+#include "platform/numbers/Numbers.h"
+
+namespace mf {
+
+void GoldCanvas::Awake() { instance = this; }
+void GoldCanvas::Start() { UpdateDisplay(); }
+
+void GoldCanvas::UpdateDisplay() {
+  if (textDisplay) textDisplay->SetText(QuickMaths::GetRoundedText(SaveManager::Gold()));
+}
+
+void GoldCanvas::AddGold(int amount) {
+  SaveManager::SetGold(Numbers::SaturatingAdd(SaveManager::Gold(), amount));
+  UpdateDisplay();
+  if (LevelProgressCanvas::instance) LevelProgressCanvas::instance->AddProgress(amount);
+  onGoldChange.Raise();
+}
+
+void GoldCanvas::TakeGold(int amount) {
+  const int left = Numbers::SaturatingSub(SaveManager::Gold(), amount);
+  if (left < 0) return;
+  SaveManager::SetGold(left);
+  UpdateDisplay();
+  onGoldChange.Raise();
+}
+
+}  // namespace mf
+
+using mf::GoldCanvas;
+MF_TYPE(GoldCanvas, mf::Component) {
+  t.Field("coinPopupParent", &GoldCanvas::coinPopupParent);
+  t.Field("textDisplay", &GoldCanvas::textDisplay);
+  t.Method("UpdateDisplay", &GoldCanvas::UpdateDisplay);
+}

@@ -1,0 +1,62 @@
+#include "game/state/LevelProgressCanvas.h"
+
+#include "game/state/LevelManager.h"
+#include "game/state/QuickMaths.h"
+#include "game/state/SaveManager.h"
+#include "game/state/WinCanvas.h"
+#include "platform/core/Reflect.h"
+#include "platform/numbers/Numbers.h"
+
+namespace mf {
+
+int LevelProgressCanvas::ScaledGoal(int base, const FloatList& multiplier, int standing) {
+  return Numbers::ToInt(multiplier.Clamped(standing) * float(base));
+}
+
+void LevelProgressCanvas::Awake() {
+  instance = this;
+  const int income = SaveManager::IncomeLevel();
+  const int baseUnit = SaveManager::BaseUnitLevel();
+  // Fixed for the life of the scene: upgrades bought now count from the next load on.
+  const int standing = UpgradeCostObj::InUpgradeTierSample() ? upgradeCostObj->TotalBaseUpgradeLevels()
+                                                             : Numbers::SaturatingAdd(income, baseUnit);
+  progressRequiredAmount = ScaledGoal(progressRequiredAmount, *multiplier, standing);
+}
+
+void LevelProgressCanvas::Start() { UpdateDisplay(); }
+
+void LevelProgressCanvas::UpdateDisplay() {
+  const int progress = SaveManager::CurrentStageProgress();
+  if (stageText) stageText->SetText("Stage " + Numbers::IntText(SaveManager::CurrentLevel()));
+  if (progressText)
+    progressText->SetText(QuickMaths::GetRoundedText(progress) + "/" + QuickMaths::GetRoundedText(progressRequiredAmount));
+  if (progressBar) progressBar->SetFillAmount(float(progress) / float(progressRequiredAmount));
+}
+
+void LevelProgressCanvas::AddProgress(int amount) {
+  if (LevelManager::instance && LevelManager::instance->won) return;
+  const int progress = Numbers::SaturatingAdd(SaveManager::CurrentStageProgress(), amount);
+  SaveManager::SetCurrentStageProgress(progress);
+  UpdateDisplay();
+  const bool panelOpen = WinCanvas::instance && WinCanvas::instance->content &&
+                         WinCanvas::instance->content->activeInHierarchy();
+  if (progress >= progressRequiredAmount && !panelOpen && LevelManager::instance) LevelManager::instance->WinGame();
+}
+
+}  // namespace mf
+
+using mf::LevelProgressCanvas;
+MF_TYPE(LevelProgressCanvas, mf::Component) {
+  t.Field("stageText", &LevelProgressCanvas::stageText);
+  t.Field("progressText", &LevelProgressCanvas::progressText);
+  t.Field("progressBar", &LevelProgressCanvas::progressBar);
+  t.Field("progressRequiredAmount", &LevelProgressCanvas::progressRequiredAmount);
+  t.Field("multiplier", &LevelProgressCanvas::multiplier);
+  t.Field("upgradeCostObj", &LevelProgressCanvas::upgradeCostObj);
+  t.Check("progressRequiredAmount", "a positive integer",
+          [](const LevelProgressCanvas& c) { return c.progressRequiredAmount > 0; });
+  t.Check("multiplier", "a FloatList asset", [](const LevelProgressCanvas& c) { return bool(c.multiplier); });
+  t.Check("upgradeCostObj", "an UpgradeCostObj asset",
+          [](const LevelProgressCanvas& c) { return bool(c.upgradeCostObj); });
+  t.Method("UpdateDisplay", &LevelProgressCanvas::UpdateDisplay);
+}

@@ -1,0 +1,36 @@
+#include "game/state/WinCanvas.h"
+
+#include "game/state/LaterComponents.h"
+#include "game/state/LevelManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+
+namespace mf {
+
+void WinCanvas::Awake() { instance = this; }
+
+void WinCanvas::OpenCanvas() {
+  if (soundFx) soundFx->Play();
+  LaterComponents::StopAllRoutines("SpeedUpCanvas");
+  LaterComponents::SetBool("SpeedUpCanvas", "disabled", true);
+  if (content) content->SetActive(true);
+  Engine::Current().time().SetTimeScale(0);
+}
+
+void WinCanvas::PlayNextLevel() {
+  if (pressed) return;
+  pressed = true;
+  Engine::Current().time().SetTimeScale(1);
+  if (LevelManager::instance) LevelManager::instance->PlayNextLevel();
+}
+
+}  // namespace mf
+
+using mf::WinCanvas;
+MF_TYPE(WinCanvas, mf::Component) {
+  t.Field("content", &WinCanvas::content);
+  t.Field("soundFx", &WinCanvas::soundFx);
+  t.Property("pressed", [](const WinCanvas& w) { return w.pressed; });
+  t.Method("OpenCanvas", &WinCanvas::OpenCanvas);
+  t.Method("PlayNextLevel", &WinCanvas::PlayNextLevel);
+}

@@ -1,0 +1,21 @@
+// What the kit root reports to the analytics manager: the games (level plays), the launch
+// count and the game's custom events. The analytics manager implements it and hands itself
+// to the kit root when it is created.
+#pragma once
+
+namespace mf {
+
+class AnalyticsRecorder {
+ public:
+  virtual ~AnalyticsRecorder() = default;
+  /// A game (level play) started at 1-based `level`.
+  virtual void RecordGameStarted(int level) = 0;
+  /// The game in progress ended; `level` is the one given at its start (milestone check).
+  virtual void RecordGameFinished(bool levelComplete, float score, int level) = 0;
+  /// The root counted one more launch; `launchCount` is the stored count after it.
+  virtual void RecordLaunch(int launchCount) {}
+  /// A counter of the game's own events: `key` identifies it, `amount` is added.
+  virtual void AddCustomEvent(int key, int amount) = 0;
+};
+
+}  // namespace mf

@@ -1,0 +1,70 @@
+// The kit root: one per app run, on an entity that survives scene loads. The game reaches
+// every kit service through `instance`: the A/B sample, the level hooks, the rewarded ads and
+// the analytics events. Services built later hand themselves to the root when created; a
+// missing one is skipped (a rewarded video then answers "no video").
+#pragma once
+
+#include <functional>
+
+#include "kit/BaseManager.h"
+#include "platform/core/Ref.h"
+
+namespace mf {
+
+class ABTestingManager;
+class AnalyticsRecorder;
+class RewardedAds;
+class VelmConfig;
+class VelmDataManager;
+
+class VelmManager : public BaseManager {
+ public:
+  static inline Ref<VelmManager> instance;
+
+  bool HasGameStarted = false;  // between OnGameStarted and OnGameFinished
+  Ref<VelmConfig> velmConfig;   // designer value
+
+  // Sub-managers on the root's entity; each sets its own when it is created.
+  Ref<ABTestingManager> abTestingManager;
+  Ref<Component> adsManager;
+  Ref<Component> analyticsManager;
+  Ref<Component> i18nManager;
+  Ref<Component> mmpManager;
+  Ref<Component> settingManager;
+  Ref<VelmDataManager> dataManager;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  /// A level scene started at 1-based `level`; ignored while a game is already started.
+  void OnGameStarted(int level);
+  /// The game in progress ended; ignored when none is started.
+  void OnGameFinished(bool levelComplete, float score);
+
+  /// True when the player's A/B sample is `name` in the running test (false without the
+  /// sample manager).
+  [[nodiscard]] bool IsPlayerSample(const std::string& name);
+  /// Shows a rewarded video through the ad service; without one `done(false)` runs at once.
+  void ShowRewarded(std::function<void(bool rewarded)> done);
+  /// Adds `amount` to the game's custom event counter `key`; skipped without analytics.
+  void AddCustomEvent(int key, int amount);
+
+  /// The ad service hands itself over when created (null to withdraw); it must outlive its
+  /// registration or withdraw in its OnDestroy.
+  void SetRewardedAds(RewardedAds* ads) { rewardedAds_ = ads; }
+  void SetAnalytics(AnalyticsRecorder* analytics) { analytics_ = analytics; }
+  [[nodiscard]] RewardedAds* rewardedAds() const { return rewardedAds_; }
+  [[nodiscard]] AnalyticsRecorder* analytics() const { return analytics_; }
+  [[nodiscard]] int currentLevel() const { return _currentLevel; }
+  /// False for a second root that destroys itself.
+  [[nodiscard]] bool isRoot() const { return !duplicate_; }
+
+ private:
+  int _currentLevel = 0;
+  bool duplicate_ = false;
+  RewardedAds* rewardedAds_ = nullptr;
+  AnalyticsRecorder* analytics_ = nullptr;
+};
+
+}  // namespace mf

@@ -1,0 +1,147 @@
+// Gold and diamond panels and the level reward panel.
+#include <gtest/gtest.h>
+
+#include "game/state/SaveManager.h"
+#include "kit/AnalyticsRecorder.h"
+#include "kit/RewardedAds.h"
+#include "tests/game/GameFixture.h"
+
+namespace mf::test {
+namespace {
+
+class CurrencyTest : public GameTest {
+ protected:
+  TestLevel Level() {
+    MakeKit();
+    SaveManager::SetGoldResetDone(1);
+    return MakeLevel(Costs(), List({1.0f}), 100000);
+  }
+};
+
+TEST_F(CurrencyTest, AddGoldFeedsTheStageProgressAndRaisesOneEvent) {
+  TestLevel t = Level();
+  SaveManager::SetGold(1000);
+  SaveManager::SetCurrentStageProgress(40);
+  int changes = 0;
+  t.gold->onGoldChange.Add([&] { ++changes; });
+  t.gold->AddGold(500);
+  EXPECT_EQ(SaveManager::Gold(), 1500);
+  EXPECT_EQ(t.gold->textDisplay->text, "1.5k");
+  EXPECT_EQ(SaveManager::CurrentStageProgress(), 540);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(CurrencyTest, SpendingNeverGoesNegativeNorReducesProgress) {
+  TestLevel t = Level();
+  SaveManager::SetGold(200);
+  SaveManager::SetCurrentStageProgress(40);
+  int changes = 0;
+  t.gold->onGoldChange.Add([&] { ++changes; });
+  t.gold->TakeGold(300);
+  EXPECT_EQ(SaveManager::Gold(), 200);
+  EXPECT_EQ(changes, 0);
+  t.gold->TakeGold(200);
+  EXPECT_EQ(SaveManager::Gold(), 0);
+  EXPECT_EQ(t.gold->textDisplay->text, "0");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(SaveManager::CurrentStageProgress(), 40);
+
+  SaveManager::SetCurrentDiamonds(5);
+  t.diamonds->TakeDiamonds(6);
+  EXPECT_EQ(SaveManager::CurrentDiamonds(), 5);
+  t.diamonds->TakeDiamonds(5);
+  EXPECT_EQ(SaveManager::CurrentDiamonds(), 0);
+  t.diamonds->AddDiamonds(12345);
+  EXPECT_EQ(t.diamonds->textDisplay->text, "12345");  // never shortened
+}
+
+TEST_F(CurrencyTest, CountersShowTheStoreOnTheirFirstFrame) {
+  SaveManager::SetGold(2000);
+  SaveManager::SetCurrentDiamonds(1500);
+  TestLevel t = Level();
+  Frames(1);
+  EXPECT_EQ(t.gold->textDisplay->text, "2k");
+  EXPECT_EQ(t.diamonds->textDisplay->text, "1500");
+}
+
+class ScriptedAds : public RewardedAds {
+ public:
+  void ShowRewarded(std::function<void(bool)> done) override { done(pays); }
+  bool pays = true;
+};
+
+class CustomEvents : public AnalyticsRecorder {
+ public:
+  void RecordGameStarted(int) override {}
+  void RecordGameFinished(bool, float, int) override {}
+  void AddCustomEvent(int key, int amount) override { events.emplace_back(key, amount); }
+  std::vector<std::pair<int, int>> events;
+};
+
+class RewardPanelTest : public CurrencyTest {
+ protected:
+  void SetUp() override {
+    CurrencyTest::SetUp();
+    SaveManager::SetDiamondsToGive(7);
+    SaveManager::SetCurrentDiamonds(10);
+    t = Level();
+    VelmManager::instance->SetRewardedAds(&ads);
+    VelmManager::instance->SetAnalytics(&analytics);
+    Frames(1);
+  }
+  void TearDown() override {
+    if (VelmManager::instance) {
+      VelmManager::instance->SetRewardedAds(nullptr);
+      VelmManager::instance->SetAnalytics(nullptr);
+    }
+    CurrencyTest::TearDown();
+  }
+  TestLevel t;
+  ScriptedAds ads;
+  CustomEvents analytics;
+};
+
+TEST_F(RewardPanelTest, PendingRewardOpensThePanelWithTheGameFrozen) {
+  EXPECT_TRUE(t.rewardContent->activeSelf());
+  EXPECT_FLOAT_EQ(time().timeScale, 0.0f);
+  EXPECT_EQ(t.reward->amountDisplay->text, "7");
+  EXPECT_EQ(t.reward->rVamountDisplay->text, "14");
+}
+
+TEST_F(RewardPanelTest, PlainClaimAddsTheRewardOnce) {
+  t.reward->Claim();
+  EXPECT_EQ(SaveManager::CurrentDiamonds(), 17);
+  EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
+  EXPECT_FALSE(t.rewardContent->activeSelf());
+  EXPECT_FLOAT_EQ(time().timeScale, 0.0f);  // the base-upgrade panel unfreezes on close
+  EXPECT_TRUE(analytics.events.empty());
+}
+
+TEST_F(RewardPanelTest, WatchedVideoDoublesTheRewardAndSendsEventSix) {
+  t.reward->RVClaim();
+  EXPECT_EQ(SaveManager::CurrentDiamonds(), 24);
+  EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
+  EXPECT_FALSE(t.rewardContent->activeSelf());
+  EXPECT_EQ(analytics.events, (std::vector<std::pair<int, int>>{{6, 1}}));
+}
+
+TEST_F(RewardPanelTest, VideoClosedEarlyOrMissingChangesNothing) {
+  ads.pays = false;
+  t.reward->RVClaim();
+  VelmManager::instance->SetRewardedAds(nullptr);  // no ad service: "no video"
+  t.reward->RVClaim();
+  EXPECT_EQ(SaveManager::CurrentDiamonds(), 10);
+  EXPECT_EQ(SaveManager::DiamondsToGive(), 7);
+  EXPECT_TRUE(t.rewardContent->activeSelf());
+  EXPECT_TRUE(analytics.events.empty());
+}
+
+TEST_F(CurrencyTest, NoPendingRewardKeepsThePanelHidden) {
+  TestLevel t = Level();
+  Frames(1);
+  EXPECT_FALSE(t.rewardContent->activeSelf());
+  EXPECT_FLOAT_EQ(time().timeScale, 1.0f);
+}
+
+}  // namespace
+}  // namespace mf::test
