@@ -2,9 +2,17 @@
 // 200-agent crowd (goal: at most 300 µs per frame in release).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
 #include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationSystem.h"
 
 namespace mf {
 namespace {
@@ -87,6 +95,61 @@ void BM_CrowdFrameNoAvoidance(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CrowdFrameNoAvoidance)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The same 200 walkers as entities with a NavMeshAgent, through the engine's frame: the
+// navigation step, the entity writes, and a component that sends arrived agents on again.
+class Wanderer : public Component {
+ public:
+  std::mt19937* rng = nullptr;
+  NavMeshAgent* agent = nullptr;
+  void Update() override {
+    if (agent->isStopped()) agent->SetDestination(RandomPoint(*rng));
+  }
+};
+
+void AddBox(World& world, Vec3 at, Vec3 half, float yawDegrees = 0) {
+  Entity& e = world.CreateEntity("Obstacle");
+  e.transform().SetPosition(at);
+  e.transform().SetRotation(EulerDegrees(Vec3(0, yawDegrees, 0)));
+  e.AddComponent<NavObstacle>().size = half * 2.0f;
+}
+
+void BM_AgentFrameComponents(benchmark::State& state) {
+  char tmpl[] = "/tmp/mf-nav-bench-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  {
+    EngineConfig cfg;
+    cfg.dataDir = dir;
+    cfg.assetsDir = dir / "assets";
+    cfg.seed = 1;
+    Engine engine(cfg);
+    World& world = engine.world();
+    world.CreateEntity("Ground").AddComponent<NavWalkable>().size = Vec3(60, 0, 60);
+    AddBox(world, Vec3(0, 1, 0), Vec3(4, 1, 4));  // the same map as LevelMap
+    AddBox(world, Vec3(-15, 1, 12), Vec3(3, 1, 1.5f), 30);
+    AddBox(world, Vec3(16, 1, -10), Vec3(2, 1, 5));
+    AddBox(world, Vec3(12, 1, 18), Vec3(2.5f, 1, 2.5f), 45);
+    AddBox(world, Vec3(-18, 1, -16), Vec3(5, 1, 1));
+    if (!engine.Find<NavigationSystem>()->Rebuild()) return state.SkipWithError("build failed");
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200; ++i) {
+      Entity& e = world.CreateEntity("Enemy");
+      e.transform().SetPosition(RandomPoint(rng));
+      auto& agent = e.AddComponent<NavMeshAgent>();
+      agent.radius = 0.4f;
+      agent.stoppingDistance = 0.5f;
+      agent.SetDestination(RandomPoint(rng));
+      auto& w = e.AddComponent<Wanderer>();
+      w.rng = &rng;
+      w.agent = &agent;
+    }
+    for (int f = 0; f < 120; ++f) engine.RunFrame(1.0 / 60.0);
+    for (auto _ : state) engine.RunFrame(1.0 / 60.0);
+    state.counters["agents"] = engine.Find<NavigationSystem>()->CrowdAgentCount();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AgentFrameComponents)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mf

@@ -7,7 +7,15 @@
 #include <random>
 #include <vector>
 
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
 #include "platform/physics/CollisionWorld.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -69,6 +77,83 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 // The full step with 12 weapons, and the contacts alone for comparison.
 BENCHMARK(BM_PhysicsStep)->Arg(kWeapons)->Arg(0)->ArgName("weapons")->Unit(benchmark::kMicrosecond);
+
+// The same battle through the components: entities with a SphereCollider and a Rigidbody
+// moved by their velocity in the engine's physics step, bounced off the field's edges in a
+// FixedUpdate, and 12 weapons asking Physics::OverlapSphere in their Update. One frame of
+// 0.02 s runs exactly one physics step. Goal: at most 150 us per frame.
+class Field : public mf::Component {
+ public:
+  std::vector<mf::Rigidbody*> bodies;
+  void FixedUpdate() override {
+    for (mf::Rigidbody* b : bodies) {
+      const mf::Vec3 p = b->transform().position();
+      for (int axis : {0, 2})
+        if ((p[axis] < 0 && b->velocity[axis] < 0) || (p[axis] > kField && b->velocity[axis] > 0))
+          b->velocity[axis] = -b->velocity[axis];
+    }
+  }
+};
+
+class RangeCheck : public mf::Component {
+ public:
+  size_t found = 0;
+  void Update() override { found += mf::Physics::OverlapSphere(transform().position(), kWeaponRange).size(); }
+};
+
+class Counter : public mf::Component {
+ public:
+  static inline size_t contacts = 0;
+  void OnTriggerEnter(mf::Collider&) override { ++contacts; }
+};
+
+void BM_PhysicsFrameComponents(benchmark::State& state) {
+  char tmpl[] = "/tmp/mf-physics-bench-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  {
+    mf::EngineConfig cfg;
+    cfg.dataDir = dir;
+    cfg.assetsDir = dir / "assets";
+    cfg.seed = 1;
+    mf::Engine engine(cfg);
+    mf::World& world = engine.world();
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> place(0.0f, kField);
+    std::uniform_real_distribution<float> speed(-6.0f, 6.0f);
+    auto& field = world.CreateEntity("Field").AddComponent<Field>();
+    for (int i = 0; i < kColliders; ++i) {
+      mf::Entity& e = world.CreateEntity("Mover");
+      e.transform().SetPosition({place(rng), 0.5f, place(rng)});
+      auto& body = e.AddComponent<mf::Rigidbody>();
+      body.useGravity = false;
+      body.velocity = {speed(rng), 0, speed(rng)};
+      auto& ball = e.AddComponent<mf::SphereCollider>();
+      ball.radius = kRadius;
+      ball.isTrigger = true;
+      e.AddComponent<Counter>();
+      field.bodies.push_back(&body);
+    }
+    std::vector<RangeCheck*> weapons;
+    for (int i = 0; i < kWeapons; ++i) {
+      mf::Entity& w = world.CreateEntity("Weapon");
+      w.transform().SetPosition({place(rng), 0.5f, place(rng)});
+      weapons.push_back(&w.AddComponent<RangeCheck>());
+    }
+    engine.RunFrame(0.02);  // first frame: every Start
+    Counter::contacts = 0;
+    size_t frames = 0;
+    for (auto _ : state) {
+      engine.RunFrame(0.02);
+      ++frames;
+    }
+    size_t found = 0;
+    for (RangeCheck* w : weapons) found += w->found;
+    state.counters["begins"] = double(Counter::contacts) / double(frames);
+    state.counters["inRange"] = double(found) / double(frames * kWeapons);
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PhysicsFrameComponents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The designer's definition of an animation state machine: states with their looks over time,
 // bool and trigger parameters, transitions between states, and events that call a named
 // operation at a time within a state. Plain data: the designer-data loader fills it, an
-// Animator plays it. One controller is shared by every Animator made from it.
+// AnimatorPlayer plays it. One controller is shared by every player made from it.
 #pragma once
 
 #include <optional>

@@ -46,9 +46,9 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
   d.maxAcceleration = p.acceleration;
   d.maxSpeed = p.speed;
   const float reach = std::max(p.radius, 0.1f);
-  // Neighbours within four radii: about half a second ahead at walking pace. Wider ranges
-  // bring more neighbours into every avoidance and neighbour query, the bulk of a frame.
-  d.collisionQueryRange = reach * 4.0f;
+  // Neighbours within three radii: about a third of a second ahead at walking pace. Wider
+  // ranges bring more neighbours and wall segments into every avoidance and neighbour query.
+  d.collisionQueryRange = reach * 3.0f;
   d.pathOptimizationRange = reach * 15.0f;
   // No separation force: it reaches out to the whole query range and holds agents off goals
   // near each other; overlaps are still resolved every step.
@@ -207,7 +207,7 @@ bool NavCrowd::Create(const NavMesh& mesh, const NavCrowdSettings& settings, Log
   // Few samples: enough to pass each other on open ground, cheap for hundreds of agents.
   avoid.velBias = 0.5f;
   avoid.adaptiveDivs = 5;
-  avoid.adaptiveRings = 2;
+  avoid.adaptiveRings = 1;  // 6 samples a step instead of 11; head-on pairs still pass
   avoid.adaptiveDepth = 1;
   crowd->setObstacleAvoidanceParams(0, &avoid);
 

@@ -15,7 +15,8 @@ namespace mf {
 
 struct NavCrowdSettings {
   int maxAgents = 256;
-  float maxAgentRadius = 2.0f;  // world units; sizes the neighbour grid
+  float maxAgentRadius = 0.6f;  // world units; sizes the neighbour grid (cells of 3 radii;
+                                // larger agents still work, their queries cover more cells)
   Vec3 searchExtents{10.0f, 10.0f, 10.0f};  // world units, half box to snap points onto the mesh
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorPlayer.h"
 #include "tests/platform/anim/AnimTestData.h"
 
 namespace mf {
@@ -44,7 +44,7 @@ TEST(AnimStatePose, InterpolatesLinearlyBetweenKeysAndClampsOutside) {
 TEST(AnimStatePose, AnimatorPoseFollowsStateTimeAndHoldsAtTheEnd) {
   AnimatorController ctl;
   ctl.states = {Attack()};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.Update(0.125f, {});
   EXPECT_NEAR(anim.CurrentPose().offset.z, 0.15f, 1e-6f);
   anim.Update(0.125f, {});

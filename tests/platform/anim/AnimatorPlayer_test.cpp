@@ -1,4 +1,4 @@
-#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using test::Transition;
 // Records every operation an animator's events call, in order.
 struct Calls {
   std::vector<std::string> ops;
-  Animator::EventHandler Handler() {
+  AnimatorPlayer::EventHandler Handler() {
     return [this](const std::string& op) { ops.push_back(op); };
   }
   [[nodiscard]] int Count(const std::string& op) const {
@@ -51,7 +51,7 @@ TEST_P(EventPassTest, FiresOncePerPassOfTheState) {
   AnimatorController ctl;
   ctl.states = {State("Idle", 1.0f, c.loop)};
   ctl.events = {{"Idle", c.eventTime, "Step"}};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   Calls calls;
   for (float dt : c.steps) anim.Update(dt, calls.Handler());
   EXPECT_EQ(calls.Count("Step"), c.expectedCalls);
@@ -60,7 +60,7 @@ TEST_P(EventPassTest, FiresOncePerPassOfTheState) {
 const std::vector<float> kTwelveQuarters(12, 0.25f);  // three full passes
 
 INSTANTIATE_TEST_SUITE_P(
-    Animator, EventPassTest,
+    AnimatorPlayer, EventPassTest,
     ::testing::Values(
         PassCase{"LoopThreePasses", true, 0.5f, kTwelveQuarters, 3},
         PassCase{"LoopOneStepOverTwoPasses", true, 0.5f, {2.0f}, 2},
@@ -79,7 +79,7 @@ TEST(AnimatorEvents, CrossedEventsFireInTimeOrderAndOnlyForTheCurrentState) {
   ctl.events = {{"Shoot", 0.6f, "ThrowProjectile"},
                 {"Idle", 0.1f, "Blink"},
                 {"Shoot", 0.2f, "LoadProjectile"}};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   Calls calls;
   anim.Update(1.0f, calls.Handler());
   EXPECT_EQ(calls.ops, (std::vector<std::string>{"LoadProjectile", "ThrowProjectile"}));
@@ -91,7 +91,7 @@ TEST(AnimatorEvents, HandlerThatPlaysAnotherStateEndsTheOldStatesEvents) {
   ctl.events = {{"Shoot", 0.2f, "ThrowProjectile"},
                 {"Shoot", 0.8f, "Late"},
                 {"Idle", 0.0f, "IdleStart"}};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   Calls calls;
   anim.Update(1.0f, [&](const std::string& op) {
     calls.ops.push_back(op);
@@ -123,7 +123,7 @@ class UnitAnimatorTest : public ::testing::Test {
 };
 
 TEST_F(UnitAnimatorTest, PlayRestartsFromTimeZeroAndRefiresTheTimeZeroEvent) {
-  Animator anim(&ctl, &log);
+  AnimatorPlayer anim(&ctl, &log);
   anim.Play("Shoot");
   anim.Update(0.1f, calls.Handler());
   EXPECT_EQ(calls.Count("LoadProjectile"), 1);
@@ -144,7 +144,7 @@ TEST_F(UnitAnimatorTest, SpeedScalesTheTimeToAnEvent) {
   struct Case { float speed; float before; float after; };  // seconds of dt around the event
   for (const Case& c : {Case{1.0f, 0.24f, 0.26f}, Case{2.0f, 0.12f, 0.13f}, Case{0.5f, 0.49f, 0.51f}}) {
     SCOPED_TRACE(c.speed);
-    Animator anim(&ctl);
+    AnimatorPlayer anim(&ctl);
     anim.SetSpeed(c.speed);
     anim.Play("Shoot");
     Calls seen;
@@ -157,7 +157,7 @@ TEST_F(UnitAnimatorTest, SpeedScalesTheTimeToAnEvent) {
 
 TEST_F(UnitAnimatorTest, StateSpeedMultipliesThePlaybackSpeed) {
   ctl.states[1].speed = 4.0f;
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.SetSpeed(0.5f);  // 2× overall: the throw at 0.25 s comes after 0.125 s
   anim.Play("Shoot");
   anim.Update(0.12f, calls.Handler());
@@ -167,7 +167,7 @@ TEST_F(UnitAnimatorTest, StateSpeedMultipliesThePlaybackSpeed) {
 }
 
 TEST_F(UnitAnimatorTest, SpeedZeroFreezesTimeEventsAndExitTransitions) {
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.Play("Shoot");
   anim.Update(0.1f, calls.Handler());
   anim.SetSpeed(0.0f);  // a stopped weapon's unit stands still
@@ -182,7 +182,7 @@ TEST_F(UnitAnimatorTest, SpeedZeroFreezesTimeEventsAndExitTransitions) {
 }
 
 TEST_F(UnitAnimatorTest, BadSpeedIsRefusedAndTheOldSpeedKept) {
-  Animator anim(&ctl, &log);
+  AnimatorPlayer anim(&ctl, &log);
   anim.SetSpeed(1.5f);
   anim.SetSpeed(-1.0f);
   anim.SetSpeed(std::nanf(""));
@@ -191,7 +191,7 @@ TEST_F(UnitAnimatorTest, BadSpeedIsRefusedAndTheOldSpeedKept) {
 }
 
 TEST_F(UnitAnimatorTest, ExitTimeLeavesWhenThePassFinishes) {
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.Play("Shoot");
   anim.Update(0.25f, calls.Handler());
   anim.Update(0.2f, calls.Handler());
@@ -201,7 +201,7 @@ TEST_F(UnitAnimatorTest, ExitTimeLeavesWhenThePassFinishes) {
 }
 
 TEST_F(UnitAnimatorTest, UnknownNamesWarnAndChangeNothing) {
-  Animator anim(&ctl, &log, "Archer");
+  AnimatorPlayer anim(&ctl, &log, "Archer");
   anim.Play("Shoot");
   anim.Play("Dance");
   anim.SetTrigger("Merge");
@@ -212,9 +212,9 @@ TEST_F(UnitAnimatorTest, UnknownNamesWarnAndChangeNothing) {
   EXPECT_TRUE(log.Contains("no parameter \"Merge\""));
   EXPECT_EQ(log.Lines().size(), 4u);
 
-  Animator silent(&ctl);  // no log: nothing to write to, still no crash
+  AnimatorPlayer silent(&ctl);  // no log: nothing to write to, still no crash
   silent.SetTrigger("Merge");
-  Animator empty(nullptr, &log);
+  AnimatorPlayer empty(nullptr, &log);
   empty.SetBool("Down", true);
   empty.Play("Idle");
   empty.Update(1.0f, calls.Handler());
@@ -224,7 +224,7 @@ TEST_F(UnitAnimatorTest, UnknownNamesWarnAndChangeNothing) {
 }
 
 TEST_F(UnitAnimatorTest, RigStartsAsTheControllersAndCanBeSwapped) {
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   EXPECT_EQ(anim.rig(), "Knight");
   anim.SetRig("KnightLevel2");
   anim.Update(0.1f, calls.Handler());
@@ -239,7 +239,7 @@ TEST(AnimatorTransitions, TriggerIsConsumedByTheTransitionThatTakesIt) {
   ctl.states = {State("Idle", 1.0f, true), State("A", 1.0f, true), State("B", 1.0f, true)};
   ctl.parameters = {Trigger("Go")};
   ctl.transitions = {Transition("Idle", "A", "Go"), Transition("A", "B", "Go")};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.SetTrigger("Go");
   anim.Update(0.1f, {});
   EXPECT_EQ(anim.CurrentState(), "A");
@@ -253,7 +253,7 @@ TEST(AnimatorTransitions, TriggerWaitsUntilATransitionCanUseItOrIsReset) {
   ctl.states = {State("Idle", 1.0f, true), State("Shoot", 0.5f)};
   ctl.parameters = {Trigger("Idle")};
   ctl.transitions = {Transition("Shoot", "Idle", "Idle")};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.SetTrigger("Idle");  // fired while already idle: nothing takes it yet
   for (int i = 0; i < 3; ++i) anim.Update(0.1f, {});
   EXPECT_TRUE(anim.IsTriggerSet("Idle"));
@@ -277,7 +277,7 @@ TEST(AnimatorTransitions, AllBoolConditionsMustHold) {
   for (const Case& c : {Case{false, false, "Up"}, Case{true, true, "Up"}, Case{false, true, "Up"},
                         Case{true, false, "Pressed"}}) {
     SCOPED_TRACE(std::to_string(c.down) + std::to_string(c.blocked));
-    Animator anim(&ctl);
+    AnimatorPlayer anim(&ctl);
     anim.SetBool("Down", c.down);
     anim.SetBool("Blocked", c.blocked);
     EXPECT_EQ(anim.GetBool("Down"), c.down);
@@ -292,7 +292,7 @@ TEST(AnimatorTransitions, BoolDefaultsComeFromTheController) {
   ctl.parameters = {Bool("Down", true)};
   ctl.transitions = {Transition("Up", "Pressed", "", std::nullopt, {{"Down", true}}),
                      Transition("Pressed", "Up", "", std::nullopt, {{"Down", false}})};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.Update(0.1f, {});
   EXPECT_EQ(anim.CurrentState(), "Pressed");
   anim.SetBool("Down", false);
@@ -305,7 +305,7 @@ TEST(AnimatorTransitions, ExitTimeHoldsBackATriggeredTransition) {
   ctl.states = {State("Walk", 2.0f, true), State("Stop", 1.0f, true)};
   ctl.parameters = {Trigger("Halt")};
   ctl.transitions = {Transition("Walk", "Stop", "Halt", 0.75f)};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.SetTrigger("Halt");
   anim.Update(1.4f, {});
   EXPECT_EQ(anim.CurrentState(), "Walk");
@@ -319,7 +319,7 @@ TEST(AnimatorTransitions, ExitTimeOfOneOnALoopLeavesAfterTheFirstPass) {
   AnimatorController ctl;
   ctl.states = {State("Spin", 0.5f, true), State("Rest", 1.0f, true)};
   ctl.transitions = {Transition("Spin", "Rest", "", 1.0f)};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   for (int i = 0; i < 29; ++i) anim.Update(1.0f / 60.0f, {});
   EXPECT_EQ(anim.CurrentState(), "Spin");
   anim.Update(1.0f / 60.0f, {});  // 30 frames of 1/60 s: float sum a hair under 0.5
@@ -332,7 +332,7 @@ TEST(AnimatorTransitions, AnyStateTransitionEntersAndFiresTheTimeZeroEventAtOnce
   ctl.parameters = {Trigger("Merge")};
   ctl.transitions = {Transition(std::string(kAnyState), "MergeAnim", "Merge")};
   ctl.events = {{"MergeAnim", 0.0f, "Glow"}};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   Calls calls;
   anim.SetTrigger("Merge");
   anim.Update(0.1f, calls.Handler());
@@ -347,7 +347,7 @@ TEST(AnimatorTransitions, AnyStateTransitionEntersAndFiresTheTimeZeroEventAtOnce
 
   AnimatorController noSelf = ctl;
   noSelf.transitions[0].canTransitionToSelf = false;
-  Animator held(&noSelf);
+  AnimatorPlayer held(&noSelf);
   held.Play("MergeAnim");
   held.SetTrigger("Merge");
   held.Update(0.1f, {});
@@ -359,7 +359,7 @@ TEST(AnimatorTransitions, FirstListedTransitionWinsAndOnlyOneIsTakenPerUpdate) {
   AnimatorController ctl;
   ctl.states = {State("A", 1.0f, true), State("B", 1.0f, true), State("C", 1.0f, true)};
   ctl.transitions = {Transition("A", "B"), Transition("A", "C"), Transition("B", "C")};
-  Animator anim(&ctl);
+  AnimatorPlayer anim(&ctl);
   anim.Update(0.1f, {});
   EXPECT_EQ(anim.CurrentState(), "B");
   anim.Update(0.1f, {});
@@ -370,10 +370,10 @@ TEST(AnimatorTransitions, DefaultStateStartsAndAMissingOneFallsBackToTheFirstWit
   AnimatorController ctl;
   ctl.states = {State("A"), State("B")};
   ctl.defaultState = "B";
-  EXPECT_EQ(Animator(&ctl).CurrentState(), "B");
+  EXPECT_EQ(AnimatorPlayer(&ctl).CurrentState(), "B");
   ctl.defaultState = "Missing";
   Log log;
-  EXPECT_EQ(Animator(&ctl, &log).CurrentState(), "A");
+  EXPECT_EQ(AnimatorPlayer(&ctl, &log).CurrentState(), "A");
   EXPECT_TRUE(log.Contains("no default state \"Missing\""));
 }
 

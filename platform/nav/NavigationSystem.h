@@ -1,0 +1,65 @@
+// The engine's navigation service: builds the scene's navigation mesh from its NavWalkable
+// ground and NavObstacle boxes after every scene load, runs the crowd of NavMeshAgents on
+// scaled time after every Update, and writes their positions and facings to their entities.
+// Reached through Engine::Find<NavigationSystem>().
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/nav/NavBuildSettings.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMesh.h"
+
+namespace mf {
+
+class Log;
+class NavMeshAgent;
+class World;
+
+class NavigationSystem : public EngineSystem {
+ public:
+  NavBuildSettings buildSettings;  // used by the next build
+  NavCrowdSettings crowdSettings;
+
+  NavigationSystem(World& world, Log& log);
+  ~NavigationSystem() override;
+  NavigationSystem(const NavigationSystem&) = delete;
+  NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+  /// The running engine's navigation, or null.
+  [[nodiscard]] static NavigationSystem* Current();
+
+  /// Builds the mesh from every active NavWalkable and NavObstacle of the world and puts the
+  /// enabled agents on it. Logs an error and leaves agents idle when there is no walkable
+  /// ground (but agents or obstacles) or the build fails. True when a mesh was built.
+  bool Rebuild();
+  /// True while a mesh and its crowd exist.
+  [[nodiscard]] bool HasMesh() const { return crowd_ != nullptr; }
+  /// The current mesh (null before a successful build). Transient.
+  [[nodiscard]] const NavMesh* mesh() const { return mesh_.get(); }
+  /// Number of agents walking in the crowd.
+  [[nodiscard]] int CrowdAgentCount() const { return crowd_ ? crowd_->AgentCount() : 0; }
+
+  void AfterSceneLoad() override { Rebuild(); }
+  /// Moves the agents by `deltaTime` scaled seconds and writes them to their entities.
+  void AfterUpdate(float deltaTime) override;
+
+  // Called by NavMeshAgent; not for game code.
+  void AddAgent(NavMeshAgent& a);
+  void RemoveAgent(NavMeshAgent& a);
+  [[nodiscard]] NavCrowd* crowd() { return crowd_.get(); }
+
+ private:
+  void Join(NavMeshAgent& a);
+  void DropMesh();
+
+  World& world_;
+  Log& log_;
+  std::unique_ptr<NavMesh> mesh_;
+  std::unique_ptr<NavCrowd> crowd_;  // made on mesh_, dropped before it
+  std::vector<NavMeshAgent*> agents_;
+};
+
+}  // namespace mf

@@ -1,0 +1,47 @@
+// Base of the collider components: a shape with a local centre offset and a trigger flag,
+// placed in the collision world at its entity's world pose while it is enabled and its entity
+// is active. The layer is the entity's; the owning body is the Rigidbody on the entity or its
+// nearest ancestor. Trigger contacts reach the running components of both colliders'
+// entities, and of a body's entity when the collider sits below it.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+#include "platform/physics/ColliderId.h"
+#include "platform/physics/ColliderShape.h"
+
+namespace mf {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  Vec3 center{0.0f};     // local offset of the shape, local units
+  bool isTrigger = false;
+
+  ~Collider() override;
+
+  /// The shape before the entity's scale applies (local units).
+  [[nodiscard]] virtual ColliderShape shape() const = 0;
+
+  /// The point of the collider nearest to `position` (world units), at the entity's current
+  /// pose; `position` itself when it lies inside.
+  [[nodiscard]] Vec3 ClosestPoint(Vec3 position) const;
+  /// The Rigidbody on this entity or its nearest ancestor, or null. Transient.
+  [[nodiscard]] Rigidbody* attachedRigidbody() const;
+  /// The handle in the collision world; null while not placed (disabled, inactive).
+  [[nodiscard]] ColliderId colliderId() const { return id_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsSystem;
+  PhysicsSystem* system_ = nullptr;  // set while placed
+  ColliderId id_;
+  size_t index_ = 0;  // position in the system's list
+  bool badShape_ = false;  // placed but switched off until its size is fixed
+};
+
+}  // namespace mf

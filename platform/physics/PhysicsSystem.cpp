@@ -1,0 +1,277 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace mf {
+namespace {
+
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+  if (a.type != b.type) return false;
+  switch (a.type) {
+    case ShapeType::Sphere: return a.radius == b.radius;
+    case ShapeType::Box: return a.halfExtents == b.halfExtents;
+    case ShapeType::Capsule: return a.radius == b.radius && a.height == b.height;
+  }
+  return false;
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The collision world refuses these; the component keeps them until code fixes them.
+bool ShapeOk(const ColliderShape& s, Vec3 centre) {
+  auto size = [](float v) { return std::isfinite(v) && v >= 0; };
+  if (!Finite(centre)) return false;
+  switch (s.type) {
+    case ShapeType::Sphere: return size(s.radius);
+    case ShapeType::Box: return size(s.halfExtents.x) && size(s.halfExtents.y) && size(s.halfExtents.z);
+    case ShapeType::Capsule: return size(s.radius) && size(s.height);
+  }
+  return false;
+}
+
+std::string BadShapeText(const Collider& c) {
+  return c.type().name + " on '" + c.entity().Path() + "' has a negative or non-finite size and collides with nothing";
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(World& world, Log& log) : ecs_(world), log_(log), world_(&log) {}
+
+PhysicsSystem::~PhysicsSystem() {
+  for (Collider* c : colliders_) c->system_ = nullptr;
+  for (Rigidbody* b : bodies_) b->system_ = nullptr;
+  ecs_.RemoveSystem(this);
+}
+
+PhysicsSystem* PhysicsSystem::Current() {
+  Engine* e = Engine::TryCurrent();
+  return e ? e->Find<PhysicsSystem>() : nullptr;
+}
+
+uint64_t PhysicsSystem::Key(const Object& o) { return (uint64_t(o.id().index) << 32) | o.id().generation; }
+
+Object* PhysicsSystem::FromKey(uint64_t key) {
+  return key ? Object::Lookup(ObjectId{uint32_t(key >> 32), uint32_t(key)}) : nullptr;
+}
+
+void PhysicsSystem::AddCollider(Collider& c) {
+  if (c.system_) return;
+  const Transform& t = c.transform();
+  ColliderDesc d;
+  const bool shapeOk = ShapeOk(c.shape(), c.center);
+  if (shapeOk) {
+    d.shape = c.shape();
+    d.centre = c.center;
+  } else {
+    d.shape = ColliderShape::Sphere(0);
+    d.enabled = false;
+    log_.Warning(BadShapeText(c));
+  }
+  d.position = t.position();
+  d.rotation = t.rotation();
+  d.scale = t.lossyScale();
+  d.layer = uint32_t(c.entity().layer());
+  d.isTrigger = c.isTrigger;
+  d.entity = Key(c.entity());
+  if (Rigidbody* b = c.attachedRigidbody()) d.body = Key(b->entity());
+  d.user = Key(c);
+  const ColliderId id = world_.CreateCollider(d);
+  if (!id) {
+    log_.Warning(c.type().name + " on '" + c.entity().Path() + "' has a non-finite pose and collides with nothing");
+    return;
+  }
+  posesStale_ = true;  // fields set right after AddComponent show in the next query
+  c.badShape_ = !shapeOk;
+  c.id_ = id;
+  c.system_ = this;
+  c.index_ = colliders_.size();
+  colliders_.push_back(&c);
+}
+
+void PhysicsSystem::RemoveCollider(Collider& c, bool deliverEnds) {
+  if (c.system_ != this) return;
+  Collider* last = colliders_.back();
+  colliders_[c.index_] = last;
+  last->index_ = c.index_;
+  colliders_.pop_back();
+  c.system_ = nullptr;
+  std::vector<ContactEvent> ends;
+  world_.DestroyCollider(c.id_, &ends);
+  c.id_ = {};
+  if (!deliverEnds) return;
+  // A pair that began in the step being delivered but was not heard yet simply never was.
+  if (batch_)
+    std::erase_if(ends, [&](const ContactEvent& end) {
+      for (size_t i = batchAt_ + 1; i < batch_->size(); ++i) {
+        const ContactEvent& e = (*batch_)[i];
+        if (e.kind == ContactEvent::Kind::Begin && e.a.collider == end.a.collider && e.b.collider == end.b.collider)
+          return true;
+      }
+      return false;
+    });
+  Deliver(ends);
+}
+
+void PhysicsSystem::AddBody(Rigidbody& b) {
+  bodiesChanged_ = true;
+  if (b.system_) return;
+  b.system_ = this;
+  b.index_ = bodies_.size();
+  bodies_.push_back(&b);
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody& b) {
+  if (b.system_ != this) return;
+  Rigidbody* last = bodies_.back();
+  bodies_[b.index_] = last;
+  last->index_ = b.index_;
+  bodies_.pop_back();
+  b.system_ = nullptr;
+}
+
+void PhysicsSystem::Sync(Collider& c, bool resolveBody) {
+  const ColliderDesc* d = world_.Find(c.id_);
+  if (!d) return;
+  const Transform& t = c.transform();
+  const Vec3 p = t.position();
+  const Quat r = t.rotation();
+  const Vec3 s = t.lossyScale();
+  if ((p != d->position || r != d->rotation || s != d->scale) && Finite(p) && Finite(s))
+    world_.SetPose(c.id_, p, r, s);
+  const ColliderShape shape = c.shape();
+  if (c.badShape_ || !SameShape(shape, d->shape) || c.center != d->centre) {
+    const bool ok = ShapeOk(shape, c.center);
+    if (ok) world_.SetShape(c.id_, shape, c.center);
+    if (ok == c.badShape_) {  // reported once per change, not every step
+      c.badShape_ = !ok;
+      world_.SetEnabled(c.id_, ok);
+      if (!ok) log_.Warning(BadShapeText(c));
+    }
+  }
+  if (uint32_t(c.entity().layer()) != d->layer) world_.SetLayer(c.id_, uint32_t(c.entity().layer()));
+  if (c.isTrigger != d->isTrigger) world_.SetTrigger(c.id_, c.isTrigger);
+  if (resolveBody) {
+    Rigidbody* b = c.attachedRigidbody();
+    const uint64_t body = b ? Key(b->entity()) : 0;
+    if (body != d->body) world_.SetBody(c.id_, body);
+  }
+}
+
+void PhysicsSystem::SyncTransforms() {
+  const bool resolve = bodiesChanged_;
+  for (Collider* c : colliders_) Sync(*c, resolve);
+  bodiesChanged_ = false;
+  posesStale_ = false;
+}
+
+void PhysicsSystem::PhysicsStep(float step) {
+  for (Rigidbody* b : bodies_) {
+    if (b->isKinematic || !b->isActiveAndEnabled()) continue;
+    Vec3 v = b->velocity;
+    if (b->useGravity) v += gravity * step;
+    if (b->drag > 0) v *= 1.0f / (1.0f + b->drag * step);
+    b->velocity = v;
+    if (v != Vec3(0.0f)) b->transform().Translate(v * step);
+  }
+  SyncTransforms();
+  world_.UpdateContacts(events_);
+  std::vector<ContactEvent> events = std::move(events_);
+  batch_ = &events;
+  Deliver(events);
+  batch_ = nullptr;
+  events.clear();
+  events_ = std::move(events);  // keeps the storage for the next step
+}
+
+Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
+  const ColliderDesc* d = world_.Find(id);
+  return d ? dynamic_cast<Collider*>(FromKey(d->user)) : nullptr;
+}
+
+// Begin needs both colliders still placed: a callback may have disabled one, and its end
+// was then delivered already. Ends go out as long as both components exist.
+void PhysicsSystem::Deliver(std::vector<ContactEvent>& events) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const ContactEvent& e = events[i];
+    if (&events == batch_) batchAt_ = i;
+    const bool begin = e.kind == ContactEvent::Kind::Begin;
+    auto* a = dynamic_cast<Collider*>(FromKey(e.a.user));
+    auto* b = dynamic_cast<Collider*>(FromKey(e.b.user));
+    if (!a || !b) continue;
+    if (begin && (a->id_ != e.a.collider || b->id_ != e.b.collider)) continue;
+    Tell(e.a.entity, *b, begin);
+    if (e.a.body && e.a.body != e.a.entity) Tell(e.a.body, *b, begin);
+    Tell(e.b.entity, *a, begin);
+    if (e.b.body && e.b.body != e.b.entity) Tell(e.b.body, *a, begin);
+  }
+}
+
+// Every running component of the entity hears it, in order; callbacks may add, disable or
+// destroy anything, so the entity and the list are looked at again before each call.
+void PhysicsSystem::Tell(uint64_t entityKey, Collider& other, bool begin) {
+  const ObjectId otherId = other.id();
+  for (size_t i = 0;; ++i) {
+    auto* e = dynamic_cast<Entity*>(FromKey(entityKey));
+    if (!e || i >= e->components().size() || !Object::Lookup(otherId)) return;
+    Component& c = *e->components()[i];
+    if (!c.isActiveAndEnabled()) continue;
+    try {
+      if (begin)
+        c.OnTriggerEnter(other);
+      else
+        c.OnTriggerExit(other);
+    } catch (const std::exception& ex) {
+      log_.Error(std::string(begin ? "OnTriggerEnter" : "OnTriggerExit") + " of " + c.type().name + " on '" +
+                 e->Path() + "' failed: " + ex.what());
+    }
+  }
+}
+
+std::vector<Collider*> PhysicsSystem::OverlapSphere(Vec3 centre, float radius, uint32_t mask) {
+  std::vector<Collider*> out;
+  if (!std::isfinite(radius) || radius < 0) {
+    log_.Warning("Physics.OverlapSphere: the radius must be a number >= 0");
+    return out;
+  }
+  if (posesStale_) SyncTransforms();
+  world_.OverlapSphere(centre, radius, mask, found_);
+  out.reserve(found_.size());
+  for (ColliderId id : found_)
+    if (Collider* c = ColliderOf(id)) out.push_back(c);
+  return out;
+}
+
+bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask) {
+  const float length = glm::length(direction);
+  if (!(length > 0) || !std::isfinite(length)) return false;
+  if (posesStale_) SyncTransforms();
+  const std::optional<RayHit> r = world_.Raycast(origin, direction / length, mask);
+  if (!r) return false;
+  Collider* c = ColliderOf(r->collider);
+  if (!c) return false;
+  hit.point = r->point;
+  hit.normal = r->normal;
+  hit.distance = r->distance;
+  hit.collider = c;
+  hit.rigidbody = c->attachedRigidbody();
+  hit.entity = dynamic_cast<Entity*>(FromKey(r->entity));
+  if (!hit.entity) hit.entity = &c->entity();
+  return true;
+}
+
+// The physics service and its place in the frame.
+static EngineModule kPhysicsModule("physics", 30, [](Engine& e) {
+  PhysicsSystem& p = e.Add(std::make_unique<PhysicsSystem>(e.world(), e.log()));
+  e.world().AddSystem(&p);
+});
+
+}  // namespace mf

@@ -1,0 +1,85 @@
+// The engine's physics service: owns the collision world, keeps it in step with the
+// collider and body components, moves bodies and reports trigger contacts every physics step,
+// and answers the queries of Physics. Reached through Engine::Find<PhysicsSystem>().
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/math/Math.h"
+#include "platform/physics/CollisionWorld.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace mf {
+
+class Collider;
+class Entity;
+class Log;
+class Object;
+class Rigidbody;
+class World;
+
+class PhysicsSystem : public EngineSystem {
+ public:
+  Vec3 gravity{0.0f, -9.81f, 0.0f};  // world units per second²
+
+  PhysicsSystem(World& world, Log& log);
+  ~PhysicsSystem() override;
+  PhysicsSystem(const PhysicsSystem&) = delete;
+  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+  /// The running engine's physics, or null (no engine, or physics not linked).
+  [[nodiscard]] static PhysicsSystem* Current();
+
+  /// Moves bodies, then places every collider at its entity's pose, then reports the trigger
+  /// contacts that began or ended to the running components of both entities (and of each
+  /// side's body entity when it differs).
+  void PhysicsStep(float fixedDeltaTime) override;
+  /// A new frame: entities may have moved, so the first query re-places the colliders.
+  void BeginFrame() override { posesStale_ = true; }
+
+  /// See Physics::OverlapSphere.
+  [[nodiscard]] std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t mask);
+  /// See Physics::Raycast.
+  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask);
+  /// Places every collider at its entity's current pose (shape, layer and trigger flag too).
+  void SyncTransforms();
+
+  /// The collision world underneath (tests, diagnostics).
+  [[nodiscard]] CollisionWorld& collisionWorld() { return world_; }
+  /// Number of placed colliders / moving bodies.
+  [[nodiscard]] size_t ColliderCount() const { return colliders_.size(); }
+  [[nodiscard]] size_t BodyCount() const { return bodies_.size(); }
+
+  // Called by the components; not for game code.
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c, bool deliverEnds);
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+  void BodiesChanged() { bodiesChanged_ = true; }
+
+  /// One number per object for the collision world's entity, body and user slots.
+  [[nodiscard]] static uint64_t Key(const Object& o);
+  [[nodiscard]] static Object* FromKey(uint64_t key);
+
+ private:
+  void Sync(Collider& c, bool resolveBody);
+  void Deliver(std::vector<ContactEvent>& events);
+  void Tell(uint64_t entityKey, Collider& other, bool begin);
+  [[nodiscard]] Collider* ColliderOf(ColliderId id) const;
+
+  World& ecs_;
+  Log& log_;
+  CollisionWorld world_;
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<ContactEvent> events_;
+  std::vector<ColliderId> found_;
+  const std::vector<ContactEvent>* batch_ = nullptr;  // the step's events while they are heard
+  size_t batchAt_ = 0;
+  bool bodiesChanged_ = false;
+  bool posesStale_ = false;
+};
+
+}  // namespace mf

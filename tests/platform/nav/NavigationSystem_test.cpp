@@ -1,0 +1,152 @@
+// Agents on a mesh built from a scene made by code, moved by the engine's frames.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationSystem.h"
+#include "tests/platform/nav/EngineFixture.h"
+
+namespace mf::test {
+namespace {
+
+constexpr float kBoxHalf = 3.0f;  // world units, half footprint of the middle obstacle
+
+class NavigationTest : public EngineTest {
+ protected:
+  NavigationSystem& nav() { return *engine_->Find<NavigationSystem>(); }
+
+  // A 40 × 40 ground; with `box`, a 6 × 2 × 6 obstacle in its middle.
+  void Ground(bool box) {
+    world().CreateEntity("Ground").AddComponent<NavWalkable>().size = Vec3(40, 0, 40);
+    if (box) {
+      Entity& b = world().CreateEntity("Box");
+      b.transform().SetPosition(Vec3(0, 1, 0));
+      b.AddComponent<NavObstacle>().size = Vec3(2 * kBoxHalf, 2, 2 * kBoxHalf);
+    }
+  }
+  NavMeshAgent& Agent(Vec3 at, float speed = 3.5f) {
+    Entity& e = world().CreateEntity("Enemy");
+    e.transform().SetPosition(at);
+    auto& a = e.AddComponent<NavMeshAgent>();
+    a.speed = speed;
+    return a;
+  }
+  static float Flat(Vec3 a, Vec3 b) { return glm::distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z)); }
+};
+
+TEST_F(NavigationTest, AgentWalksAroundTheObstacleToItsDestination) {
+  Ground(true);
+  ASSERT_TRUE(nav().Rebuild());
+  NavMeshAgent& agent = Agent(Vec3(-10, 0, 0.5f));
+  ASSERT_TRUE(agent.SetDestination(Vec3(10, 0, 0.5f)));
+  Frames(2);  // the path is planned in the crowd's first steps
+  EXPECT_GT(agent.remainingDistance(), 20.0f);  // the way round is longer than the 20 straight
+
+  bool enteredBox = false, turned = false;
+  int frames = 2;
+  while (!agent.isStopped() && frames < 900) {
+    Frames(1);
+    ++frames;
+    const Vec3 p = agent.transform().position();
+    enteredBox = enteredBox || (std::abs(p.x) < kBoxHalf && std::abs(p.z) < kBoxHalf);
+    // The entity faces where it walks.
+    const Vec3 v = agent.velocity();
+    if (glm::length(v) > 1 && glm::dot(glm::normalize(v), agent.transform().forward()) > 0.9f) turned = true;
+  }
+  EXPECT_TRUE(agent.isStopped());
+  EXPECT_FALSE(enteredBox);
+  EXPECT_TRUE(turned);
+  EXPECT_LT(Flat(agent.transform().position(), Vec3(10, 0, 0.5f)), 0.2f);
+  // 20+ units at 3.5 per second: about six seconds, not much more.
+  EXPECT_GT(frames, 340);
+  EXPECT_LT(frames, 540);
+}
+
+class TimeScaleWalkTest : public NavigationTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TimeScaleWalkTest, AgentCoversGroundInProportionToTheTimeScale) {
+  Ground(false);
+  ASSERT_TRUE(nav().Rebuild());
+  NavMeshAgent& agent = Agent(Vec3(-15, 0, -10), 2.0f);
+  agent.acceleration = 1000;  // at full speed at once
+  agent.SetDestination(Vec3(15, 0, -10));
+  const Vec3 start = agent.transform().position();
+  time().SetTimeScale(GetParam());
+  Frames(60);  // one real second
+  EXPECT_NEAR(Flat(agent.transform().position(), start), 2.0f * GetParam(), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TimeScaleWalkTest, ::testing::Values(0.0f, 1.0f, 2.0f));
+
+TEST_F(NavigationTest, AgentEnabledBeforeTheMeshJoinsWhenItIsBuilt) {
+  NavMeshAgent& agent = Agent(Vec3(5, 3, 5));  // above the ground: snapped down on joining
+  EXPECT_FALSE(agent.SetDestination(Vec3(-5, 0, 5)));  // kept for later
+  Frames(5);
+  EXPECT_EQ(agent.transform().position(), Vec3(5, 3, 5));
+  Ground(false);
+  ASSERT_TRUE(nav().Rebuild());
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_NEAR(agent.transform().position().y, 0.0f, 0.3f);
+  Frames(240);
+  EXPECT_LT(Flat(agent.transform().position(), Vec3(-5, 0, 5)), 0.2f);
+}
+
+TEST_F(NavigationTest, DisabledAgentLeavesTheCrowdAndRejoinsWhereItIsPut) {
+  Ground(false);
+  ASSERT_TRUE(nav().Rebuild());
+  NavMeshAgent& agent = Agent(Vec3(0, 0, 0));
+  Agent(Vec3(5, 0, 5));
+  EXPECT_EQ(nav().CrowdAgentCount(), 2);
+  agent.entity().SetActive(false);
+  EXPECT_EQ(nav().CrowdAgentCount(), 1);
+  agent.transform().SetPosition(Vec3(-8, 0, 8));  // as a pool re-spawns it
+  agent.entity().SetActive(true);
+  EXPECT_EQ(nav().CrowdAgentCount(), 2);
+  Frames(10);
+  EXPECT_LT(Flat(agent.transform().position(), Vec3(-8, 0, 8)), 0.05f);  // no destination: it stays
+  world().Destroy(agent.entity());
+  Frames(1);
+  EXPECT_EQ(nav().CrowdAgentCount(), 1);
+}
+
+TEST_F(NavigationTest, MovingTheEntityByCodeWarpsTheAgent) {
+  Ground(false);
+  ASSERT_TRUE(nav().Rebuild());
+  NavMeshAgent& agent = Agent(Vec3(-10, 0, 0));
+  agent.SetDestination(Vec3(-10, 0, 10));
+  Frames(30);
+  agent.transform().SetPosition(Vec3(10, 0, 0));
+  Frames(1);
+  EXPECT_LT(Flat(agent.transform().position(), Vec3(10, 0, 0)), 0.2f);
+  Frames(600);
+  EXPECT_LT(Flat(agent.transform().position(), Vec3(-10, 0, 10)), 0.2f);  // destination kept
+}
+
+TEST_F(NavigationTest, SceneWithAgentsButNoGroundIsAnErrorAndAgentsStayIdle) {
+  NavMeshAgent& agent = Agent(Vec3(1, 0, 1));
+  EXPECT_FALSE(nav().Rebuild());
+  EXPECT_TRUE(log().Contains("Navigation: the scene has no NavWalkable ground"));
+  EXPECT_FALSE(agent.SetDestination(Vec3(5, 0, 5)));
+  Frames(30);
+  EXPECT_EQ(agent.transform().position(), Vec3(1, 0, 1));
+  EXPECT_EQ(agent.remainingDistance(), 0.0f);
+}
+
+TEST_F(NavigationTest, SceneWithoutNavigationBuildsNothingQuietly) {
+  world().CreateEntity("Menu");
+  EXPECT_FALSE(nav().Rebuild());
+  EXPECT_FALSE(nav().HasMesh());
+  for (const LogLine& l : log().Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+TEST_F(NavigationTest, InactiveGroundIsNotWalkable) {
+  Ground(false);
+  world().Find("Ground")->SetActive(false);
+  Agent(Vec3(0));
+  EXPECT_FALSE(nav().Rebuild());
+}
+
+}  // namespace
+}  // namespace mf::test

@@ -1,0 +1,201 @@
+// Trigger contacts through the components: who hears them, when, and the pair rule.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/physics/PhysicsSystem.h"
+#include "tests/platform/physics/PhysicsScene.h"
+
+namespace mf::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+TEST_F(PhysicsTest, ProjectileFlyingThroughTargetBeginsAndEndsOnceForBothEntities) {
+  Entity& target = Make("Target", Vec3(0, 0, 0));
+  Ball(target, 0.5f, false, false);
+  Entity& projectile = Make("Projectile", Vec3(-3, 0, 0));
+  Ball(projectile, 0.5f, true, true, Vec3(6, 0, 0));  // touches from x = -1 to x = 1
+
+  std::vector<int> beginFrames, endFrames;
+  for (int f = 1; f <= 60; ++f) {
+    Frames(1);
+    for (const std::string& h : Take()) (h.find('+') != std::string::npos ? beginFrames : endFrames).push_back(f);
+    if (f == 30) {
+      // Halfway through: the pair is touching and the projectile has moved by velocity only.
+      EXPECT_NEAR(projectile.transform().position().x, -3 + 6 * 0.5f, 0.13f);
+    }
+  }
+  ASSERT_EQ(beginFrames.size(), 2u);  // one per entity
+  ASSERT_EQ(endFrames.size(), 2u);
+  EXPECT_EQ(beginFrames[0], beginFrames[1]);
+  EXPECT_EQ(endFrames[0], endFrames[1]);
+  // Begin near 1/3 s, end near 2/3 s (physics steps of 0.02 s inside 1/60 s frames).
+  EXPECT_NEAR(beginFrames[0], 20, 2);
+  EXPECT_NEAR(endFrames[0], 40, 2);
+}
+
+TEST_F(PhysicsTest, BothEntitiesHearTheContactWithTheOtherAsArgument) {
+  Entity& target = Make("Target", Vec3(0, 0, 0));
+  Ball(target, 0.5f, false, false);
+  Entity& projectile = Make("Projectile", Vec3(0.2f, 0, 0));
+  Ball(projectile, 0.5f, true, true);
+  Frames(2);
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target+Projectile", "Projectile+Target"));
+  projectile.transform().SetPosition(Vec3(5, 0, 0));  // moved by code: seen at the next step
+  Frames(2);
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target-Projectile", "Projectile-Target"));
+}
+
+struct PairCase {
+  const char* name;
+  bool aTrigger, aBody, bTrigger, bBody;
+  bool contact;
+};
+
+class TriggerPairTest : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(TriggerPairTest, PairMakesContactOnlyWithATriggerAndABody) {
+  const PairCase& c = GetParam();
+  Ball(Make("A", Vec3(0, 0, 0)), 0.5f, c.aTrigger, c.aBody);
+  Ball(Make("B", Vec3(0.5f, 0, 0)), 0.5f, c.bTrigger, c.bBody);
+  Frames(3);
+  if (c.contact)
+    EXPECT_THAT(Take(), UnorderedElementsAre("A+B", "B+A"));
+  else
+    EXPECT_THAT(Take(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, TriggerPairTest,
+    ::testing::Values(PairCase{"TriggerWithBodyAndPlain", true, true, false, false, true},
+                      PairCase{"TriggerAndPlainWithBody", true, false, false, true, true},
+                      PairCase{"TwoTriggersOneBody", true, false, true, true, true},
+                      PairCase{"TriggerWithoutAnyBody", true, false, false, false, false},
+                      PairCase{"TwoTriggersWithoutBodies", true, false, true, false, false},
+                      PairCase{"BodiesButNoTrigger", false, true, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ColliderOnChildUsesTheAncestorsBodyAndTheBodysEntityHearsToo) {
+  Entity& unit = Make("Unit", Vec3(0, 0, 0));
+  auto& body = unit.AddComponent<Rigidbody>();
+  body.useGravity = false;
+  Entity& hitbox = Make("Hitbox", Vec3(0, 0, 0), &unit);
+  Ball(hitbox, 0.5f, true, false);
+  Ball(Make("Other", Vec3(0.5f, 0, 0)), 0.5f, false, false);
+  Frames(2);
+  EXPECT_THAT(Take(), UnorderedElementsAre("Hitbox+Other", "Unit+Other", "Other+Hitbox"));
+}
+
+TEST_F(PhysicsTest, BodyAddedAfterTheColliderCountsFromTheNextStep) {
+  Entity& a = Make("A", Vec3(0, 0, 0));
+  Ball(a, 0.5f, true, false);
+  Ball(Make("B", Vec3(0.5f, 0, 0)), 0.5f, false, false);
+  Frames(3);
+  EXPECT_THAT(Take(), IsEmpty());
+  a.AddComponent<Rigidbody>().useGravity = false;
+  Frames(2);
+  EXPECT_THAT(Take(), UnorderedElementsAre("A+B", "B+A"));
+}
+
+// The end of a touching contact is heard when one side stops running, however it stops.
+enum class Leave { DisableCollider, DeactivateEntity, DestroyEntity };
+
+class ContactEndTest : public PhysicsTest, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(ContactEndTest, OtherSideHearsTheEndWhenOneSideLeaves) {
+  Entity& target = Make("Target", Vec3(0, 0, 0));
+  Ball(target, 0.5f, false, false);
+  Entity& projectile = Make("Projectile", Vec3(0.3f, 0, 0));
+  SphereCollider& shot = Ball(projectile, 0.5f, true, true);
+  Frames(2);
+  ASSERT_THAT(Take(), UnorderedElementsAre("Target+Projectile", "Projectile+Target"));
+  switch (GetParam()) {
+    case Leave::DisableCollider:
+      shot.SetEnabled(false);  // at once, before any physics step; the entity's components still run
+      EXPECT_THAT(Take(), UnorderedElementsAre("Target-Projectile", "Projectile-Target"));
+      break;
+    case Leave::DeactivateEntity:
+      projectile.SetActive(false);
+      EXPECT_THAT(Take(), ElementsAre("Target-Projectile"));
+      break;
+    case Leave::DestroyEntity:
+      world().Destroy(projectile);
+      EXPECT_THAT(Take(), IsEmpty());  // deferred to the end of the frame
+      Frames(1);
+      // The leaving entity's own components still run while it is taken down, so both hear it.
+      EXPECT_THAT(Take(), UnorderedElementsAre("Target-Projectile", "Projectile-Target"));
+      break;
+  }
+  Frames(3);
+  EXPECT_THAT(Take(), IsEmpty());  // no second end, no new begin
+  EXPECT_EQ(engine_->Find<PhysicsSystem>()->collisionWorld().TouchingCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ContactEndTest,
+                         ::testing::Values(Leave::DisableCollider, Leave::DeactivateEntity, Leave::DestroyEntity));
+
+TEST_F(PhysicsTest, ReenabledColliderBeginsAgain) {
+  Ball(Make("Target", Vec3(0, 0, 0)), 0.5f, false, false);
+  SphereCollider& shot = Ball(Make("Projectile", Vec3(0.3f, 0, 0)), 0.5f, true, true);
+  Frames(2);
+  shot.SetEnabled(false);
+  Take();
+  Frames(2);
+  EXPECT_THAT(Take(), IsEmpty());
+  shot.SetEnabled(true);
+  Frames(2);
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target+Projectile", "Projectile+Target"));
+}
+
+// A hit that takes the projectile away inside the callback, as damage does.
+class Consume : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override {
+    other.entity().SetActive(false);
+    ++hits;
+  }
+  int hits = 0;
+};
+
+TEST_F(PhysicsTest, CallbackThatDeactivatesTheOtherSideIsSafe) {
+  Entity& target = Make("Target", Vec3(0, 0, 0));
+  Ball(target, 0.5f, false, false);
+  auto& consume = target.AddComponent<Consume>();
+  Entity& a = Make("ShotA", Vec3(0.3f, 0, 0));
+  Ball(a, 0.5f, true, true);
+  Entity& b = Make("ShotB", Vec3(-0.3f, 0, 0));
+  Ball(b, 0.5f, true, true);
+  Frames(2);
+  EXPECT_EQ(consume.hits, 2);
+  EXPECT_FALSE(a.activeSelf());
+  EXPECT_FALSE(b.activeSelf());
+  // The two shots also began touching each other in that step, but were gone before they
+  // heard it: neither a begin nor an end of that pair reaches anyone.
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target+ShotA", "Target-ShotA", "Target+ShotB", "Target-ShotB"));
+  Frames(2);
+  EXPECT_THAT(Take(), IsEmpty());
+}
+
+TEST_F(PhysicsTest, DisabledComponentDoesNotHearContacts) {
+  Entity& target = Make("Target", Vec3(0, 0, 0));
+  Ball(target, 0.5f, false, false);
+  target.GetComponent<Heard>()->SetEnabled(false);
+  Ball(Make("Projectile", Vec3(0.3f, 0, 0)), 0.5f, true, true);
+  Frames(2);
+  EXPECT_THAT(Take(), ElementsAre("Projectile+Target"));
+}
+
+TEST_F(PhysicsTest, TimeScaleZeroStopsBodiesAndContacts) {
+  Ball(Make("Target", Vec3(0, 0, 0)), 0.5f, false, false);
+  Entity& shot = Make("Projectile", Vec3(-3, 0, 0));
+  Ball(shot, 0.5f, true, true, Vec3(6, 0, 0));
+  time().SetTimeScale(0);
+  Frames(60);
+  EXPECT_EQ(shot.transform().position(), Vec3(-3, 0, 0));
+  EXPECT_THAT(Take(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace mf::test
