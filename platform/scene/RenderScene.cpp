@@ -1,5 +1,6 @@
 #include "platform/scene/RenderScene.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Outline.h"
@@ -16,6 +17,23 @@ const Outline* NearestOutline(const Entity& e) {
   return nullptr;
 }
 
+// The nearest animator's pose (offset, turn about +Y, uniform scale) moves everything below
+// it, in that animator's own axes.
+Mat4 Posed(const Entity& e, const Mat4& world) {
+  for (const Entity* p = &e; p; p = p->parent())
+    if (Animator* a = p->GetComponent<Animator>()) {
+      if (!a->isActiveAndEnabled()) return world;
+      const AnimPose pose = a->pose();
+      if (pose == AnimPose{}) return world;
+      const Mat4 frame = p->transform().localToWorld();
+      const Mat4 local = glm::translate(Mat4(1.0f), pose.offset) *
+                         glm::rotate(Mat4(1.0f), glm::radians(pose.turnDegrees), Vec3(0, 1, 0)) *
+                         glm::scale(Mat4(1.0f), Vec3(pose.scale));
+      return frame * local * glm::inverse(frame) * world;
+    }
+  return world;
+}
+
 }  // namespace
 
 void RenderScene::Collect(World& world) {
@@ -27,7 +45,7 @@ void RenderScene::Collect(World& world) {
     if (!m->isActiveAndEnabled()) continue;
     MeshDraw d;
     d.shape = m->shape;
-    d.world = m->worldMatrix();
+    d.world = Posed(m->entity(), m->worldMatrix());
     d.color = m->color;
     d.castShadow = m->castShadow;
     if (const Outline* o = NearestOutline(m->entity())) {

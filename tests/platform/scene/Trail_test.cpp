@@ -91,3 +91,32 @@ TEST_F(TrailTest, RenderSceneTakesActiveMeshesOutlinesAndTrails) {
 
 }  // namespace
 }  // namespace mf::test
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorControllerAsset.h"
+
+namespace mf::test {
+namespace {
+
+TEST_F(TrailTest, AnAnimatorsPoseMovesTheMeshesBelowIt) {
+  AnimatorControllerAsset lunge;
+  AnimState s;
+  s.name = "Lunge";
+  s.keyframes = {{0.0f, AnimPose{Vec3(0, 0, 1), 1.0f, 0.0f}}};  // one unit along the entity's forward
+  lunge.states = {s};
+  Entity& unit = world().CreateEntity("Unit");
+  unit.transform().SetPosition(Vec3(5, 0, 0));
+  unit.transform().SetRotation(EulerDegrees(Vec3(0, 90, 0)));  // forward is +X
+  unit.AddComponent<Animator>().controller = &lunge;
+  Entity& body = world().CreateEntity("Body", &unit);
+  body.AddComponent<MeshRenderer>();
+  Frames(2);
+  RenderScene scene;
+  scene.Collect(world());
+  ASSERT_EQ(scene.meshes.size(), 1u);
+  const Vec3 drawnAt = Vec3(scene.meshes[0].world[3]);
+  EXPECT_NEAR(glm::distance(drawnAt, Vec3(6, 0, 0)), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace mf::test
