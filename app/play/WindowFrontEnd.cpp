@@ -231,7 +231,7 @@ SessionOptions OptionsFor(const CommonOptions& c, const std::string& scene) {
 }
 
 int NoDisplay(const std::string& reason) {
-  std::cerr << "mergefront: no display (" << reason
+  std::cerr << "mergefront: cannot open a window (" << reason
             << "); run `mergefront sim` for a headless game or `mergefront drive` for the automation driver\n";
   return 2;
 }

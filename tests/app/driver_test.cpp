@@ -122,3 +122,27 @@ TEST_F(DriverTest, QuitCommitsTheStore) {
 
 }  // namespace
 }  // namespace mf::test
+
+namespace mf::test {
+namespace {
+
+TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndPointsToSimAndDrive) {
+  char tmpl[] = "/tmp/mf-nodisplay-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(MF_BINARY_DIR) +
+                          "/mergefront --data-dir " + dir.string() + " 2>&1 >/dev/null";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = pclose(p);
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_NE(out.find("mergefront sim"), std::string::npos) << out;
+  EXPECT_NE(out.find("mergefront drive"), std::string::npos) << out;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mf::test
