@@ -15,31 +15,20 @@
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public EngineTest {
  protected:
   static constexpr const char* kUnit = "rewarded-main";
 
   void SetUp() override {
-    char tmpl[] = "/tmp/mf-ads-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    EngineConfig cfg;
-    cfg.dataDir = dir_;
-    cfg.assetsDir = dir_ / "assets";
-    cfg.seed = 11;
-    engine_ = std::make_unique<Engine>(cfg);
-    SetAssertMode(AssertMode::Throw);
+    EngineTest::SetUp();
     ads_ = HouseAdSimulator::Find();
     ASSERT_NE(ads_, nullptr);
     Listen();
   }
-  void TearDown() override {
-    engine_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
   /// Replaces the engine's simulator with one of other settings.
   void UseSettings(const HouseAdSettings& settings) {
     ads_ = &static_cast<HouseAdSimulator&>(
@@ -71,9 +60,6 @@ class AdsTest : public ::testing::Test {
     });
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame(1.0 / 60.0);
-  }
   /// The first word of every event line: the kind of event.
   [[nodiscard]] std::vector<std::string> Kinds() const {
     std::vector<std::string> out;
@@ -96,8 +82,6 @@ class AdsTest : public ::testing::Test {
 
   [[nodiscard]] bool OverlayExists() const { return engine_->world().Find(HouseAdPanel::kEntityName) != nullptr; }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<Engine> engine_;
   HouseAdSimulator* ads_ = nullptr;
   std::vector<std::string> events_;
   std::vector<AdInfo> impressions_;

@@ -6,7 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflect.h"
 #include "tests/platform/anim/AnimTestData.h"
-#include "tests/platform/anim/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Reflect.h"
-#include "tests/platform/core/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 

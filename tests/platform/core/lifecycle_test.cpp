@@ -4,7 +4,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
-#include "tests/platform/core/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 namespace {

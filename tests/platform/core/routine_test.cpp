@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/core/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/nav/NavObstacle.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationSystem.h"
-#include "tests/platform/nav/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "tests/platform/physics/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/scene/Screen.h"
-#include "tests/platform/scene/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/scene/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 namespace {

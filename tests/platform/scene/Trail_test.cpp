@@ -2,7 +2,7 @@
 
 #include "platform/scene/Outline.h"
 #include "platform/scene/RenderScene.h"
-#include "tests/platform/scene/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 namespace {

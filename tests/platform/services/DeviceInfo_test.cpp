@@ -6,7 +6,7 @@
 
 #include <regex>
 
-#include "tests/platform/services/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace mf {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/LocalAppEvents.h"
 #include "platform/services/LocalAttribution.h"
-#include "tests/platform/services/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace mf {
 namespace {

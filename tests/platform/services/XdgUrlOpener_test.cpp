@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/platform/services/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace mf {
 namespace {

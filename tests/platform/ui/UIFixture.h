@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
-#include "tests/platform/ui/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace mf::test {
 

@@ -14,7 +14,7 @@ namespace mf::test {
 class TempDir {
  public:
   TempDir() {
-    char pattern[] = "/tmp/mf-services-XXXXXX";
+    char pattern[] = "/tmp/mf-test-XXXXXX";
     const char* made = mkdtemp(pattern);
     path_ = made ? made : "";
   }

@@ -17,7 +17,7 @@ namespace mf::test {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/mf-physics-XXXXXX";
+    char tmpl[] = "/tmp/mf-test-XXXXXX";
     dir_ = mkdtemp(tmpl);
     EngineConfig cfg;
     cfg.dataDir = dir_;
