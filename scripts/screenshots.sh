@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Refreshes the screenshots of the README (docs/level001.png, docs/win-panel.png): a fresh
+# player's Level001, and its win panel, drawn by the window front end under the driver.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${1:-build/release/mergefront}
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+run() {
+  if [[ -z "${DISPLAY:-}" ]]; then xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi
+}
+cat > "$data/commands" <<CMDS
+{"op":"frames","n":30}
+{"op":"screenshot","file":"$PWD/docs/level001.png"}
+{"op":"call","static":"SaveManager.AddGold"}
+{"op":"frames","n":150}
+{"op":"screenshot","file":"$PWD/docs/win-panel.png"}
+{"op":"app","event":"quit"}
+CMDS
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/game" --seed 1 < "$data/commands"
