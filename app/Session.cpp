@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "platform/ads/HouseAdSimulator.h"
+#include "platform/core/Assert.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Camera.h"
@@ -36,6 +37,8 @@ bool Session::Start() {
 void Session::RunFrame() { engine_->RunFrame(1.0 / 60.0); }
 
 DriverHooks Session::HeadlessHooks() {
+  // Under the driver a use of an absent handle becomes an error line, and the game goes on.
+  SetAssertMode(AssertMode::Throw);
   DriverHooks h;
   h.runFrame = [this] { RunFrame(); };
   h.pointer = [](const std::string& phase, Vec2 p) {
