@@ -40,6 +40,10 @@ Entity& World::CreateEntity(std::string name, Entity* parent) {
   return e;
 }
 
+void World::DiscardBuild(const std::vector<Entity*>& roots) {
+  for (Entity* r : roots) DestroyNow(*r);
+}
+
 void World::EndBuild(const std::vector<Entity*>& roots) {
   if (building_ > 0) --building_;
   if (building_) return;
@@ -125,8 +129,8 @@ bool World::LoadSceneNow(const std::string& name) {
     log_.Error("No scene loader: cannot load '" + name + "'");
     return false;
   }
-  if (sceneExists && !sceneExists(name)) {
-    log_.Error("No scene named \"" + name + "\": the current scene stays");
+  if (sceneCheck && !sceneCheck(name)) {
+    log_.Error("Scene \"" + name + "\" cannot be loaded: the current scene stays");
     return false;
   }
   for (EngineSystem* s : systems_) s->BeforeSceneLoad();

@@ -52,9 +52,9 @@ class World {
   /// Builds a scene's entities into the world: set by the asset loader. Returns false (and
   /// logs) when the scene does not exist.
   std::function<bool(World&, const std::string&)> sceneBuilder;
-  /// Whether a scene of that name exists (set by the asset loader); a load of a name it
-  /// refuses leaves the current scene in place.
-  std::function<bool(const std::string&)> sceneExists;
+  /// Whether a scene of that name exists and loads cleanly (set by the asset loader, which
+  /// logs why not); a load it refuses leaves the current scene in place.
+  std::function<bool(const std::string&)> sceneCheck;
   /// Called at every scene load (the engine commits the store here).
   std::function<void()> onSceneLoad;
   /// Builds a scene now (outside the frame loop: start-up, tests).
@@ -65,6 +65,8 @@ class World {
   void BeginBuild() { ++building_; }
   void EndBuild(const std::vector<Entity*>& roots);
   [[nodiscard]] bool building() const { return building_ > 0; }
+  /// Drops roots made during a refused build at once; they never woke, so nothing is called.
+  void DiscardBuild(const std::vector<Entity*>& roots);
 
   /// Root entities in scene order (survivors first).
   [[nodiscard]] const std::vector<Entity*>& roots() const { return roots_; }

@@ -32,22 +32,44 @@ std::vector<std::string> AssetDatabase::CheckScene(const nlohmann::json& doc, co
   return loader.errors();
 }
 
-bool AssetDatabase::BuildScene(const std::string& name) {
+bool AssetDatabase::ReadSceneFile(const std::string& name, nlohmann::json& doc, std::string& display,
+                                  std::vector<std::string>& errors) {
   const fs::path* file = index_.Find(AssetKind::Scene, name);
   if (!file) {
-    log_.Error("no scene named \"" + name + "\" in " + (assetsDir_ / "scenes").string());
+    errors.push_back("no scene named \"" + name + "\" in " + (assetsDir_ / "scenes").string());
     return false;
   }
-  const std::string display = AssetIndex::DisplayName(AssetKind::Scene, *file);
-  // A dry run as inert entities first, so that a broken scene never has live entities, not
-  // even asleep ones; the live build then repeats what is known to load.
-  nlohmann::json doc;
+  display = AssetIndex::DisplayName(AssetKind::Scene, *file);
   std::string syntax;
+  if (JsonFile::Read(*file, doc, syntax)) return true;
+  errors.push_back(AssetLoader::Format(display, "", syntax));
+  return false;
+}
+
+void AssetDatabase::ReportSceneErrors(const std::string& name, const std::vector<std::string>& errors) {
+  for (const std::string& line : errors) log_.Error(line);
+  log_.Error("scene \"" + name + "\" was not loaded: " + std::to_string(errors.size()) + " error(s)");
+}
+
+// A dry run as inert entities, before the world lets go of the current scene: a broken
+// scene never has live entities, not even asleep ones, and the current scene stays.
+bool AssetDatabase::CheckSceneLoads(const std::string& name) {
+  nlohmann::json doc;
+  std::string display;
   std::vector<std::string> errors;
-  if (!JsonFile::Read(*file, doc, syntax))
-    errors.push_back(AssetLoader::Format(display, "", syntax));
-  else
-    errors = CheckScene(doc, display);
+  if (ReadSceneFile(name, doc, display, errors)) errors = CheckScene(doc, display);
+  if (errors.empty()) return true;
+  ReportSceneErrors(name, errors);
+  return false;
+}
+
+bool AssetDatabase::BuildScene(const std::string& name) {
+  nlohmann::json doc;
+  std::string display;
+  std::vector<std::string> errors;
+  // World::LoadSceneNow checked the file first; built asleep, a refused build is discarded
+  // before anything ran.
+  ReadSceneFile(name, doc, display, errors);
   std::vector<Entity*> roots;
   if (errors.empty()) {
     world_.BeginBuild();
@@ -55,15 +77,14 @@ bool AssetDatabase::BuildScene(const std::string& name) {
     roots = loader.ReadScene(doc);
     loader.Finish();
     errors = loader.errors();
-    if (!errors.empty()) {  // cannot happen after a clean dry run; refuse all the same
-      for (Entity* r : roots) world_.Destroy(*r);
+    if (!errors.empty()) {
+      world_.DiscardBuild(roots);
       roots.clear();
     }
     world_.EndBuild(roots);
   }
   if (errors.empty()) return true;
-  for (const std::string& line : errors) log_.Error(line);
-  log_.Error("scene \"" + name + "\" was not loaded: " + std::to_string(errors.size()) + " error(s)");
+  ReportSceneErrors(name, errors);
   return false;
 }
 

@@ -47,6 +47,9 @@ class AssetDatabase {
   /// fields and references set, then Awake/OnEnable in file order. On any error logs every
   /// error line, builds nothing and returns false.
   bool BuildScene(const std::string& name);
+  /// Whether the scene exists and loads without an error (a dry run of inert entities that
+  /// runs nothing); logs every error when not. World::sceneCheck.
+  bool CheckSceneLoads(const std::string& name);
 
   /// The inert template root of that name, loaded on first use; null (logged once) when
   /// there is no such template or its file is broken. Owned by the world.
@@ -82,6 +85,9 @@ class AssetDatabase {
   const ConfigEntry* ConfigFor(const std::string& name);
   // Builds the scene inert and discards it; the error lines of the scene and what it uses.
   std::vector<std::string> CheckScene(const nlohmann::json& doc, const std::string& display);
+  bool ReadSceneFile(const std::string& name, nlohmann::json& doc, std::string& display,
+                     std::vector<std::string>& errors);
+  void ReportSceneErrors(const std::string& name, const std::vector<std::string>& errors);
   void LogOnce(const std::vector<std::string>& errors, bool& logged);
 
   std::filesystem::path assetsDir_;

@@ -12,7 +12,7 @@ void StartData(Engine& engine) {
   auto& db = engine.Add<AssetDatabase>(
       std::make_unique<AssetDatabase>(engine.config().assetsDir, engine.log(), engine.world()));
   engine.world().sceneBuilder = [&db](World&, const std::string& name) { return db.BuildScene(name); };
-  engine.world().sceneExists = [&db](const std::string& name) { return db.SceneExists(name); };
+  engine.world().sceneCheck = [&db](const std::string& name) { return db.CheckSceneLoads(name); };
 }
 
 // Early: other modules may look up templates and config assets when they start.

@@ -16,7 +16,7 @@ class LevelFlowTest : public GameTest {
   }
   // Scene loads are recorded instead of built; `marked` is checked at the moment of the load.
   void RecordLoads() {
-    world().sceneExists = [](const std::string&) { return true; };
+    world().sceneCheck = [](const std::string&) { return true; };
     world().sceneBuilder = [this](World& w, const std::string& name) {
       loads.push_back(name);
       markedAliveAtLoad = w.Find("Marked") != nullptr;

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 #include "tests/platform/ads/AdsFixture.h"
 
 namespace mf::test {
@@ -75,6 +77,9 @@ struct ScriptCase {
   AdScriptMode mode;
   std::vector<std::string> events;  // after ShowRewarded, in order
   bool overlayShown;
+  friend void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << HouseAdSimulator::ScriptModeName(c.mode);
+  }
 };
 
 class ScriptedShowTest : public AdsTest, public ::testing::WithParamInterface<ScriptCase> {};

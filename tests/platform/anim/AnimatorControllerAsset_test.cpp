@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/core/Reflect.h"
 #include "tests/platform/anim/ControllerJson.h"
@@ -68,6 +70,7 @@ TEST(AnimatorControllerAsset, WrittenFieldsReadBackTheSame) {
 
 struct BadCase {
   const char* name;
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
   const char* pointer;  // where in kUnit the bad value goes
   json value;
   const char* error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ TEST(AnimatorControllerValidate, ASoundControllerHasNoComplaints) {
 
 struct BrokenCase {
   const char* name;
+  friend void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
   std::function<void(AnimatorController&)> breakIt;
   const char* fragment;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ AnimParameter Trigger(std::string name) { return {std::move(name), AnimParameter
 
 struct PassCase {
   const char* name;
+  friend void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
   bool loop;
   float eventTime;          // seconds into a 1-second state
   std::vector<float> steps; // dt of each Update, seconds

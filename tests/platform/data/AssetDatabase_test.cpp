@@ -93,6 +93,21 @@ TEST_F(SceneLoadTest, SceneLoadReplacesTheScene) {
   EXPECT_TRUE(world().roots().empty());
 }
 
+TEST_F(DataTest, ABrokenOrUnknownSceneLeavesTheCurrentSceneInPlace) {
+  WriteBasics();
+  Write("scenes/Level001.json", kLevel001);
+  Write("scenes/Broken.json", R"({"entities": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+  Start();
+  ASSERT_TRUE(world().LoadSceneNow("Level001"));
+  const size_t roots = world().roots().size();
+  ASSERT_GT(roots, 0u);
+  for (const char* name : {"Broken", "NoSuchScene"}) {
+    EXPECT_FALSE(world().LoadSceneNow(name)) << name;
+    EXPECT_EQ(world().sceneName(), "Level001") << name;
+    EXPECT_EQ(world().roots().size(), roots) << name;
+  }
+}
+
 TEST_F(SceneLoadTest, TemplatesAreInertAndCopiesRemapInsideReferencesOnly) {
   ASSERT_TRUE(db().BuildScene("Level001"));
   Entity* enemy = db().Template("Enemy");

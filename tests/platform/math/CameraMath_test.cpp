@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ CameraView Portrait() {
 
 struct CameraCase {
   const char* name;
+  friend void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
   CameraView camera;
 };
 

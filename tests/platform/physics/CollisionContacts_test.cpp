@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/log/Log.h"
 #include "platform/physics/CollisionWorld.h"
@@ -18,6 +19,7 @@ using Strings = std::vector<std::string>;
 
 struct PairRuleCase {
   const char* name;
+  friend void PrintTo(const PairRuleCase& c, std::ostream* os) { *os << c.name; }
   bool triggerA;
   uint64_t bodyA;
   bool triggerB;
@@ -130,6 +132,7 @@ TEST_F(ContactEndTest, DestroyWithoutAnOutputEndsInTheNextUpdate) {
 
 struct ShapeCase {
   const char* name;
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
   ColliderDesc a;
   ColliderDesc b;
   bool contact;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/physics/CollisionWorld.h"
 #include "tests/platform/physics/PhysicsTestUtil.h"
@@ -100,6 +101,7 @@ TEST(Raycast, DefaultMaskSkipsTheIgnoreLayerButAnExplicitMaskHitsIt) {
 
 struct RayCase {
   const char* name;
+  friend void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
   ColliderShape shape;
   Quat rotation;
   Vec3 origin;
@@ -155,6 +157,7 @@ TEST(Raycast, RefusesAZeroDirection) {
 
 struct ClosestCase {
   const char* name;
+  friend void PrintTo(const ClosestCase& c, std::ostream* os) { *os << c.name; }
   ColliderShape shape;
   Quat rotation;
   Vec3 scale;

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -52,6 +54,7 @@ TEST_F(PhysicsTest, OverlapSphereSkipsDisabledAndInactiveAndSeesMovedEntitiesNex
 
 struct RayCase {
   const char* name;
+  friend void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
   bool bodyOnParent;
   const char* owner;
 };

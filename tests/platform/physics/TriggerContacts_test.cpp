@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/physics/PhysicsSystem.h"
 #include "tests/platform/physics/PhysicsScene.h"
 
@@ -50,6 +52,7 @@ TEST_F(PhysicsTest, BothEntitiesHearTheContactWithTheOtherAsArgument) {
 
 struct PairCase {
   const char* name;
+  friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
   bool aTrigger, aBody, bTrigger, bBody;
   bool contact;
 };
@@ -101,6 +104,13 @@ TEST_F(PhysicsTest, BodyAddedAfterTheColliderCountsFromTheNextStep) {
 
 // The end of a touching contact is heard when one side stops running, however it stops.
 enum class Leave { DisableCollider, DeactivateEntity, DestroyEntity };
+void PrintTo(Leave way, std::ostream* os) {
+  switch (way) {
+    case Leave::DisableCollider: *os << "DisableCollider"; return;
+    case Leave::DeactivateEntity: *os << "DeactivateEntity"; return;
+    case Leave::DestroyEntity: *os << "DestroyEntity"; return;
+  }
+}
 
 class ContactEndTest : public PhysicsTest, public ::testing::WithParamInterface<Leave> {};
 

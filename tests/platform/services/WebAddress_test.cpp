@@ -2,12 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <ostream>
+
 namespace mf {
 namespace {
 
 struct AddressCase {
   const char* url;
   bool accepted;
+  // Percent-encodes anything outside plain URL characters so the printed name stays one safe line.
+  friend void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << (c.accepted ? "accepts " : "refuses ");
+    if (*c.url == '\0') *os << "(empty)";
+    for (const char* p = c.url; *p != '\0'; ++p) {
+      const auto b = static_cast<unsigned char>(*p);
+      if (std::isalnum(b) != 0 || std::strchr(":/.-_?=&", b) != nullptr) {
+        *os << *p;
+      } else {
+        *os << '%' << "0123456789ABCDEF"[b >> 4] << "0123456789ABCDEF"[b & 15];
+      }
+    }
+  }
 };
 
 class WebAddressTest : public ::testing::TestWithParam<AddressCase> {};
