@@ -146,3 +146,47 @@ TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndPointsToSimAndDrive) {
 
 }  // namespace
 }  // namespace mf::test
+
+#include <fstream>
+
+namespace mf::test {
+namespace {
+
+// Runs the program with `args`; its exit status and everything it wrote.
+std::pair<int, std::string> RunProgram(const std::string& args) {
+  const std::string cmd = std::string(MF_BINARY_DIR) + "/mergefront " + args + " 2>&1";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = p ? pclose(p) : -1;
+  return {WEXITSTATUS(status), out};
+}
+
+TEST(CheckCommand, ListsEveryErrorWithFileAndPathAndFails) {
+  char tmpl[] = "/tmp/mf-check-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  std::filesystem::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "A.json") << R"({"entities": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(dir / "scenes" / "B.json") << R"({"entities": [{"name": "Y", "layer": "high"}]})";
+  auto [status, out] = RunProgram("check " + dir.string());
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("scenes/A.json: /entities/0/components/0/type"), std::string::npos) << out;
+  EXPECT_NE(out.find("scenes/B.json: /entities/0/layer"), std::string::npos) << out;
+  auto [okStatus, okOut] = RunProgram("check");  // the game's own data
+  EXPECT_EQ(okStatus, 0) << okOut;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SimCommand, RunsTheGameHeadlessAndSumsUpInOneLine) {
+  char tmpl[] = "/tmp/mf-sim-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  auto [status, out] = RunProgram("sim --frames 120 --seed 3 --data-dir " + dir.string() + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("sim: scene=Level001 frames=120 time=2.000"), std::string::npos) << out;
+  EXPECT_NE(out.find("log_errors=0"), std::string::npos) << out;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mf::test
