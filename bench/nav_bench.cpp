@@ -46,8 +46,8 @@ void BM_BuildLevelMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLevelMesh)->Unit(benchmark::kMillisecond);
 
-void BM_CrowdFrame(benchmark::State& state) {
-  const int agents = static_cast<int>(state.range(0));
+// `agents` crowd walkers on the level map, sent to a new random point whenever they arrive.
+void RunCrowd(benchmark::State& state, int agents, bool avoidOthers) {
   Log log;
   NavMesh mesh;
   if (!mesh.Build(LevelMap(), {}, log)) return state.SkipWithError("build failed");
@@ -56,7 +56,8 @@ void BM_CrowdFrame(benchmark::State& state) {
   std::mt19937 rng(7);
   std::vector<int> ids;
   for (int i = 0; i < agents; ++i) {
-    const int id = crowd.AddAgent(RandomPoint(rng), NavAgentParams{.radius = 0.4f, .stoppingDistance = 0.5f});
+    const int id = crowd.AddAgent(RandomPoint(rng), NavAgentParams{.radius = 0.4f, .stoppingDistance = 0.5f,
+                                                                   .avoidOthers = avoidOthers});
     crowd.SetDestination(id, RandomPoint(rng));
     ids.push_back(id);
   }
@@ -69,31 +70,12 @@ void BM_CrowdFrame(benchmark::State& state) {
   }
   state.counters["agents"] = agents;
 }
+
+void BM_CrowdFrame(benchmark::State& state) { RunCrowd(state, int(state.range(0)), true); }
 // A fixed frame count keeps the walked scenario, and so the work, the same run to run.
 BENCHMARK(BM_CrowdFrame)->Arg(200)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
-void BM_CrowdFrameNoAvoidance(benchmark::State& state) {
-  Log log;
-  NavMesh mesh;
-  if (!mesh.Build(LevelMap(), {}, log)) return state.SkipWithError("build failed");
-  NavCrowd crowd;
-  if (!crowd.Create(mesh, {}, log)) return state.SkipWithError("crowd failed");
-  std::mt19937 rng(7);
-  std::vector<int> ids;
-  for (int i = 0; i < 200; ++i) {
-    const int id = crowd.AddAgent(RandomPoint(rng), NavAgentParams{.radius = 0.4f, .stoppingDistance = 0.5f,
-                                                                   .avoidOthers = false});
-    crowd.SetDestination(id, RandomPoint(rng));
-    ids.push_back(id);
-  }
-  for (int f = 0; f < 120; ++f) crowd.Update(1.0f / 60.0f);
-  for (auto _ : state) {
-    crowd.Update(1.0f / 60.0f);
-    for (int id : ids) {
-      if (crowd.IsStopped(id)) crowd.SetDestination(id, RandomPoint(rng));
-    }
-  }
-}
+void BM_CrowdFrameNoAvoidance(benchmark::State& state) { RunCrowd(state, 200, false); }
 BENCHMARK(BM_CrowdFrameNoAvoidance)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // The same 200 walkers as entities with a NavMeshAgent, through the engine's frame: the

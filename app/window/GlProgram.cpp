@@ -26,6 +26,16 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
 
 }  // namespace
 
+void UploadQuad(const float (&corners)[8], unsigned& vao, unsigned& vbo) {
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+}
+
 GlProgram::~GlProgram() {
   if (program_) glDeleteProgram(program_);
 }

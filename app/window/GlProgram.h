@@ -9,6 +9,10 @@
 
 namespace mf::gfx {
 
+/// Makes a vertex array of one static quad of four 2D corners (a triangle strip) at
+/// attribute 0; its names go to `vao` and `vbo`, which the caller deletes.
+void UploadQuad(const float (&corners)[8], unsigned& vao, unsigned& vbo);
+
 class GlProgram {
  public:
   GlProgram() = default;

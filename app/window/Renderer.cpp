@@ -201,13 +201,7 @@ bool Renderer::Init(std::string& error) {
   for (int s = 0; s < kShapeCount; ++s) impl_->Upload(static_cast<MeshShape>(s));
 
   const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-  glGenVertexArrays(1, &impl_->quadVao);
-  glBindVertexArray(impl_->quadVao);
-  glGenBuffers(1, &impl_->quadVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, impl_->quadVbo);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  UploadQuad(corners, impl_->quadVao, impl_->quadVbo);
 
   glGenVertexArrays(1, &impl_->trailVao);
   glBindVertexArray(impl_->trailVao);

@@ -89,13 +89,7 @@ bool UiPainter::Init(std::string& error) {
     return false;
   }
   const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
-  glGenVertexArrays(1, &impl_->vao);
-  glBindVertexArray(impl_->vao);
-  glGenBuffers(1, &impl_->vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, impl_->vbo);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  UploadQuad(corners, impl_->vao, impl_->vbo);
   glBindVertexArray(0);
   impl_->text = std::make_unique<TextCache>(impl_->log);
   return true;

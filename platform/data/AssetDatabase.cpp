@@ -88,42 +88,39 @@ bool AssetDatabase::BuildScene(const std::string& name) {
   return false;
 }
 
-const AssetDatabase::TemplateEntry* AssetDatabase::TemplateFor(const std::string& name) {
-  if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
-  const fs::path* file = index_.Find(AssetKind::Template, name);
+// Loads a template or config file into its cache entry once; the entry is in the cache
+// before its fields are read, so files that refer to each other stop.
+template <class Entry, class Read>
+const Entry* AssetDatabase::LoadCached(std::map<std::string, Entry, std::less<>>& cache, AssetKind kind,
+                                       const std::string& name, Read read) {
+  if (auto it = cache.find(name); it != cache.end()) return &it->second;
+  const fs::path* file = index_.Find(kind, name);
   if (!file) return nullptr;
-  TemplateEntry& entry = templates_[name];
-  const std::string display = AssetIndex::DisplayName(AssetKind::Template, *file);
+  Entry& entry = cache[name];
+  const std::string display = AssetIndex::DisplayName(kind, *file);
   nlohmann::json doc;
   std::string syntax;
   if (!JsonFile::Read(*file, doc, syntax)) {
     entry.errors.push_back(AssetLoader::Format(display, "", syntax));
   } else {
     AssetLoader loader(*this, world_, display, /*inert=*/true);
-    entry.root = loader.ReadTemplate(doc, name);
+    read(loader, doc, entry);
     loader.Finish();
     entry.errors = loader.errors();
   }
   return &entry;
 }
 
+const AssetDatabase::TemplateEntry* AssetDatabase::TemplateFor(const std::string& name) {
+  return LoadCached(templates_, AssetKind::Template, name, [&](AssetLoader& l, const nlohmann::json& doc, TemplateEntry& e) {
+    e.root = l.ReadTemplate(doc, name);
+  });
+}
+
 const AssetDatabase::ConfigEntry* AssetDatabase::ConfigFor(const std::string& name) {
-  if (auto it = configs_.find(name); it != configs_.end()) return &it->second;
-  const fs::path* file = index_.Find(AssetKind::Config, name);
-  if (!file) return nullptr;
-  ConfigEntry& entry = configs_[name];
-  const std::string display = AssetIndex::DisplayName(AssetKind::Config, *file);
-  nlohmann::json doc;
-  std::string syntax;
-  if (!JsonFile::Read(*file, doc, syntax)) {
-    entry.errors.push_back(AssetLoader::Format(display, "", syntax));
-  } else {
-    AssetLoader loader(*this, world_, display, /*inert=*/true);
-    entry.object = loader.ReadConfig(doc, name);
-    loader.Finish();  // the object is in the cache already, so assets may refer to each other
-    entry.errors = loader.errors();
-  }
-  return &entry;
+  return LoadCached(configs_, AssetKind::Config, name, [&](AssetLoader& l, const nlohmann::json& doc, ConfigEntry& e) {
+    e.object = l.ReadConfig(doc, name);
+  });
 }
 
 void AssetDatabase::LogOnce(const std::vector<std::string>& errors, bool& logged) {

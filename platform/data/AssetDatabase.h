@@ -83,6 +83,9 @@ class AssetDatabase {
   // While a file is loading its entry is already there, so cycles end.
   const TemplateEntry* TemplateFor(const std::string& name);
   const ConfigEntry* ConfigFor(const std::string& name);
+  template <class Entry, class Read>
+  const Entry* LoadCached(std::map<std::string, Entry, std::less<>>& cache, AssetKind kind, const std::string& name,
+                          Read read);
   // Builds the scene inert and discards it; the error lines of the scene and what it uses.
   std::vector<std::string> CheckScene(const nlohmann::json& doc, const std::string& display);
   bool ReadSceneFile(const std::string& name, nlohmann::json& doc, std::string& display,
