@@ -13,7 +13,7 @@
 
 namespace mf {
 
-static SessionOptions MakeSessionOptions(const CommonOptions& c, const std::string& scene) {
+SessionOptions MakeSessionOptions(const CommonOptions& c, const std::string& scene) {
   SessionOptions o;
   o.dataDir = c.dataDir;
   o.assetsDir = c.assetsDir;
@@ -30,20 +30,23 @@ int RunPlay(const CommonOptions& common) {
   return WindowEntry::play(common);
 }
 
-// Reads driver commands from `in` until its end or `quit`, answering on stdout.
-static int DriveLoop(Session& session, Driver& driver, std::istream& in, bool echoAnswers) {
+int DriveLoop(Session& session, Driver& driver, std::istream& in, const std::string& source) {
   std::string line;
+  int lineNo = 0, errors = 0;
   while (!driver.done() && !session.engine().quitRequested() && std::getline(in, line)) {
+    ++lineNo;
     if (line.empty() || line[0] == '#') continue;
-    const std::string answer = driver.Handle(line);
-    if (echoAnswers) {
-      std::fwrite(answer.data(), 1, answer.size(), stdout);
-      std::fputc('\n', stdout);
-      std::fflush(stdout);
+    bool ok = false;
+    const std::string answer = driver.Handle(line, &ok);
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    if (!ok) {
+      ++errors;
+      if (!source.empty()) std::cerr << source << ":" << lineNo << ": " << answer << "\n";
     }
   }
-  session.engine().Quit();
-  return 0;
+  return errors;
 }
 
 int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
@@ -57,7 +60,9 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
   Session session(MakeSessionOptions(common, drive.scene));
   if (!session.Start()) return 1;
   Driver driver(session.engine(), session.HeadlessHooks());
-  return DriveLoop(session, driver, std::cin, true);
+  DriveLoop(session, driver, std::cin);  // errors are answers; the session itself went well
+  session.engine().Quit();
+  return 0;
 }
 
 int RunSim(const CommonOptions& common, const SimOptions& sim) {
@@ -68,18 +73,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   if (!sim.script.empty()) {
     std::ifstream in(sim.script);
     Driver driver(engine, session.HeadlessHooks());
-    std::string line;
-    int lineNo = 0;
-    while (!driver.done() && std::getline(in, line)) {
-      ++lineNo;
-      if (line.empty() || line[0] == '#') continue;
-      const std::string answer = driver.Handle(line);
-      std::cout << answer << "\n";
-      if (answer.rfind("{\"ok\":false", 0) == 0) {
-        ++errors;
-        std::cerr << sim.script << ":" << lineNo << ": " << answer << "\n";
-      }
-    }
+    errors = DriveLoop(session, driver, in, sim.script);
   }
   for (int64_t i = 0; i < sim.frames && !engine.quitRequested(); ++i) session.RunFrame();
   size_t logErrors = 0;

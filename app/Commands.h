@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
+#include "app/Session.h"
+
 namespace mf {
+
+class Driver;
 
 struct CommonOptions {
   std::string dataDir;
@@ -22,6 +27,13 @@ struct DriveOptions {
   std::string scene;
   bool window = false;
 };
+
+/// The session options of a command: its data, assets and seed, starting in `scene`.
+SessionOptions MakeSessionOptions(const CommonOptions& common, const std::string& scene);
+/// Answers driver commands from `in` on standard output until the input ends or the game
+/// quits; skips blank lines and lines starting with '#'. Returns the number of error answers,
+/// each also reported on standard error as `source:line: answer` when `source` is given.
+int DriveLoop(Session& session, Driver& driver, std::istream& in, const std::string& source = "");
 
 int RunPlay(const CommonOptions& common);
 int RunSim(const CommonOptions& common, const SimOptions& sim);

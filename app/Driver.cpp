@@ -42,22 +42,9 @@ json Vec(const Vec3& v) { return {v.x, v.y, v.z}; }
 
 Driver::Driver(Engine& engine, DriverHooks hooks) : engine_(engine), hooks_(std::move(hooks)) {}
 
-std::string Driver::PathOf(const Entity& e) {
-  auto segment = [](const Entity& x) {
-    const auto& siblings = x.parent() ? x.parent()->children() : x.world().roots();
-    int before = 0;
-    for (const Entity* s : siblings) {
-      if (s == &x) break;
-      if (s->name() == x.name()) ++before;
-    }
-    return before ? x.name() + "#" + std::to_string(before) : x.name();
-  };
-  std::string p = segment(e);
-  for (const Entity* a = e.parent(); a; a = a->parent()) p = segment(*a) + "/" + p;
-  return p;
-}
+std::string Driver::PathOf(const Entity& e) { return e.Path(); }
 
-std::string Driver::Handle(const std::string& line) {
+std::string Driver::Handle(const std::string& line, bool* ok) {
   json answer;
   try {
     json cmd = json::parse(line);
@@ -71,6 +58,7 @@ std::string Driver::Handle(const std::string& line) {
   } catch (const std::exception& e) {
     answer = {{"ok", false}, {"error", std::string("failed: ") + e.what()}};
   }
+  if (ok) *ok = answer["ok"].get<bool>();
   return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -171,7 +159,9 @@ json Driver::Dispatch(const json& cmd) {
 
   if (op == "frames") {
     const double n = Num(cmd, "n");
-    if (n < 0 || n != double(int64_t(n))) throw CommandError("\"n\" must be a whole number >= 0");
+    constexpr double kMaxFrames = 1e7;  // about 46 hours of game: a bound on one command
+    if (!(n >= 0 && n <= kMaxFrames) || n != double(int64_t(n)))
+      throw CommandError("\"n\" must be a whole number from 0 to 10000000");
     for (int64_t i = 0; i < int64_t(n) && !done_; ++i) hooks_.runFrame();
     return FrameState();
   }

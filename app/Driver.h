@@ -32,8 +32,9 @@ class Driver {
  public:
   Driver(Engine& engine, DriverHooks hooks);
 
-  /// Answers one command line (without its newline).
-  std::string Handle(const std::string& line);
+  /// Answers one command line (without its newline); `ok`, when given, tells whether the
+  /// answer was a success.
+  std::string Handle(const std::string& line, bool* ok = nullptr);
   /// True once `quit` was asked for.
   [[nodiscard]] bool done() const { return done_; }
 

@@ -6,6 +6,8 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Input.h"
+#include "platform/scene/Screen.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UISystem.h"
 
@@ -17,7 +19,6 @@ Session::Session(const SessionOptions& options) : options_(options) {
   cfg.assetsDir = options.assetsDir;
   cfg.seed = options.seed;
   cfg.echoLog = options.echoLog;
-  cfg.headless = options.headless;
   engine_ = std::make_unique<Engine>(cfg);
 }
 
@@ -26,6 +27,10 @@ Session::~Session() {
 }
 
 bool Session::Start() {
+  // Headless, the device's screen is the interface's reference screen.
+  if (auto* device = engine_->Find<DeviceInfo>())
+    if (device->ScreenWidth() == 0)
+      if (auto* screen = engine_->Find<Screen>()) device->SetScreenSize(int(screen->width()), int(screen->height()));
   const std::string scene = options_.scene.empty() ? kBootScene : options_.scene;
   if (!engine_->world().LoadSceneNow(scene)) {
     engine_->log().Error("Cannot start: scene \"" + scene + "\" could not be loaded");

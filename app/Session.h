@@ -18,7 +18,6 @@ struct SessionOptions {
   uint64_t seed = 0;
   std::string scene;              // empty: the boot scene
   bool echoLog = true;
-  bool headless = true;
 };
 
 inline constexpr const char* kBootScene = "Boot";

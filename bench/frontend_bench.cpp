@@ -63,7 +63,6 @@ void BM_FrontEndFrame(benchmark::State& state) {
   SessionOptions o;
   o.dataDir = mkdtemp(tmpl);
   o.echoLog = false;
-  o.headless = false;
   Session session(o);
   WindowFrontEnd front(session);
   std::string error;

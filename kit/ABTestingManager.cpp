@@ -59,7 +59,7 @@ void ABTestingManager::GenerateSample(float r) {
   const std::vector<std::string> samples = GetABSamples();
   std::string picked;
   if (!samples.empty()) {
-    const float percent = GetABPercent();
+    const float percent = 1.0f / float(samples.size());  // GetABPercent of this list
     for (size_t i = 0; i < samples.size(); ++i)
       if (r < percent * float(i + 1)) {
         picked = samples[i];
@@ -92,8 +92,7 @@ bool ABTestingManager::IsPlayerSample(const std::string& name) {
 
 bool ABTestingManager::IsPlayerSampleContains(std::string_view name) {
   const std::string sample = GetPlayerSample();
-  const VelmConfig* c = Config();
-  const std::string head = std::to_string(c ? c->ABVersion : 0u) + "-";
+  const std::string head = ConvertSample("");  // the version and its "-"
   return sample.starts_with(head) && sample.find(name) != std::string::npos;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/scene/Input.h"
 #include "platform/scene/RenderScene.h"
 #include "platform/scene/Screen.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/services/LocalHaptics.h"
 #include "platform/ui/UISystem.h"
 
@@ -76,9 +77,18 @@ bool WindowFrontEnd::Open(std::string& error) {
   rumble_ = std::make_unique<gfx::ControllerRumble>(&log);
   if (auto* haptics = dynamic_cast<LocalHaptics*>(session_.engine().Find<Haptics>()))
     haptics->SetRumble([this](float strength, int ms) { rumble_->Rumble(strength, ms); });
-  if (auto* screen = session_.engine().Find<Screen>())
-    screen->SetSize(float(window_->DrawableWidth()), float(window_->DrawableHeight()));
+  screen_ = session_.engine().Find<Screen>();
+  sounds_ = session_.engine().Find<AudioSystem>();
+  device_ = session_.engine().Find<DeviceInfo>();
+  ResizeScreen();
   return true;
+}
+
+// The interface's screen and the device facts follow the window's drawable size.
+void WindowFrontEnd::ResizeScreen() {
+  const int w = window_->DrawableWidth(), h = window_->DrawableHeight();
+  if (screen_ && (int(screen_->width()) != w || int(screen_->height()) != h)) screen_->SetSize(float(w), float(h));
+  if (device_ && (device_->ScreenWidth() != w || device_->ScreenHeight() != h)) device_->SetScreenSize(w, h);
 }
 
 void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
@@ -92,14 +102,16 @@ void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
   for (const auto& k : held_)
     if (!in.KeyHeld(k)) engineInput->QueueKey(k, false);
   held_ = in.keysHeld;
-  window_->SetPointerVisible(engineInput->cursorVisible());
+  if (engineInput->cursorVisible() != cursorVisible_) {
+    cursorVisible_ = engineInput->cursorVisible();
+    window_->SetPointerVisible(cursorVisible_);
+  }
 }
 
 bool WindowFrontEnd::Frame(double realDelta) {
   Engine& engine = session_.engine();
   if (!window_->PumpEvents(*input_) || input_->quitRequested) return false;
-  if (auto* screen = engine.Find<Screen>())
-    screen->SetSize(float(window_->DrawableWidth()), float(window_->DrawableHeight()));
+  ResizeScreen();
   if (!driven_ && input_->KeyDown("Escape")) {
     paused_ = !paused_;
     if (paused_) engine.Pause();
@@ -109,15 +121,15 @@ bool WindowFrontEnd::Frame(double realDelta) {
     FeedInput(*input_);
     engine.RunFrame(realDelta);
   }
-  Draw();
-  if (auto* sounds = engine.Find<AudioSystem>()) {
-    audio_->SetVolume(sounds->volume());
-    for (const auto& s : sounds->TakePlayed()) audio_->Play(s.clip, s.volume);
-  }
+  Render();
+  window_->SwapBuffers();
+  // The sounds already carry the global volume; the mixer plays them as they are.
+  if (sounds_)
+    for (const auto& s : sounds_->TakePlayed()) audio_->Play(s.clip, s.volume);
   return !engine.quitRequested();
 }
 
-void WindowFrontEnd::Draw() {
+void WindowFrontEnd::Render() {
   World& world = session_.engine().world();
   gfx::RenderFrame frame;
   RenderScene scene;
@@ -144,7 +156,7 @@ void WindowFrontEnd::Draw() {
       gfx::UiLayer layer;
       for (const auto& item : canvas.items) {
         Rect r = item.rect;
-        if (item.clip) {
+        if (item.clip) {  // a scroll view's viewport: images are cut to it, texts outside it dropped
           r = r.Intersect(*item.clip);
           if (r.max.x <= r.min.x || r.max.y <= r.min.y) continue;
         }
@@ -184,7 +196,6 @@ void WindowFrontEnd::Draw() {
     frame.uiLayers.push_back(std::move(overlay));
   }
   renderer_->Draw(frame, window_->DrawableWidth(), window_->DrawableHeight());
-  window_->SwapBuffers();
 }
 
 int WindowFrontEnd::Play() {
@@ -202,11 +213,13 @@ int WindowFrontEnd::Play() {
 }
 
 std::string WindowFrontEnd::Screenshot(const std::string& file) {
-  // Draw the current state again so the back buffer holds this frame, then read it.
-  Draw();
+  // Render the current state into the back buffer and read it there, before the swap
+  // leaves that buffer undefined.
+  Render();
   std::string error;
-  if (!gfx::Screenshot::Capture(file, window_->DrawableWidth(), window_->DrawableHeight(), &error))
-    return error.empty() ? "cannot write " + file : error;
+  const bool ok = gfx::Screenshot::Capture(file, window_->DrawableWidth(), window_->DrawableHeight(), &error);
+  window_->SwapBuffers();
+  if (!ok) return error.empty() ? "cannot write " + file : error;
   return {};
 }
 
@@ -220,16 +233,6 @@ DriverHooks WindowFrontEnd::Hooks() {
 
 namespace {
 
-SessionOptions OptionsFor(const CommonOptions& c, const std::string& scene) {
-  SessionOptions o;
-  o.dataDir = c.dataDir;
-  o.assetsDir = c.assetsDir;
-  o.seed = c.seed;
-  o.scene = scene;
-  o.headless = false;
-  return o;
-}
-
 int NoDisplay(const std::string& reason) {
   std::cerr << "mergefront: cannot open a window (" << reason
             << "); run `mergefront sim` for a headless game or `mergefront drive` for the automation driver\n";
@@ -238,7 +241,7 @@ int NoDisplay(const std::string& reason) {
 
 int PlayInWindow(const CommonOptions& common) {
   if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
-  Session session(OptionsFor(common, ""));
+  Session session(MakeSessionOptions(common, ""));
   WindowFrontEnd front(session);
   std::string error;
   if (!front.Open(error)) return NoDisplay(error);
@@ -248,20 +251,13 @@ int PlayInWindow(const CommonOptions& common) {
 
 int DriveInWindow(const CommonOptions& common, const DriveOptions& drive) {
   if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
-  Session session(OptionsFor(common, drive.scene));
+  Session session(MakeSessionOptions(common, drive.scene));
   WindowFrontEnd front(session);
   std::string error;
   if (!front.Open(error)) return NoDisplay(error);
   if (!session.Start()) return 1;
   Driver driver(session.engine(), front.Hooks());
-  std::string line;
-  while (!driver.done() && std::getline(std::cin, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::string answer = driver.Handle(line);
-    std::fwrite(answer.data(), 1, answer.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
+  DriveLoop(session, driver, std::cin);
   session.engine().Quit();
   return 0;
 }

@@ -10,6 +10,10 @@
 
 namespace mf {
 
+class AudioSystem;
+class DeviceInfo;
+class Screen;
+
 namespace gfx {
 class AudioOut;
 class ControllerRumble;
@@ -36,7 +40,9 @@ class WindowFrontEnd {
 
  private:
   void FeedInput(const gfx::InputState& in);
-  void Draw();
+  /// Draws the scene and the interface into the back buffer (no swap).
+  void Render();
+  void ResizeScreen();
 
   Session& session_;
   std::unique_ptr<gfx::Window> window_;
@@ -48,6 +54,10 @@ class WindowFrontEnd {
   bool pointerHeld_ = false;
   Vec2 lastPointer_{-1, -1};
   bool paused_ = false;
+  bool cursorVisible_ = true;
+  Screen* screen_ = nullptr;
+  AudioSystem* sounds_ = nullptr;
+  DeviceInfo* device_ = nullptr;
   bool driven_ = false;  // the driver decides the frames; the window's own keys stay out
 };
 

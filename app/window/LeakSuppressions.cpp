@@ -1,6 +1,7 @@
 // Leak checking of the programs that open a window: system libraries that keep a few bytes for the life of
 // the process (D-Bus behind SDL, Mesa's GL driver) are not our leaks. The GL driver is kept
 // loaded to the end so its allocations stay attributed to it rather than to an unloaded module.
+#if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
 #include <initializer_list>
@@ -24,3 +25,5 @@ struct KeepGlDriverLoaded {
 } keepGlDriverLoaded;
 
 }  // namespace
+
+#endif  // __SANITIZE_ADDRESS__

@@ -1,5 +1,7 @@
 #include "game/economy/FloatList.h"
 
+#include "platform/numbers/Numbers.h"
+
 #include <algorithm>
 
 #include "platform/core/Reflect.h"
@@ -7,8 +9,7 @@
 namespace mf {
 
 float FloatList::Clamped(int i) const {
-  const int last = int(values.size()) - 1;
-  return values.at(size_t(std::clamp(i, 0, std::max(last, 0))));
+  return values.at(Numbers::ClampIndex(i, values.size()));
 }
 
 }  // namespace mf

@@ -14,8 +14,7 @@ bool UpgradeCostObj::InUpgradeTierSample() {
 }
 
 int UpgradeCostObj::Clamped(const std::vector<int>& list, int i) {
-  const int last = int(list.size()) - 1;
-  return list.at(size_t(std::clamp(i, 0, std::max(last, 0))));
+  return list.at(Numbers::ClampIndex(i, list.size()));
 }
 
 int UpgradeCostObj::TotalBaseUpgradeLevels() const {

@@ -17,8 +17,8 @@ std::string GameManager::SceneToLoad(const std::string& stored) {
   const AssetDatabase* db = Engine::Current().Find<AssetDatabase>();
   if (!db || db->SceneExists(stored)) return stored;
   Engine::Current().log().Error("GameManager: the stored LevelToLoad \"" + stored +
-                                "\" names no scene; loading " + kFirstLevel);
-  return kFirstLevel;
+                                "\" names no scene; loading " + SaveManager::kFirstLevel);
+  return SaveManager::kFirstLevel;
 }
 
 }  // namespace mf

@@ -11,7 +11,6 @@ namespace mf {
 
 class GameManager : public Component {
  public:
-  static constexpr const char* kFirstLevel = "Level001";
 
   void Awake() override;
   void Start() override;

@@ -42,7 +42,7 @@ MF_SAVE_INT(VibrationDisabled, 0)
 MF_SAVE_INT(SoundDisabled, 0)
 #undef MF_SAVE_INT
 
-std::string SaveManager::LevelToLoad() { return Store().GetString("LevelToLoad", "Level001"); }
+std::string SaveManager::LevelToLoad() { return Store().GetString("LevelToLoad", kFirstLevel); }
 void SaveManager::SetLevelToLoad(std::string_view value) { Store().SetString("LevelToLoad", value); }
 float SaveManager::RVGoldMultiplier() { return Store().GetFloat("RVGoldMultiplier", 1.0f); }
 void SaveManager::SetRVGoldMultiplier(float value) { Store().SetFloat("RVGoldMultiplier", value); }
@@ -54,27 +54,21 @@ void SaveManager::SetSavedUnitSpot(int index, int id) { Store().SetInt("SavedUni
 int SaveManager::GetUnitUnlocked(int id) { return Store().GetInt("UnitUnlocked" + Numbers::IntText(id), 0); }
 void SaveManager::SetUnitUnlocked(int id, int state) { Store().SetInt("UnitUnlocked" + Numbers::IntText(id), state); }
 
-int SaveManager::AddInt(std::string_view key, int def, int amount) {
-  const int v = Numbers::SaturatingAdd(Store().GetInt(key, def), amount);
-  Store().SetInt(key, v);
-  return v;
-}
-
 void SaveManager::AllUpgradeDeficit() {
   // No lower bound: each base purchase holds back one more step of the price index.
-  AddInt("PlayerUpgradeDeficit", 0, -1);
-  AddInt("EnemyUpgradeDeficit", 0, -1);
-  AddInt("BaseUnitUpgradeDeficit", 0, -1);
+  SetPlayerUpgradeDeficit(Numbers::SaturatingSub(PlayerUpgradeDeficit(), 1));
+  SetEnemyUpgradeDeficit(Numbers::SaturatingSub(EnemyUpgradeDeficit(), 1));
+  SetBaseUnitUpgradeDeficit(Numbers::SaturatingSub(BaseUnitUpgradeDeficit(), 1));
 }
 
 void SaveManager::AddGold() {
   if (GoldCanvas::instance) GoldCanvas::instance->AddGold(100000);
-  else AddInt("Gold", 8, 1000);
+  else SetGold(Numbers::SaturatingAdd(Gold(), 1000));
 }
 
 void SaveManager::AddDiamonds() {
   if (DiamondsCanvas::instance) DiamondsCanvas::instance->AddDiamonds(1000);
-  else AddInt("CurrentDiamonds", 0, 1000);
+  else SetCurrentDiamonds(Numbers::SaturatingAdd(CurrentDiamonds(), 1000));
 }
 
 void SaveManager::ResetUpgrades() {
@@ -112,7 +106,7 @@ void SaveManager::ResetUnitUnlocked() {
 
 void SaveManager::ResetAll() {
   // Leaves JustWon, RVGoldMultiplier and the two settings as they are.
-  SetLevelToLoad("Level001");
+  SetLevelToLoad(kFirstLevel);
   SetCurrentLevel(1);
   SetGold(8);
   SetCurrentStageProgress(0);

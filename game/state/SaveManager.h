@@ -13,6 +13,9 @@ class SaveManager final {
  public:
   SaveManager() = delete;
 
+  /// The level scene of a fresh store, and of a full reset.
+  static constexpr const char* kFirstLevel = "Level001";
+
   // Slots and unit kinds that the bulk resets cover.
   static constexpr int kResetSpotCount = 99;
   static constexpr int kResetUnlockCount = 999;
@@ -62,9 +65,6 @@ class SaveManager final {
   /// 1 once a merge produced unit kind `id`, else 0.
   [[nodiscard]] static int GetUnitUnlocked(int id);
   static void SetUnitUnlocked(int id, int state);
-
-  /// Adds `amount` to the int under `key` (default `def`), saturating; returns the result.
-  static int AddInt(std::string_view key, int def, int amount);
 
   // Composite operations, each step one store write, in the documented order.
   static void AllUpgradeDeficit();

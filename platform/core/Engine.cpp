@@ -77,21 +77,21 @@ void Engine::RunFrame(double realDelta) {
 void Engine::Pause() {
   if (paused_) return;
   paused_ = true;
-  for (auto& f : onPause) f(true);
+  onPause.Raise(true);
   store_->Commit();
 }
 
 void Engine::Resume() {
   if (!paused_) return;
   paused_ = false;
-  for (auto& f : onPause) f(false);
+  onPause.Raise(false);
 }
 
 void Engine::Quit() {
   quit_ = true;
   if (quitDone_) return;
   quitDone_ = true;
-  for (auto& f : onQuit) f();
+  onQuit.Raise();
   store_->Commit();
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Time.h"
 
 namespace mf {
@@ -25,7 +26,6 @@ struct EngineConfig {
   std::filesystem::path dataDir;                // empty: the player's data folder
   std::filesystem::path assetsDir = MF_ASSETS_DIR;
   uint64_t seed = 0;                            // 0: seeded from the clock
-  bool headless = true;
   bool echoLog = false;                         // also write the log to standard error
   bool testBuild =
 #ifdef MF_DEBUG_BUILD
@@ -78,8 +78,8 @@ class Engine {
   [[nodiscard]] bool paused() const { return paused_; }
   [[nodiscard]] bool quitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
-  std::vector<std::function<void(bool paused)>> onPause;  // listeners of pause/resume
-  std::vector<std::function<void()>> onQuit;
+  Event<bool> onPause;  // true when the app goes to the background, false when it comes back
+  Event<> onQuit;
 
  private:
   EngineConfig config_;

@@ -27,7 +27,6 @@ void Entity::RefreshActive(bool parentActive) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   if (now) {
-    everActive_ = true;
     for (size_t i = 0; i < components_.size(); ++i) world_.ActivateComponent(*components_[i]);
   } else {
     for (size_t i = 0; i < components_.size(); ++i) world_.DeactivateComponent(*components_[i]);
@@ -95,10 +94,33 @@ Entity* Entity::FindChild(std::string_view path) const {
   return const_cast<Entity*>(cur);
 }
 
+// This entity's path segment: its name, and "#N" when N earlier siblings share it.
+static std::string Segment(const Entity& x) {
+  if (x.isTemplate() && !x.parent()) return x.name();
+  const auto& siblings = x.parent() ? x.parent()->children() : x.world().roots();
+  int before = 0;
+  for (const Entity* s : siblings) {
+    if (s == &x) return before ? x.name() + "#" + std::to_string(before) : x.name();
+    if (s->name() == x.name()) ++before;
+  }
+  return x.name();
+}
+
 std::string Entity::Path() const {
-  std::string p = name_;
-  for (const Entity* e = parent_; e; e = e->parent_) p = e->name_ + "/" + p;
+  std::string p = Segment(*this);
+  for (const Entity* e = parent_; e; e = e->parent_) p = Segment(*e) + "/" + p;
   return p;
+}
+
+Entity* Entity::FindPath(const std::vector<Entity*>& roots, std::string_view path) {
+  const auto slash = path.find('/');
+  std::string_view name;
+  int index;
+  if (!SplitIndex(path.substr(0, slash), name, index)) return nullptr;
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (Entity* r : roots)
+    if (r->name_ == name && !r->destroyPending_ && index-- == 0) return rest.empty() ? r : r->FindChild(rest);
+  return nullptr;
 }
 
 Entity* Entity::Root() {

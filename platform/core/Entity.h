@@ -46,8 +46,12 @@ class Entity : public Object {
   void SetParent(Entity* parent, bool worldPositionStays = true);
   /// The first child (or descendant path "A/B") with that name, or null.
   [[nodiscard]] Entity* FindChild(std::string_view path) const;
-  /// Names from the root down, joined by '/'.
+  /// Names from the root down, joined by '/', with "#N" after a name where N earlier
+  /// siblings share it; FindPath reads the same form back.
   [[nodiscard]] std::string Path() const;
+  /// The entity at `path` among `roots` ("A/B#1/C"), or null; roots pending destruction
+  /// are skipped.
+  [[nodiscard]] static Entity* FindPath(const std::vector<Entity*>& roots, std::string_view path);
   [[nodiscard]] Entity* Root();
   [[nodiscard]] bool IsDescendantOf(const Entity& other) const;
 
@@ -85,7 +89,6 @@ class Entity : public Object {
   bool isTemplate_ = false;
   bool survives_ = false;
   bool destroyPending_ = false;
-  bool everActive_ = false;
   Entity* parent_ = nullptr;
   std::vector<Entity*> children_;
   std::vector<std::unique_ptr<Component>> components_;

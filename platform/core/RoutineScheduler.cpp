@@ -117,13 +117,13 @@ void RoutineScheduler::Suspend(RoutineHandle self, const WaitRequest& w) {
   switch (w.kind) {
     case WaitKind::ScaledSeconds: scaled_.push({time_.time + w.seconds, seq, self}); break;
     case WaitKind::RealSeconds: real_.push({time_.realtimeSinceStartup + w.seconds, seq, self}); break;
-    case WaitKind::NextFrame: nextFrame_.push_back({self, seq}); break;
-    case WaitKind::EndOfFrame: endOfFrame_.push_back({self, seq}); break;
+    case WaitKind::NextFrame: nextFrame_.push_back({self, seq, time_.frameCount}); break;
+    case WaitKind::EndOfFrame: endOfFrame_.push_back({self, seq, time_.frameCount}); break;
     case WaitKind::Routine:
       if (Record* other = Get(w.other))
         other->waiters.push_back(self);
       else
-        nextFrame_.push_back({self, seq});  // already over: go on at the next point
+        nextFrame_.push_back({self, seq, time_.frameCount});  // already over: go on at the next frame
       break;
     case WaitKind::None: break;
   }
@@ -163,9 +163,11 @@ void RoutineScheduler::DrainHeap(Heap& heap, double now, uint64_t limit) {
 
 void RoutineScheduler::ResumeFrameWaits() {
   const uint64_t limit = seq_;
-  std::vector<Pending> frame;
-  frame.swap(nextFrame_);
-  for (const Pending& p : frame) Resume(p.h, p.seq);
+  // Waits begun earlier in this frame (Start, FixedUpdate, Update) belong to the next one.
+  std::vector<Pending> due, later;
+  for (const Pending& p : nextFrame_) (p.frame < time_.frameCount ? due : later).push_back(p);
+  nextFrame_.swap(later);
+  for (const Pending& p : due) Resume(p.h, p.seq);
   DrainHeap(scaled_, time_.time, limit);
   DrainHeap(real_, time_.realtimeSinceStartup, limit);
 }
@@ -187,26 +189,31 @@ void RoutineScheduler::Release(RoutineHandle h) {
   --running_;
 }
 
-void RoutineScheduler::Finished(RoutineHandle self) {
-  Record* r = Get(self);
+void RoutineScheduler::End(RoutineHandle h, bool resumeWaitersNow) {
+  Record* r = Get(h);
   if (!r) return;
   Routine::Handle coro = r->coro;
   std::vector<RoutineHandle> waiters;
   waiters.swap(r->waiters);
-  Release(self);
+  Release(h);
   coro.destroy();
-  for (RoutineHandle w : waiters)
-    if (Record* wr = Get(w)) {
-      const uint64_t seq = wr->waitSeq;
-      Resume(w, seq);
-    }
+  for (RoutineHandle w : waiters) {
+    Record* wr = Get(w);
+    if (!wr) continue;
+    if (resumeWaitersNow) Resume(w, wr->waitSeq);
+    else nextFrame_.push_back({w, wr->waitSeq, time_.frameCount});
+  }
 }
+
+void RoutineScheduler::Finished(RoutineHandle self) { End(self, true); }
 
 void RoutineScheduler::Failed(RoutineHandle self, const char* what) {
   const Record* r = Get(self);
   log_.Error("Routine '" + (r ? r->name : std::string("?")) + "' stopped by an error: " + what);
 }
 
+// A stopped routine has ended too: its waiters go on at the next frame, not in the middle of
+// whatever stopped it (a deactivation, say).
 void RoutineScheduler::Stop(RoutineHandle h) {
   Record* r = Get(h);
   if (!r) return;
@@ -215,9 +222,7 @@ void RoutineScheduler::Stop(RoutineHandle h) {
     r->waitSeq = 0;
     return;
   }
-  Routine::Handle coro = r->coro;
-  Release(h);
-  coro.destroy();
+  End(h, false);
 }
 
 }  // namespace mf

@@ -60,6 +60,7 @@ class RoutineScheduler {
   struct Pending {
     RoutineHandle h;
     uint64_t seq;
+    int64_t frame;  // the frame in which the wait began
   };
   using Heap = std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>>;
 
@@ -68,6 +69,8 @@ class RoutineScheduler {
   void Resume(RoutineHandle h, uint64_t seq);
   void Run(RoutineHandle h);
   void Release(RoutineHandle h);
+  // Ends a routine: its frame is destroyed and the routines waiting on it go on.
+  void End(RoutineHandle h, bool resumeWaitersNow);
   void DrainHeap(Heap& heap, double now, uint64_t limit);
 
   Log& log_;

@@ -13,7 +13,6 @@ struct Time {
   double realtimeSinceStartup = 0;
   float fixedDeltaTime = 0.02f;   // physics step, scaled seconds
   float timeScale = 1;            // the global time scale (>= 0); read at the start of a frame
-  float frameTimeScale = 1;       // the scale that this frame's deltaTime used
   double fixedAccumulator = 0;
   int64_t frameCount = 0;
   int targetFrameRate = 60;

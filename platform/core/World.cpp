@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "platform/core/CopyRemap.h"
 #include "platform/core/TypeInfo.h"
@@ -36,7 +37,6 @@ Entity& World::CreateEntity(std::string name, Entity* parent) {
     roots_.push_back(&e);
   }
   e.activeInHierarchy_ = !building_ && !e.isTemplate_ && (!parent || parent->activeInHierarchy_);
-  if (e.activeInHierarchy_) e.everActive_ = true;
   return e;
 }
 
@@ -118,7 +118,10 @@ void World::Destroy(Entity& e) {
   destroyQueue_.push_back(&e);
 }
 
-void World::Destroy(Component& c) { componentDestroyQueue_.push_back(&c); }
+void World::Destroy(Component& c) {
+  if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), &c) == componentDestroyQueue_.end())
+    componentDestroyQueue_.push_back(&c);
+}
 
 void World::DontDestroyOnLoad(Entity& e) { e.Root()->survives_ = true; }
 
@@ -145,8 +148,6 @@ bool World::LoadSceneNow(const std::string& name) {
   return ok;
 }
 
-void World::PerformSceneLoad(const std::string& name) { LoadSceneNow(name); }
-
 void World::Forget(Component& c) {
   auto drop = [&](std::vector<Component*>& list) {
     for (Component*& p : list)
@@ -162,61 +163,56 @@ void World::Forget(Component& c) {
     if (p == &c) p = nullptr;
 }
 
+void World::CollectSubtree(Entity& root, std::vector<Entity*>& out) {
+  out.push_back(&root);
+  for (size_t i = 0; i < root.children_.size(); ++i) CollectSubtree(*root.children_[i], out);
+}
+
+// Callbacks may add components or children while these loops run: indices, not iterators.
 // OnDisable of every running component, depth first, then OnDestroy of the awoken ones.
 void World::DestroyNow(Entity& root) {
   std::vector<Entity*> order;
-  std::function<void(Entity*)> collect = [&](Entity* e) {
-    order.push_back(e);
-    for (Entity* ch : e->children_) collect(ch);
-  };
-  collect(&root);
+  CollectSubtree(root, order);
   for (Entity* e : order) {
-    for (auto& c : e->components_) DeactivateComponent(*c);
+    for (size_t i = 0; i < e->components_.size(); ++i) DeactivateComponent(*e->components_[i]);
     e->activeInHierarchy_ = false;
-    for (auto& c : e->components_) c->StopAllRoutines();
+    for (size_t i = 0; i < e->components_.size(); ++i) e->components_[i]->StopAllRoutines();
   }
   for (Entity* e : order)
-    for (auto& c : e->components_)
-      if (c->awoken_) {
-        c->awoken_ = false;
-        Invoke(*c, &Component::OnDestroy, "OnDestroy");
-      }
+    for (size_t i = 0; i < e->components_.size(); ++i) {
+      Component& c = *e->components_[i];
+      if (!c.awoken_) continue;
+      c.awoken_ = false;
+      Invoke(c, &Component::OnDestroy, "OnDestroy");
+    }
   if (root.parent_)
     root.parent_->RemoveChild(&root);
   else
     std::erase(roots_, &root);
-  for (Entity* e : order) {
+  order.clear();
+  CollectSubtree(root, order);  // with whatever the callbacks added
+  std::unordered_set<const Entity*> doomed(order.begin(), order.end());
+  for (Entity* e : order)
     for (auto& c : e->components_) {
       c->StopAllRoutines();  // OnDestroy may have started some
       Forget(*c);
+      std::erase(componentDestroyQueue_, c.get());
     }
-    std::erase(destroyQueue_, e);
-  }
-  std::vector<Entity*> doomed(order.begin(), order.end());
-  std::erase_if(owned_, [&](const std::unique_ptr<Entity>& p) {
-    return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end();
-  });
+  std::erase_if(destroyQueue_, [&](Entity* e) { return doomed.count(e) > 0; });
+  std::erase_if(owned_, [&](const std::unique_ptr<Entity>& p) { return doomed.count(p.get()) > 0; });
 }
 
 void World::FlushDestroyed() {
   while (!componentDestroyQueue_.empty()) {
-    auto queue = std::move(componentDestroyQueue_);
-    componentDestroyQueue_.clear();
-    for (Component* c : queue) {
-      bool found = false;
-      for (auto& e : owned_)
-        for (size_t i = 0; i < e->components_.size(); ++i)
-          if (e->components_[i].get() == c) {
-            DeactivateComponent(*c);
-            c->StopAllRoutines();
-            if (c->awoken_) Invoke(*c, &Component::OnDestroy, "OnDestroy");
-            Forget(*c);
-            e->components_.erase(e->components_.begin() + std::ptrdiff_t(i));
-            found = true;
-            break;
-          }
-      (void)found;
-    }
+    Component* c = componentDestroyQueue_.front();
+    componentDestroyQueue_.erase(componentDestroyQueue_.begin());
+    Entity& e = *c->entity_;
+    DeactivateComponent(*c);
+    c->StopAllRoutines();
+    if (c->awoken_) Invoke(*c, &Component::OnDestroy, "OnDestroy");
+    c->StopAllRoutines();  // OnDestroy may have started some
+    Forget(*c);
+    std::erase_if(e.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   }
   while (!destroyQueue_.empty()) {
     Entity* e = destroyQueue_.front();
@@ -242,23 +238,15 @@ void World::RunPhase(std::vector<Component*>& list, void (Component::*fn)(), con
   const size_t n = list.size();  // components added during the phase wait for their Start
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c && c->runnable_) {
-      try {
-        (c->*fn)();
-      } catch (const std::exception& e) {
-        log_.Error(std::string(what) + " of " + c->type().name + " on '" + c->entity().Path() +
-                   "' failed: " + e.what());
-      }
-    }
+    if (c && c->runnable_) Invoke(*c, fn, what);
   }
 }
 
 void World::RunFrame(double realDelta) {
   // 1. clocks and input
   double unscaled = std::clamp(realDelta, 0.0, 1.0 / 3.0);
-  time_.frameTimeScale = time_.timeScale;
   time_.unscaledDeltaTime = float(unscaled);
-  time_.deltaTime = float(unscaled * time_.frameTimeScale);
+  time_.deltaTime = float(unscaled * time_.timeScale);
   time_.time += time_.deltaTime;
   time_.realtimeSinceStartup += unscaled;
   time_.fixedAccumulator += time_.deltaTime;
@@ -267,14 +255,13 @@ void World::RunFrame(double realDelta) {
   // 2. first frames
   RunStarts();
   // 3. physics steps
-  int steps = 0;
-  while (time_.fixedAccumulator >= time_.fixedDeltaTime && steps < 16) {
+  // deltaTime is bounded (1/3 s real times the scale), so every due step runs; the cap only
+  // guards against an absurd time scale.
+  for (int steps = 0; time_.fixedAccumulator >= time_.fixedDeltaTime && steps < kMaxPhysicsSteps; ++steps) {
     time_.fixedAccumulator -= time_.fixedDeltaTime;
-    ++steps;
     RunPhase(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
     for (EngineSystem* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
   }
-  if (steps == 16) time_.fixedAccumulator = 0;  // far behind: drop the backlog
   // 4. per-frame updates
   RunPhase(updates_, &Component::Update, "Update");
   // 5. navigation
@@ -294,7 +281,7 @@ void World::RunFrame(double realDelta) {
   if (pendingScene_) {
     std::string name = std::move(*pendingScene_);
     pendingScene_.reset();
-    PerformSceneLoad(name);
+    LoadSceneNow(name);
   }
   if (holes_ > 256) {
     for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_}) std::erase(*list, nullptr);
@@ -302,24 +289,7 @@ void World::RunFrame(double realDelta) {
   }
 }
 
-Entity* World::Find(std::string_view path) const {
-  const auto slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
-  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  int index = 0;
-  std::string_view name = first;
-  if (auto hash = first.rfind('#'); hash != std::string_view::npos) {
-    name = first.substr(0, hash);
-    try {
-      index = std::stoi(std::string(first.substr(hash + 1)));
-    } catch (...) {
-      return nullptr;
-    }
-  }
-  for (Entity* r : roots_)
-    if (r->name() == name && !r->destroyPending_ && index-- == 0) return rest.empty() ? r : r->FindChild(rest);
-  return nullptr;
-}
+Entity* World::Find(std::string_view path) const { return Entity::FindPath(roots_, path); }
 
 std::vector<Component*> World::FindAllOfType(const TypeInfo& type, bool includeInactive) const {
   std::vector<Component*> out;
@@ -364,13 +334,16 @@ Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std:
   return e;
 }
 
-Entity& World::Instantiate(const Entity& source, Entity* parent) { return InstantiateAt(source, parent, nullptr, nullptr); }
-
-Entity& World::Instantiate(const Entity& source, const Vec3& position, const Quat& rotation, Entity* parent) {
-  return InstantiateAt(source, parent, &position, &rotation);
+Entity& World::Instantiate(const Entity& source, Entity* parent) {
+  return InstantiateAt(source, parent, nullptr, nullptr, nullptr, nullptr);
 }
 
-Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation) {
+Entity& World::Instantiate(const Entity& source, const Vec3& position, const Quat& rotation, Entity* parent) {
+  return InstantiateAt(source, parent, &position, &rotation, nullptr, nullptr);
+}
+
+Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation,
+                             const Object* find, Object** found) {
   std::vector<std::pair<const Object*, Object*>> map;
   Entity& copy = CopyHierarchy(source, parent, map);
   copy.name_ = source.name() + " (copy)";
@@ -383,20 +356,16 @@ Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* p
     for (const FieldInfo* f : from->type().AllFields())
       if (f->copy) f->copy(*from, *to, remap);
   }
+  if (found) {
+    Object* m = remap.Map(const_cast<Object*>(find));
+    *found = m != find ? m : nullptr;
+  }
   if (!parent) roots_.push_back(&copy);
+  // Still asleep: registering gives creation order and phases; the wake-up follows.
   std::vector<Entity*> order;
-  std::function<void(Entity*)> collect = [&](Entity* e) {
-    order.push_back(e);
-    for (Entity* ch : e->children_) collect(ch);
-  };
-  collect(&copy);
+  CollectSubtree(copy, order);
   for (Entity* e : order)
-    for (auto& c : e->components_) {
-      c->order_ = nextOrder_++;
-      if (c->type().hasUpdate) updates_.push_back(c.get());
-      if (c->type().hasLateUpdate) lateUpdates_.push_back(c.get());
-      if (c->type().hasFixedUpdate) fixedUpdates_.push_back(c.get());
-    }
+    for (auto& c : e->components_) OnComponentAdded(*c);
   copy.RefreshActive(parent ? parent->activeInHierarchy_ : true);
   return copy;
 }

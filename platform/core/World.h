@@ -48,7 +48,6 @@ class World {
   /// Asks for a scene load at the end of this frame; names resolve through the loader.
   void LoadScene(std::string name);
   [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
-  [[nodiscard]] const std::optional<std::string>& pendingScene() const { return pendingScene_; }
   /// Builds a scene's entities into the world: set by the asset loader. Returns false (and
   /// logs) when the scene does not exist.
   std::function<bool(World&, const std::string&)> sceneBuilder;
@@ -104,9 +103,12 @@ class World {
   void RunPhase(std::vector<Component*>& list, void (Component::*fn)(), const char* what);
   void FlushDestroyed();
   void DestroyNow(Entity& e);
-  void PerformSceneLoad(const std::string& name);
   void Forget(Component& c);
-  Entity& InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation);
+  static constexpr int kMaxPhysicsSteps = 1000;
+  // `found`, when given, receives the copy of `find` (an object of the source hierarchy).
+  Entity& InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation,
+                        const Object* find, Object** found);
+  static void CollectSubtree(Entity& root, std::vector<Entity*>& out);
   Entity& CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map);
 
   Log& log_;
@@ -128,12 +130,10 @@ class World {
 
 template <class T>
 T& World::Instantiate(const T& source, const Vec3& position, const Quat& rotation, Entity* parent) {
-  const Entity& src = source.entity();
-  size_t index = 0;
-  for (; index < src.components().size(); ++index)
-    if (src.components()[index].get() == &source) break;
-  Entity& copy = Instantiate(src, position, rotation, parent);
-  return static_cast<T&>(*copy.components()[index]);
+  Object* copy = nullptr;
+  InstantiateAt(source.entity(), parent, &position, &rotation, &source, &copy);
+  MF_ASSERT(copy != nullptr, "Instantiate: the component's type cannot be copied");
+  return static_cast<T&>(*copy);
 }
 
 template <class T>

@@ -27,8 +27,7 @@ std::vector<std::string> AssetDatabase::CheckScene(const nlohmann::json& doc, co
   AssetLoader loader(*this, world_, display, /*inert=*/true);
   const std::vector<Entity*> roots = loader.ReadScene(doc);
   loader.Finish();
-  // Inert and unreferenced: they go at the next destruction step without a callback.
-  for (Entity* r : roots) world_.Destroy(*r);
+  world_.DiscardBuild(roots);  // inert and unreferenced: gone at once, without a callback
   return loader.errors();
 }
 

@@ -30,17 +30,6 @@ std::string Step(const std::string& path, size_t index) { return path + "/" + st
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // "Name#N": the N-th of that name (0 when no index is given).
-bool SplitIndex(std::string_view seg, std::string_view& name, int& index) {
-  index = 0;
-  name = seg;
-  const auto hash = seg.rfind('#');
-  if (hash == std::string_view::npos) return true;
-  name = seg.substr(0, hash);
-  const auto digits = seg.substr(hash + 1);
-  auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  return ec == std::errc() && p == digits.data() + digits.size() && index >= 0;
-}
-
 constexpr const char* kEntityKeys = "name, tag, layer, active, transform, components, children";
 
 }  // namespace
@@ -323,17 +312,7 @@ void AssetLoader::ResolveEntity(const std::string& jsonPath, const std::string& 
   deferred_.push_back({jsonPath, entityPath, expected, std::move(assign)});
 }
 
-Entity* AssetLoader::FindByPath(std::string_view path) const {
-  const auto slash = path.find('/');
-  const std::string_view first = path.substr(0, slash);
-  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  std::string_view name;
-  int index;
-  if (!SplitIndex(first, name, index)) return nullptr;
-  for (Entity* r : roots_)
-    if (r->name() == name && index-- == 0) return rest.empty() ? r : r->FindChild(rest);
-  return nullptr;
-}
+Entity* AssetLoader::FindByPath(std::string_view path) const { return Entity::FindPath(roots_, path); }
 
 bool AssetLoader::HasErrorUnder(const std::string& path) const {
   for (const std::string& p : errorPaths_)

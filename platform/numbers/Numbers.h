@@ -38,6 +38,11 @@ class Numbers final {
   [[nodiscard]] static int SaturatingAdd(int a, int b);
   /// a - b, clamped to the int range instead of overflowing.
   [[nodiscard]] static int SaturatingSub(int a, int b);
+  /// Clamp(i, 0, count - 1): the index of a designer-list lookup by level or tier. The list
+  /// must not be empty (count >= 1).
+  [[nodiscard]] static size_t ClampIndex(int i, size_t count) {
+    return i <= 0 || count == 0 ? 0 : (size_t(i) >= count ? count - 1 : size_t(i));
+  }
 };
 
 }  // namespace mf

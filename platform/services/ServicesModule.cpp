@@ -19,8 +19,8 @@ namespace mf {
 namespace {
 
 // Owns the event files behind the three local SDKs and polls the HTTP client each frame.
-// Added after the services it makes, so it goes first when the engine stops; the SDKs do not
-// write while they are destroyed.
+// It is added before the services that write to its files, so it outlives them when the
+// engine stops (services go in reverse order).
 class OutsideServices : public EngineSystem {
  public:
   explicit OutsideServices(Engine& e)
@@ -29,6 +29,8 @@ class OutsideServices : public EngineSystem {
         attributionFile_(e.config().dataDir / EventSink::kAttributionFile, e.log()),
         appEventsFile_(e.config().dataDir / EventSink::kAppEventsFile, e.log()) {
     world_.AddSystem(this);
+  }
+  void AddServices(Engine& e) {
     http_ = &e.Add<HttpClient>(std::make_unique<CurlHttpClient>(e.log()));
     e.Add<UrlOpener>(std::make_unique<XdgUrlOpener>(e.log()));
     e.Add<DeviceInfo>(std::make_unique<DeviceInfo>(e.config().dataDir, MF_VERSION, e.log()))
@@ -48,7 +50,7 @@ class OutsideServices : public EngineSystem {
 };
 
 EngineModule kServicesModule("services", 15, [](Engine& e) {
-  e.Add<OutsideServices>(std::make_unique<OutsideServices>(e));
+  e.Add<OutsideServices>(std::make_unique<OutsideServices>(e)).AddServices(e);
 });
 
 }  // namespace

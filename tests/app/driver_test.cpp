@@ -185,6 +185,13 @@ TEST(SimCommand, RunsTheGameHeadlessAndSumsUpInOneLine) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("sim: scene=Level001 frames=120 time=2.000"), std::string::npos) << out;
   EXPECT_NE(out.find("log_errors=0"), std::string::npos) << out;
+
+  // A script's error answers are counted, reported with their line, and fail the run.
+  std::ofstream(dir / "script") << "{\"op\":\"frames\",\"n\":1}\n# a comment\n{\"op\":\"fly\"}\n";
+  auto [badStatus, badOut] = RunProgram("sim --frames 1 --data-dir " + dir.string() + " --script " + (dir / "script").string());
+  EXPECT_EQ(badStatus, 1) << badOut;
+  EXPECT_NE(badOut.find("script_errors=1"), std::string::npos) << badOut;
+  EXPECT_NE(badOut.find("script:3: "), std::string::npos) << badOut;
   std::filesystem::remove_all(dir);
 }
 

@@ -14,6 +14,9 @@ namespace {
 using nlohmann::json;
 
 TEST(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
+#ifndef MF_HAS_WINDOW
+  GTEST_SKIP() << "this build has no window front end";
+#endif
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs one under Xvfb)";
   char tmpl[] = "/tmp/mf-window-XXXXXX";
   const std::filesystem::path dir = mkdtemp(tmpl);

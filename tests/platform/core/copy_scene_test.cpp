@@ -72,6 +72,33 @@ TEST_F(CopySceneTest, CopyIsNamedRemappedAndAwakeInsideTheCall) {
   EXPECT_EQ(tmpl.name(), "Enemy");  // the template is untouched
 }
 
+TEST_F(CopySceneTest, CopyOfAComponentIsTheCopiedComponent) {
+  Entity& tmpl = world().CreateTemplateEntity("Pair");
+  tmpl.AddComponent<Holder>().value = 1;
+  auto& second = tmpl.AddComponent<Holder>();
+  second.value = 2;
+  Holder& copy = world().Instantiate(second, Vec3(0), kIdentityRotation);
+  EXPECT_EQ(copy.value, 2);
+  EXPECT_EQ(copy.entity().name(), "Pair (copy)");
+}
+
+// Makes an entity from its OnDestroy, as a death effect would.
+struct SpawnsOnDestroy : Component {
+  void OnDestroy() override {
+    for (int i = 0; i < 64; ++i) world().CreateEntity("Effect");
+  }
+};
+
+TEST_F(CopySceneTest, DestroyedComponentsMayMakeEntitiesWhileTheyGo) {
+  Entity& a = world().CreateEntity("a");
+  auto& c = a.AddComponent<SpawnsOnDestroy>();
+  world().Destroy(c);
+  world().Destroy(c);  // twice: destroyed once
+  Frames(1);
+  EXPECT_EQ(a.GetComponent<SpawnsOnDestroy>(), nullptr);
+  EXPECT_EQ(world().roots().size(), 65u);
+}
+
 TEST_F(CopySceneTest, CopyKeepsTheTemplatesInactiveState) {
   Entity& tmpl = world().CreateTemplateEntity("Pop");
   tmpl.AddComponent<Holder>();
@@ -126,7 +153,10 @@ TEST_F(CopySceneTest, PathsPickTheNthSiblingOfAName) {
   Entity& root = world().CreateEntity("Canvas");
   world().CreateEntity("Row", &root);
   Entity& second = world().CreateEntity("Row", &root);
+  EXPECT_EQ(second.Path(), "Canvas/Row#1");
+  EXPECT_EQ(world().Find(second.Path()), &second);
   EXPECT_EQ(world().Find("Canvas/Row#1"), &second);
+  EXPECT_EQ(world().Find("Canvas/Row#1x"), nullptr);
   EXPECT_EQ(world().Find("Canvas/Row#2"), nullptr);
   EXPECT_EQ(world().Find("Nope"), nullptr);
 }

@@ -48,6 +48,15 @@ struct Runner : Component {
     co_await h;
     g_trace.push_back("outer-done");
   }
+  Routine NextFrameFromUpdate() {
+    g_trace.push_back("waiting");
+    co_await WaitForNextFrame();
+    g_trace.push_back("resumed");
+  }
+  Routine WaitsFor(RoutineHandle other) {
+    co_await other;
+    g_trace.push_back("waiter-on");
+  }
   Routine StopsItself() {
     co_await WaitForNextFrame();
     StopAllRoutines();
@@ -112,13 +121,46 @@ TEST_F(RoutineTest, EndOfFrameAndNextFrameResumeAtTheirPoints) {
 
 TEST_F(RoutineTest, WaitingForAnotherRoutine) {
   runner->StartRoutine("Outer", runner->Outer());
-  Frames(5);
-  EXPECT_TRUE(g_trace.empty() || g_trace.back() == "LateUpdate");
+  Frames(5);  // the inner routine waits 0.1 s: nothing is done yet
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "inner-done"), 0);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "outer-done"), 0);
   Frames(3);
   std::vector<std::string> done;
   for (auto& s : g_trace)
     if (s.ends_with("-done")) done.push_back(s);
   EXPECT_EQ(done, (std::vector<std::string>{"inner-done", "outer-done"}));
+}
+
+// Starts a routine from its per-frame step, once.
+struct UpdateStarter : Component {
+  Runner* runner = nullptr;
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    done = true;
+    runner->StartRoutine("NextFrameFromUpdate", runner->NextFrameFromUpdate());
+  }
+};
+
+TEST_F(RoutineTest, ANextFrameWaitBegunInUpdateResumesInTheNextFrame) {
+  world().CreateEntity("starter").AddComponent<UpdateStarter>().runner = runner;
+  Frames(1);  // Start, then Update starts the routine in this frame
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "waiting"), 1);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "resumed"), 0);
+  Frames(1);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "resumed"), 1);
+}
+
+TEST_F(RoutineTest, AStoppedRoutinesWaitersGoOnAtTheNextFrame) {
+  RoutineHandle ticker = runner->StartRoutine("Ticker", runner->Ticker());
+  auto& other = world().CreateEntity("other").AddComponent<Runner>();
+  other.StartRoutine("WaitsFor", other.WaitsFor(ticker));
+  Frames(2);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "waiter-on"), 0);
+  runner->StopRoutine("Ticker");
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "waiter-on"), 0);  // not inside the stop
+  Frames(1);
+  EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "waiter-on"), 1);
 }
 
 TEST_F(RoutineTest, StopAllAndStopByName) {
