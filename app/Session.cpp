@@ -57,6 +57,7 @@ DriverHooks Session::HeadlessHooks() {
   h.buttonCentre = [](Entity& e) -> std::optional<Vec2> {
     UISystem* ui = UISystem::Find();
     if (!ui || !e.activeInHierarchy() || !e.GetComponent<Button>()) return std::nullopt;
+    ui->Layout();  // commands between frames may have moved things since the last pass
     auto rect = ui->ScreenRect(e);
     if (!rect) return std::nullopt;
     return rect->center();

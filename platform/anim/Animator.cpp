@@ -2,17 +2,23 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 
 namespace mf {
+namespace {
+
+bool GoodSpeed(float s) { return std::isfinite(s) && s >= 0; }
+
+}  // namespace
 
 MF_TYPE(Animator, mf::Component) {
   t.Field("controller", &Animator::controller);
   t.Field("speed", &Animator::speed);
-  t.Check("speed", "a number >= 0", [](const Animator& a) { return std::isfinite(a.speed) && a.speed >= 0; });
+  t.Check("speed", "a number >= 0", [](const Animator& a) { return GoodSpeed(a.speed); });
   t.Property("currentState", [](const Animator& a) { return const_cast<Animator&>(a).currentState(); });
   t.Property("rig", [](const Animator& a) { return const_cast<Animator&>(a).rig(); });
 }
@@ -20,14 +26,13 @@ MF_TYPE(Animator, mf::Component) {
 Animator::Animator() = default;
 Animator::~Animator() = default;
 
-// Made on first use, and again when code points the component at another controller.
+// Made on first use, and again when code points the component at another controller (but
+// not inside the player's own Update, which finishes on the controller it started with).
 AnimatorPlayer* Animator::Player() {
   AnimatorControllerAsset* asset = controller.get();
-  if (player_ && (bound_ == asset || updating_)) return player_.get();
-  if (!player_ || bound_ != asset) {
+  if (!player_ || (bound_ != asset && !updating_)) {
     bound_ = asset;
     player_ = std::make_unique<AnimatorPlayer>(asset ? &asset->controller() : nullptr, &world().log(), entity().Path());
-    player_->SetSpeed(speed);
   }
   return player_.get();
 }
@@ -40,9 +45,11 @@ bool Animator::GetBool(std::string_view name) { return Player()->GetBool(name); 
 void Animator::Play(std::string_view state) { Player()->Play(state); }
 
 void Animator::SetSpeed(float s) {
-  AnimatorPlayer* p = Player();
-  p->SetSpeed(s);  // warns about bad values and keeps the old one
-  speed = p->speed();
+  if (!GoodSpeed(s)) {
+    SpeedWarning("SetSpeed: " + std::to_string(s) + " is not a speed >= 0; keeping " + std::to_string(speed));
+    return;
+  }
+  speed = s;
 }
 
 void Animator::SetRig(std::string rig) { Player()->SetRig(std::move(rig)); }
@@ -53,13 +60,17 @@ AnimPose Animator::pose() { return Player()->CurrentPose(); }
 
 void Animator::Update() {
   AnimatorPlayer* p = Player();
-  if (speed != p->speed()) {
-    p->SetSpeed(speed);  // a field written directly by code
-    speed = p->speed();
+  if (!GoodSpeed(speed)) {  // written straight into the field by code
+    SpeedWarning("speed " + std::to_string(speed) + " is not a speed >= 0; playing at 1");
+    speed = 1.0f;
   }
   updating_ = true;
-  p->Update(world().time().deltaTime, [this](const std::string& op) { CallEvent(op); });
+  p->Update(world().time().deltaTime * speed, [this](const std::string& op) { CallEvent(op); });
   updating_ = false;
+}
+
+void Animator::SpeedWarning(const std::string& text) const {
+  world().log().Warning("Animator of " + entity().Path() + ": " + text);
 }
 
 void Animator::CallEvent(const std::string& operation) {

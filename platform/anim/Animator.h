@@ -18,7 +18,8 @@ namespace mf {
 class Animator : public Component {
  public:
   Ref<AnimatorControllerAsset> controller;
-  float speed = 1.0f;  // playback speed (>= 0; 0 freezes the animation and its events)
+  float speed = 1.0f;  // playback speed (>= 0; 0 freezes the animation and its events); the
+                       // one copy: each Update plays deltaTime × speed
 
   Animator();
   ~Animator() override;
@@ -50,6 +51,7 @@ class Animator : public Component {
 
  private:
   AnimatorPlayer* Player();
+  void SpeedWarning(const std::string& text) const;
   void CallEvent(const std::string& operation);
 
   std::unique_ptr<AnimatorPlayer> player_;

@@ -92,15 +92,6 @@ void AnimatorPlayer::Play(std::string_view state) {
   Enter(i);
 }
 
-void AnimatorPlayer::SetSpeed(float speed) {
-  if (!std::isfinite(speed) || speed < 0.0f) {
-    Warn("SetSpeed: " + std::to_string(speed) + " is not a speed >= 0; keeping " +
-         std::to_string(speed_));
-    return;
-  }
-  speed_ = speed;
-}
-
 const std::string& AnimatorPlayer::CurrentState() const {
   return state_ < 0 ? kNoState : controller_->states[size_t(state_)].name;
 }
@@ -131,7 +122,7 @@ void AnimatorPlayer::Update(float dt, const EventHandler& onEvent) {
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
   const AnimState& s = controller_->states[size_t(state_)];
   const float stateSpeed = std::isfinite(s.speed) && s.speed > 0.0f ? s.speed : 0.0f;
-  if (!Advance(dt * speed_ * stateSpeed, onEvent)) return;
+  if (!Advance(dt * stateSpeed, onEvent)) return;
 
   for (const AnimTransition& t : controller_->transitions) {
     if (!TransitionHolds(t)) continue;

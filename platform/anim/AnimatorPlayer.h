@@ -1,9 +1,9 @@
 // Plays one AnimatorController for one entity: keeps the current state and its time, the
-// parameter values, the playback speed and the rig, fires the state's events as their times
+// parameter values and the rig, fires the state's events as their times
 // pass, and follows the transitions. The game only drives parameters; the renderer reads the
 // pose.
 //
-// Per Update: time advances (dt × playback speed × state speed), the events crossed fire in
+// Per Update: time advances (dt × state speed), the events crossed fire in
 // time order (a looping state fires them again every pass; an event at time 0 fires on entry
 // and on every restart; a non-looping state holds its last moment and fires nothing more),
 // then at most one transition is taken, whose new state's time-0 events fire at once.
@@ -47,16 +47,13 @@ class AnimatorPlayer {
   /// Plays `state` from its start (also the state already playing); its time-0 events fire
   /// in the next Update. An unknown name is warned about and changes nothing.
   void Play(std::string_view state);
-  /// Playback speed (>= 0; 0 freezes time and events). Bad values are warned about and ignored.
-  void SetSpeed(float speed);
-  /// The playback speed last set (1 at start).
-  [[nodiscard]] float speed() const { return speed_; }
   /// The rig (avatar) the states play on; starts as the controller's.
   void SetRig(std::string rig) { rig_ = std::move(rig); }
   /// The rig name in use. Transient: do not keep the reference past a SetRig.
   [[nodiscard]] const std::string& rig() const { return rig_; }
 
-  /// Advances by `dt` seconds of scaled time and calls `onEvent` for every event crossed
+  /// Advances by `dt` seconds of playback (scaled time × the owner's playback speed; 0
+  /// freezes time, events and exit transitions) and calls `onEvent` for every event crossed
   /// (`onEvent` may be empty: events then pass silently).
   void Update(float dt, const EventHandler& onEvent);
 
@@ -89,7 +86,6 @@ class AnimatorPlayer {
   float elapsed_ = 0.0f;      // state seconds since the state was entered, across passes
   bool fresh_ = true;         // a new pass began: events at exactly time_ have not fired
   uint64_t entries_ = 0;      // counts entries, so a handler's Play() is noticed
-  float speed_ = 1.0f;
   std::string rig_;
 };
 

@@ -42,6 +42,10 @@ class NavigationSystem : public EngineSystem {
   /// Number of agents walking in the crowd.
   [[nodiscard]] int CrowdAgentCount() const { return crowd_ ? crowd_->AgentCount() : 0; }
 
+  /// The old scene's mesh goes before its entities: agents enabled during the load wait for
+  /// the new scene's mesh instead of joining the old crowd.
+  void BeforeSceneLoad() override { DropMesh(); }
+  /// Builds the new scene's mesh and puts every enabled agent on it.
   void AfterSceneLoad() override { Rebuild(); }
   /// Moves the agents by `deltaTime` scaled seconds and writes them to their entities.
   void AfterUpdate(float deltaTime) override;

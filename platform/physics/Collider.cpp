@@ -17,11 +17,26 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-  if (PhysicsSystem* s = PhysicsSystem::Current()) s->AddCollider(*this);
+  if (system_)
+    system_->SwitchCollider(*this, true);
+  else if (PhysicsSystem* s = PhysicsSystem::Current())
+    s->AddCollider(*this);
 }
 
+// Disabled or deactivated: switched off, its ends come out of the next physics step. Still
+// enabled on an active entity means the world is taking it down for destruction: the ends are
+// heard now, while the entity's components still run.
 void Collider::OnDisable() {
-  // Ends of its contacts are heard now, while both entities still exist.
+  if (!system_) return;
+  if (isActiveAndEnabled())
+    system_->RemoveCollider(*this, true);
+  else
+    system_->SwitchCollider(*this, false);
+}
+
+// Destroyed while switched off (an inactive entity, a scene load): ends of this frame's
+// contacts reach the components still running.
+void Collider::OnDestroy() {
   if (system_) system_->RemoveCollider(*this, true);
 }
 

@@ -1,6 +1,6 @@
 // Base of the collider components: a shape with a local centre offset and a trigger flag,
-// placed in the collision world at its entity's world pose while it is enabled and its entity
-// is active. The layer is the entity's; the owning body is the Rigidbody on the entity or its
+// placed in the collision world at its entity's world pose from its first enabling; it is
+// switched off there while disabled or inactive and removed at destruction. The layer is the entity's; the owning body is the Rigidbody on the entity or its
 // nearest ancestor. Trigger contacts reach the running components of both colliders'
 // entities, and of a body's entity when the collider sits below it.
 #pragma once
@@ -30,17 +30,19 @@ class Collider : public Component {
   [[nodiscard]] Vec3 ClosestPoint(Vec3 position) const;
   /// The Rigidbody on this entity or its nearest ancestor, or null. Transient.
   [[nodiscard]] Rigidbody* attachedRigidbody() const;
-  /// The handle in the collision world; null while not placed (disabled, inactive).
+  /// The handle in the collision world; null before the first enabling and after destruction.
   [[nodiscard]] ColliderId colliderId() const { return id_; }
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   friend class PhysicsSystem;
   PhysicsSystem* system_ = nullptr;  // set while placed
   ColliderId id_;
   size_t index_ = 0;  // position in the system's list
+  bool off_ = false;       // placed, switched off while disabled or inactive
   bool badShape_ = false;  // placed but switched off until its size is fixed
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/math/Math.h"
 
@@ -38,5 +39,11 @@ struct ColliderShape {
     return s;
   }
 };
+
+/// True when every component is a finite number.
+[[nodiscard]] bool IsFinite(Vec3 v);
+/// Empty when the shape and its local centre offset are usable, else what is wrong with them
+/// (a negative or non-finite size, a non-finite centre).
+[[nodiscard]] std::string ShapeProblem(const ColliderShape& shape, Vec3 centre);
 
 }  // namespace mf

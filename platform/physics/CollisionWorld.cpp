@@ -20,26 +20,7 @@ constexpr float kBoundsPadding = 0.25f;
 btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(Quat q) { return Finite(Vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
-
-// Empty when the shape is usable, else what is wrong with it.
-std::string ShapeProblem(const ColliderShape& s) {
-  switch (s.type) {
-    case ShapeType::Sphere:
-      if (!(s.radius >= 0 && std::isfinite(s.radius))) return "sphere radius must be >= 0";
-      return {};
-    case ShapeType::Box:
-      if (!Finite(s.halfExtents) || glm::any(glm::lessThan(s.halfExtents, Vec3(0.0f))))
-        return "box half extents must be >= 0";
-      return {};
-    case ShapeType::Capsule:
-      if (!(s.radius >= 0 && std::isfinite(s.radius))) return "capsule radius must be >= 0";
-      if (!(s.height >= 0 && std::isfinite(s.height))) return "capsule height must be >= 0";
-      return {};
-  }
-  return "unknown shape type";
-}
+bool Finite(Quat q) { return IsFinite(Vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
 
 Quat Normalised(Quat q) {
   const float len2 = glm::dot(q, q);
@@ -209,13 +190,12 @@ ColliderId CollisionWorld::CreateCollider(const ColliderDesc& desc) {
     impl_->Warn("CreateCollider: layer " + std::to_string(desc.layer) + " is outside 0-31");
     return {};
   }
-  if (std::string problem = ShapeProblem(desc.shape); !problem.empty()) {
+  if (std::string problem = ShapeProblem(desc.shape, desc.centre); !problem.empty()) {
     impl_->Warn("CreateCollider: " + problem);
     return {};
   }
-  if (!Finite(desc.centre) || !Finite(desc.position) || !Finite(desc.rotation) ||
-      !Finite(desc.scale)) {
-    impl_->Warn("CreateCollider: centre, position, rotation and scale must be finite");
+  if (!IsFinite(desc.position) || !Finite(desc.rotation) || !IsFinite(desc.scale)) {
+    impl_->Warn("CreateCollider: position, rotation and scale must be finite");
     return {};
   }
   int index;
@@ -267,7 +247,7 @@ void CollisionWorld::DestroyCollider(ColliderId id, std::vector<ContactEvent>* e
 void CollisionWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 scale) {
   Impl::Collider* c = impl_->Get(id, "SetPose");
   if (!c) return;
-  if (!Finite(position) || !Finite(rotation) || !Finite(scale)) {
+  if (!IsFinite(position) || !Finite(rotation) || !IsFinite(scale)) {
     impl_->Warn("SetPose: position, rotation and scale must be finite");
     return;
   }
@@ -320,8 +300,8 @@ void CollisionWorld::SetBody(ColliderId id, uint64_t body) {
 void CollisionWorld::SetShape(ColliderId id, const ColliderShape& shape, Vec3 centre) {
   Impl::Collider* c = impl_->Get(id, "SetShape");
   if (!c) return;
-  if (std::string problem = ShapeProblem(shape); !problem.empty() || !Finite(centre)) {
-    impl_->Warn("SetShape: " + (problem.empty() ? std::string("centre must be finite") : problem));
+  if (std::string problem = ShapeProblem(shape, centre); !problem.empty()) {
+    impl_->Warn("SetShape: " + problem);
     return;
   }
   c->desc.shape = shape;
@@ -409,7 +389,7 @@ std::vector<ColliderId> CollisionWorld::OverlapSphere(Vec3 centre, float radius,
 void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask,
                                    std::vector<ColliderId>& out) const {
   out.clear();
-  if (!Finite(centre) || !(radius >= 0 && std::isfinite(radius))) {
+  if (!IsFinite(centre) || !(radius >= 0 && std::isfinite(radius))) {
     impl_->Warn("OverlapSphere: centre must be finite and radius >= 0");
     return;
   }
@@ -429,7 +409,7 @@ void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask
 std::optional<RayHit> CollisionWorld::Raycast(Vec3 origin, Vec3 direction,
                                               uint32_t layerMask) const {
   const float len = glm::length(direction);
-  if (!Finite(origin) || !std::isfinite(len) || len < 1e-12f) {
+  if (!IsFinite(origin) || !std::isfinite(len) || len < 1e-12f) {
     impl_->Warn("Raycast: origin must be finite and direction non-zero");
     return std::nullopt;
   }

@@ -24,20 +24,6 @@ bool SameShape(const ColliderShape& a, const ColliderShape& b) {
   return false;
 }
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// The collision world refuses these; the component keeps them until code fixes them.
-bool ShapeOk(const ColliderShape& s, Vec3 centre) {
-  auto size = [](float v) { return std::isfinite(v) && v >= 0; };
-  if (!Finite(centre)) return false;
-  switch (s.type) {
-    case ShapeType::Sphere: return size(s.radius);
-    case ShapeType::Box: return size(s.halfExtents.x) && size(s.halfExtents.y) && size(s.halfExtents.z);
-    case ShapeType::Capsule: return size(s.radius) && size(s.height);
-  }
-  return false;
-}
-
 std::string BadShapeText(const Collider& c) {
   return c.type().name + " on '" + c.entity().Path() + "' has a negative or non-finite size and collides with nothing";
 }
@@ -67,7 +53,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
   if (c.system_) return;
   const Transform& t = c.transform();
   ColliderDesc d;
-  const bool shapeOk = ShapeOk(c.shape(), c.center);
+  const bool shapeOk = ShapeProblem(c.shape(), c.center).empty();
   if (shapeOk) {
     d.shape = c.shape();
     d.centre = c.center;
@@ -97,6 +83,13 @@ void PhysicsSystem::AddCollider(Collider& c) {
   colliders_.push_back(&c);
 }
 
+void PhysicsSystem::SwitchCollider(Collider& c, bool on) {
+  if (c.system_ != this) return;
+  c.off_ = !on;
+  if (on) Sync(c);  // it may have moved or changed while off
+  world_.SetEnabled(c.id_, on && !c.badShape_);
+}
+
 void PhysicsSystem::RemoveCollider(Collider& c, bool deliverEnds) {
   if (c.system_ != this) return;
   Collider* last = colliders_.back();
@@ -107,22 +100,10 @@ void PhysicsSystem::RemoveCollider(Collider& c, bool deliverEnds) {
   std::vector<ContactEvent> ends;
   world_.DestroyCollider(c.id_, &ends);
   c.id_ = {};
-  if (!deliverEnds) return;
-  // A pair that began in the step being delivered but was not heard yet simply never was.
-  if (batch_)
-    std::erase_if(ends, [&](const ContactEvent& end) {
-      for (size_t i = batchAt_ + 1; i < batch_->size(); ++i) {
-        const ContactEvent& e = (*batch_)[i];
-        if (e.kind == ContactEvent::Kind::Begin && e.a.collider == end.a.collider && e.b.collider == end.b.collider)
-          return true;
-      }
-      return false;
-    });
-  Deliver(ends);
+  if (deliverEnds) Deliver(ends);
 }
 
 void PhysicsSystem::AddBody(Rigidbody& b) {
-  bodiesChanged_ = true;
   if (b.system_) return;
   b.system_ = this;
   b.index_ = bodies_.size();
@@ -138,38 +119,36 @@ void PhysicsSystem::RemoveBody(Rigidbody& b) {
   b.system_ = nullptr;
 }
 
-void PhysicsSystem::Sync(Collider& c, bool resolveBody) {
+void PhysicsSystem::Sync(Collider& c) {
   const ColliderDesc* d = world_.Find(c.id_);
   if (!d) return;
   const Transform& t = c.transform();
   const Vec3 p = t.position();
   const Quat r = t.rotation();
   const Vec3 s = t.lossyScale();
-  if ((p != d->position || r != d->rotation || s != d->scale) && Finite(p) && Finite(s))
+  if ((p != d->position || r != d->rotation || s != d->scale) && IsFinite(p) && IsFinite(s))
     world_.SetPose(c.id_, p, r, s);
   const ColliderShape shape = c.shape();
   if (c.badShape_ || !SameShape(shape, d->shape) || c.center != d->centre) {
-    const bool ok = ShapeOk(shape, c.center);
+    const bool ok = ShapeProblem(shape, c.center).empty();
     if (ok) world_.SetShape(c.id_, shape, c.center);
     if (ok == c.badShape_) {  // reported once per change, not every step
       c.badShape_ = !ok;
-      world_.SetEnabled(c.id_, ok);
+      world_.SetEnabled(c.id_, ok && !c.off_);
       if (!ok) log_.Warning(BadShapeText(c));
     }
   }
   if (uint32_t(c.entity().layer()) != d->layer) world_.SetLayer(c.id_, uint32_t(c.entity().layer()));
   if (c.isTrigger != d->isTrigger) world_.SetTrigger(c.id_, c.isTrigger);
-  if (resolveBody) {
-    Rigidbody* b = c.attachedRigidbody();
-    const uint64_t body = b ? Key(b->entity()) : 0;
-    if (body != d->body) world_.SetBody(c.id_, body);
-  }
+  // Bodies come and go and entities change parents: the owner is looked up every time.
+  const Rigidbody* b = c.attachedRigidbody();
+  const uint64_t body = b ? Key(b->entity()) : 0;
+  if (body != d->body) world_.SetBody(c.id_, body);
 }
 
 void PhysicsSystem::SyncTransforms() {
-  const bool resolve = bodiesChanged_;
-  for (Collider* c : colliders_) Sync(*c, resolve);
-  bodiesChanged_ = false;
+  for (Collider* c : colliders_)
+    if (!c->off_) Sync(*c);
   posesStale_ = false;
 }
 
@@ -183,13 +162,8 @@ void PhysicsSystem::PhysicsStep(float step) {
     if (v != Vec3(0.0f)) b->transform().Translate(v * step);
   }
   SyncTransforms();
-  world_.UpdateContacts(events_);
-  std::vector<ContactEvent> events = std::move(events_);
-  batch_ = &events;
-  Deliver(events);
-  batch_ = nullptr;
-  events.clear();
-  events_ = std::move(events);  // keeps the storage for the next step
+  world_.UpdateContacts(events_);  // reuses the storage every step
+  Deliver(events_);
 }
 
 Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
@@ -197,17 +171,14 @@ Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
   return d ? dynamic_cast<Collider*>(FromKey(d->user)) : nullptr;
 }
 
-// Begin needs both colliders still placed: a callback may have disabled one, and its end
-// was then delivered already. Ends go out as long as both components exist.
-void PhysicsSystem::Deliver(std::vector<ContactEvent>& events) {
-  for (size_t i = 0; i < events.size(); ++i) {
-    const ContactEvent& e = events[i];
-    if (&events == batch_) batchAt_ = i;
+// Ends go out as long as both components exist; colliders are only removed at destruction,
+// which never falls inside a physics step, so every begin delivered has its end later.
+void PhysicsSystem::Deliver(const std::vector<ContactEvent>& events) {
+  for (const ContactEvent& e : events) {
     const bool begin = e.kind == ContactEvent::Kind::Begin;
     auto* a = dynamic_cast<Collider*>(FromKey(e.a.user));
     auto* b = dynamic_cast<Collider*>(FromKey(e.b.user));
     if (!a || !b) continue;
-    if (begin && (a->id_ != e.a.collider || b->id_ != e.b.collider)) continue;
     Tell(e.a.entity, *b, begin);
     if (e.a.body && e.a.body != e.a.entity) Tell(e.a.body, *b, begin);
     Tell(e.b.entity, *a, begin);

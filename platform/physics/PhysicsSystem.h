@@ -48,24 +48,27 @@ class PhysicsSystem : public EngineSystem {
 
   /// The collision world underneath (tests, diagnostics).
   [[nodiscard]] CollisionWorld& collisionWorld() { return world_; }
-  /// Number of placed colliders / moving bodies.
+  /// Number of placed colliders (switched-off ones included) / moving bodies.
   [[nodiscard]] size_t ColliderCount() const { return colliders_.size(); }
   [[nodiscard]] size_t BodyCount() const { return bodies_.size(); }
 
   // Called by the components; not for game code.
   void AddCollider(Collider& c);
+  /// Switches a placed collider off (disabled, inactive; its ends come out of the next step)
+  /// or back on.
+  void SwitchCollider(Collider& c, bool on);
+  /// Takes a collider out (destruction); its ends are heard at once when `deliverEnds`.
   void RemoveCollider(Collider& c, bool deliverEnds);
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
-  void BodiesChanged() { bodiesChanged_ = true; }
 
   /// One number per object for the collision world's entity, body and user slots.
   [[nodiscard]] static uint64_t Key(const Object& o);
   [[nodiscard]] static Object* FromKey(uint64_t key);
 
  private:
-  void Sync(Collider& c, bool resolveBody);
-  void Deliver(std::vector<ContactEvent>& events);
+  void Sync(Collider& c);
+  void Deliver(const std::vector<ContactEvent>& events);
   void Tell(uint64_t entityKey, Collider& other, bool begin);
   [[nodiscard]] Collider* ColliderOf(ColliderId id) const;
 
@@ -76,9 +79,6 @@ class PhysicsSystem : public EngineSystem {
   std::vector<Rigidbody*> bodies_;
   std::vector<ContactEvent> events_;
   std::vector<ColliderId> found_;
-  const std::vector<ContactEvent>* batch_ = nullptr;  // the step's events while they are heard
-  size_t batchAt_ = 0;
-  bool bodiesChanged_ = false;
   bool posesStale_ = false;
 };
 

@@ -17,21 +17,12 @@ Rigidbody::~Rigidbody() {
   if (system_) system_->RemoveBody(*this);
 }
 
-// Colliders below may already be placed: they take this body at the next step.
-void Rigidbody::Awake() {
-  if (PhysicsSystem* s = PhysicsSystem::Current()) s->BodiesChanged();
-}
-
 void Rigidbody::OnEnable() {
   if (PhysicsSystem* s = PhysicsSystem::Current()) s->AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
   if (system_) system_->RemoveBody(*this);
-}
-
-void Rigidbody::OnDestroy() {
-  if (PhysicsSystem* s = PhysicsSystem::Current()) s->BodiesChanged();
 }
 
 }  // namespace mf

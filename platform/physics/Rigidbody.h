@@ -22,10 +22,8 @@ class Rigidbody : public Component {
   /// Sets the velocity (world units per second); the next physics steps move by it.
   void SetVelocity(Vec3 v) { velocity = v; }
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   friend class PhysicsSystem;

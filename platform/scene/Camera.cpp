@@ -1,18 +1,42 @@
 #include "platform/scene/Camera.h"
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/scene/SceneOrder.h"
 #include "platform/scene/Screen.h"
 
 namespace mf {
 
+namespace {
+// Cameras between their OnEnable and OnDisable, of every running engine; Main() filters
+// and orders them instead of walking the world on each call.
+// Never freed, so a camera that outlives static destruction still finds it.
+std::vector<Camera*>& Running() {
+  static auto* running = new std::vector<Camera*>;
+  return *running;
+}
+}  // namespace
+
+Camera::~Camera() { std::erase(Running(), this); }
+
+void Camera::OnEnable() { Running().push_back(this); }
+
+void Camera::OnDisable() { std::erase(Running(), this); }
+
 Camera* Camera::Main() {
   Engine* e = Engine::TryCurrent();
   if (!e) return nullptr;
-  for (Camera* c : e->world().FindAll<Camera>(false))
-    if (c->isActiveAndEnabled() && c->entity().CompareTag("MainCamera") && !c->entity().destroyPending()) return c;
-  return nullptr;
+  Camera* main = nullptr;
+  for (Camera* c : Running()) {
+    if (&c->world() != &e->world() || !c->isActiveAndEnabled() || !c->entity().CompareTag("MainCamera") ||
+        c->entity().destroyPending())
+      continue;
+    if (!main || SceneOrder::Before(*c, *main)) main = c;
+  }
+  return main;
 }
 
 CameraView Camera::view() const {

@@ -13,6 +13,8 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;   // world units
   float farClipPlane = 1000;    // world units
 
+  ~Camera() override;
+
   /// The main camera, or null. Transient: do not keep the pointer across frames.
   [[nodiscard]] static Camera* Main();
 
@@ -24,6 +26,9 @@ class Camera : public Component {
   [[nodiscard]] Vec3 ScreenToWorldPoint(const Vec3& screenWithDepth) const;
   /// The ray from the near plane through a pixel (origin bottom left).
   [[nodiscard]] Ray ScreenPointToRay(const Vec2& pixel) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace mf

@@ -3,8 +3,13 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/ui/UISystem.h"
 
 namespace mf {
+
+void Button::OnEnable() { UISystem::MarkChanged(); }
+
+void Button::OnDisable() { UISystem::MarkChanged(); }
 
 namespace {
 // A binding's component names the type or one of its bases ("" = any component).

@@ -34,6 +34,10 @@ class Button : public Component {
   void Click();
   void SetPressed(bool p) { pressed_ = p; }
 
+  // An element that comes or goes changes the layout.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   void Fire(const std::vector<ButtonBinding>& bindings);
   bool pressed_ = false;

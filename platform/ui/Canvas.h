@@ -3,15 +3,27 @@
 // A canvas inside another canvas is an ordinary element of the outer one.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 
 namespace mf {
+
+class World;
 
 class Canvas : public Component {
  public:
   int sortingOrder = 0;  // display layer order
 
+  ~Canvas() override;
+
   void SetSortingOrder(int order) { sortingOrder = order; }
+
+  /// The canvases of `world` between their OnEnable and OnDisable, in no particular order.
+  [[nodiscard]] static std::vector<Canvas*> Running(const World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace mf

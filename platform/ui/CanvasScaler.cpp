@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "platform/core/Reflect.h"
-#include "platform/core/Reflect.h"
+#include "platform/ui/UISystem.h"
 
 namespace mf {
+
+void CanvasScaler::OnEnable() { UISystem::MarkChanged(); }
+
+void CanvasScaler::OnDisable() { UISystem::MarkChanged(); }
 
 float CanvasScaler::ScaleFactor(Vec2 screen) const {
   if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;

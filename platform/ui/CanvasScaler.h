@@ -14,6 +14,10 @@ class CanvasScaler : public Component {
 
   /// Screen pixels per reference pixel on a screen of `screen` pixels.
   [[nodiscard]] float ScaleFactor(Vec2 screen) const;
+
+  // An element that comes or goes changes the layout.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace mf

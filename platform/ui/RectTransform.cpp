@@ -2,9 +2,12 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/ui/UISystem.h"
-#include "platform/core/Reflect.h"
 
 namespace mf {
+
+void RectTransform::OnEnable() { UISystem::MarkChanged(); }
+
+void RectTransform::OnDisable() { UISystem::MarkChanged(); }
 
 Vec2 RectTransform::AnchorReference(const Rect& parent) const {
   const Vec2 lo = parent.min + anchorMin * parent.size();

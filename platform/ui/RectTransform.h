@@ -29,8 +29,12 @@ class RectTransform : public Component {
   /// This element's rectangle in screen pixels inside `parent`, at `scale` screen pixels
   /// per reference pixel (the canvas scale factor).
   [[nodiscard]] Rect RectIn(const Rect& parent, float scale) const;
-  /// The current screen rectangle (laid out now), or an empty rectangle outside a canvas.
+  /// The current screen rectangle (from an up-to-date layout), or an empty rectangle outside a canvas.
   [[nodiscard]] Rect screenRect() const;
+
+  // An element that comes or goes changes the layout.
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   friend class UILayout;

@@ -4,10 +4,18 @@
 #include <cmath>
 
 #include "platform/core/Reflect.h"
+#include "platform/ui/UISystem.h"
 
 namespace mf {
 
-void ScrollView::SetVerticalNormalizedPosition(float v) { position_ = std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f); }
+void ScrollView::OnEnable() { UISystem::MarkChanged(); }
+
+void ScrollView::OnDisable() { UISystem::MarkChanged(); }
+
+void ScrollView::SetVerticalNormalizedPosition(float v) {
+  position_ = std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+  UISystem::MarkChanged();  // the list stands elsewhere now
+}
 
 void ScrollView::ScrollByPixels(float dy) {
   if (!vertical || range_ <= 0) return;

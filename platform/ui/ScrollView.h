@@ -24,6 +24,10 @@ class ScrollView : public Component {
   /// Content height beyond the viewport, screen pixels (0: nothing to scroll); from the last layout.
   [[nodiscard]] float scrollRange() const { return range_; }
 
+  // An element that comes or goes changes the layout.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   friend class UILayout;
   friend struct ScrollViewFields;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/scene/SceneOrder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
@@ -32,6 +33,9 @@ struct UILayout::ScrollFrame {
   const Entity* content;
 };
 
+UILayout::UILayout() = default;
+UILayout::~UILayout() = default;
+
 const UINode* UILayout::Find(const Entity& e) const {
   auto it = index_.find(&e);
   if (it == index_.end()) return nullptr;
@@ -39,20 +43,24 @@ const UINode* UILayout::Find(const Entity& e) const {
 }
 
 void UILayout::Run(World& world, Vec2 screen) {
-  canvases_.clear();
   index_.clear();
-  layoutRects_.clear();
   std::vector<Canvas*> roots;
-  for (Canvas* c : world.FindAll<Canvas>(false)) {
+  for (Canvas* c : Canvas::Running(world)) {
     if (!c->isActiveAndEnabled() || c->entity().destroyPending()) continue;
     const Entity* p = c->entity().parent();
     if (p && p->GetComponentInParent<Canvas>()) continue;  // an element of the outer canvas
     roots.push_back(c);
   }
+  // Scene order first, so equal sortingOrders keep it.
+  std::sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return SceneOrder::Before(*a, *b); });
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
-  for (Canvas* c : roots) {
-    UICanvasLayout out;
+  // The node lists keep their storage from pass to pass.
+  canvases_.resize(roots.size());
+  for (size_t canvasIndex = 0; canvasIndex < roots.size(); ++canvasIndex) {
+    Canvas* c = roots[canvasIndex];
+    UICanvasLayout& out = canvases_[canvasIndex];
+    out.nodes.clear();
     out.canvas = c;
     out.sortingOrder = c->sortingOrder;
     const CanvasScaler* scaler = c->GetComponent<CanvasScaler>();
@@ -62,33 +70,30 @@ void UILayout::Run(World& world, Vec2 screen) {
     e.transform().SetLocalScale(Vec3(factor_));
     if (ParentInvertible(e)) e.transform().SetPosition(Vec3(screen * 0.5f, 0.0f));
     const Rect full{{0, 0}, screen};
-    const size_t canvasIndex = canvases_.size();
-    out.nodes.push_back({&e, full, std::nullopt, factor_});
+    out.nodes.push_back({&e, full, std::nullopt, factor_, full});
     index_[&e] = {canvasIndex, 0};
-    layoutRects_[&e] = full;
-    canvases_.push_back(std::move(out));
-    std::vector<ScrollFrame> scrolls;
-    for (Entity* ch : std::vector<Entity*>(e.children()))
-      Visit(*ch, full, Map{}, std::nullopt, canvases_[canvasIndex], scrolls);
+    scrolls_.clear();
+    // Layout runs no callbacks, so the child lists cannot change under the walk.
+    for (Entity* ch : e.children()) Visit(*ch, full, Map{}, std::nullopt, out);
   }
 }
 
 void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip,
-                     UICanvasLayout& out, std::vector<ScrollFrame>& scrolls) {
+                     UICanvasLayout& out) {
   if (!e.activeInHierarchy() || e.destroyPending()) return;
-  const size_t scrollDepth = scrolls.size();
+  const size_t scrollDepth = scrolls_.size();
   Transform& tf = e.transform();
   Rect rect = parent;
   Vec2 pivotPoint = parent.center();
   if (auto* rt = e.GetComponent<RectTransform>()) {
     const ScrollFrame* owner = nullptr;
-    for (const ScrollFrame& f : scrolls)
+    for (const ScrollFrame& f : scrolls_)
       if (f.content == &e) owner = &f;
     if (owner) {
       // The scroll position decides where the content stands; its top moves by the
       // part of the list that lies above the viewport.
-      auto vp = layoutRects_.find(owner->viewport);
-      const Rect viewport = vp != layoutRects_.end() ? vp->second : parent;
+      const UINode* vp = Find(*owner->viewport);
+      const Rect viewport = vp ? vp->layoutRect : parent;
       const Rect r0 = rt->RectIn(parent, factor_);
       const float range = std::max(r0.height() - viewport.height(), 0.0f);
       owner->view->range_ = range * std::abs(map.scale.y);
@@ -115,20 +120,19 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
   const Map own{map.scale * ls, map.scale * pivotPoint * (Vec2(1.0f) - ls) + map.offset};
   const Rect drawn = Normalised(own(rect.min), own(rect.max));
   const size_t canvasIndex = size_t(&out - canvases_.data());
-  out.nodes.push_back({&e, drawn, clip, factor_ * std::abs(own.scale.y)});
+  out.nodes.push_back({&e, drawn, clip, factor_ * std::abs(own.scale.y), rect});
   index_[&e] = {canvasIndex, out.nodes.size() - 1};
-  layoutRects_[&e] = rect;
 
   if (auto* sv = e.GetComponent<ScrollView>(); sv && sv->isActiveAndEnabled()) {
     const Entity* viewport = sv->viewport ? &sv->viewport->entity() : &e;
     const Entity* content = sv->content ? &sv->content->entity() : nullptr;
-    scrolls.push_back({sv, viewport, content});
+    scrolls_.push_back({sv, viewport, content});
   }
   std::optional<Rect> childClip = clip;
-  for (const ScrollFrame& f : scrolls)
+  for (const ScrollFrame& f : scrolls_)
     if (f.viewport == &e) childClip = childClip ? childClip->Intersect(drawn) : drawn;
-  for (Entity* ch : std::vector<Entity*>(e.children())) Visit(*ch, rect, own, childClip, out, scrolls);
-  scrolls.resize(scrollDepth);
+  for (Entity* ch : e.children()) Visit(*ch, rect, own, childClip, out);
+  scrolls_.resize(scrollDepth);
 }
 
 }  // namespace mf

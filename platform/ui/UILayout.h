@@ -23,6 +23,7 @@ struct UINode {
   Rect rect;                  // drawn and touchable rectangle, screen pixels
   std::optional<Rect> clip;   // a scroll view's viewport that hides what lies outside
   float scale = 1;            // screen pixels per reference pixel here (font sizes)
+  Rect layoutRect;            // before the element scales, screen pixels (scroll viewports)
 };
 
 struct UICanvasLayout {
@@ -34,6 +35,8 @@ struct UICanvasLayout {
 
 class UILayout {
  public:
+  UILayout();
+  ~UILayout();
   /// Lays out every active, enabled root canvas of `world` on a `screen`-pixel screen.
   /// Canvases come back in drawing order (lowest sortingOrder first).
   void Run(World& world, Vec2 screen);
@@ -49,12 +52,11 @@ class UILayout {
     [[nodiscard]] Vec2 operator()(Vec2 p) const { return scale * p + offset; }
   };
   struct ScrollFrame;
-  void Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, UICanvasLayout& out,
-             std::vector<ScrollFrame>& scrolls);
+  void Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, UICanvasLayout& out);
 
   std::vector<UICanvasLayout> canvases_;
   std::unordered_map<const Entity*, std::pair<size_t, size_t>> index_;  // canvas, node
-  std::unordered_map<const Entity*, Rect> layoutRects_;  // unscaled, for viewports
+  std::vector<ScrollFrame> scrolls_;  // scroll views enclosing the element being visited
   float factor_ = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
@@ -41,10 +42,24 @@ UISystem* UISystem::Find() {
   return e ? e->Find<UISystem>() : nullptr;
 }
 
-void UISystem::Layout() { layout_.Run(engine_.world(), Screen::Size()); }
+void UISystem::Layout() {
+  freshScreen_ = Screen::Size();
+  layout_.Run(engine_.world(), freshScreen_);
+  fresh_ = true;
+  freshFrame_ = engine_.time().frameCount;
+}
+
+void UISystem::MarkChanged() {
+  if (UISystem* ui = Find()) ui->fresh_ = false;
+}
+
+void UISystem::EnsureLayout() {
+  if (gameRunning_ || !fresh_ || freshFrame_ != engine_.time().frameCount || freshScreen_ != Screen::Size())
+    Layout();
+}
 
 Entity* UISystem::HitTarget(Vec2 p) {
-  Layout();
+  EnsureLayout();
   const auto& canvases = layout_.canvases();
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
     for (auto n = c->nodes.rbegin(); n != c->nodes.rend(); ++n) {
@@ -60,13 +75,13 @@ Button* UISystem::HitTest(Vec2 p) {
 }
 
 std::optional<Rect> UISystem::ScreenRect(const Entity& element) {
-  Layout();
+  EnsureLayout();
   if (const UINode* n = layout_.Find(element)) return n->rect;
   return std::nullopt;
 }
 
 std::vector<UICanvasDraw> UISystem::DrawList() {
-  Layout();
+  EnsureLayout();
   std::vector<UICanvasDraw> out;
   for (const UICanvasLayout& c : layout_.canvases()) {
     UICanvasDraw d;
@@ -105,11 +120,29 @@ std::vector<UICanvasDraw> UISystem::DrawList() {
 }
 
 void UISystem::BeginFrame() {
+  gameRunning_ = false;
   Layout();
   HandlePointer();
+  gameRunning_ = true;
 }
 
-void UISystem::BeforeSceneLoad() { ResetPress(); }
+void UISystem::Render() {
+  gameRunning_ = false;
+  Layout();
+}
+
+void UISystem::BeforeSceneLoad() {
+  ResetPress();
+  fresh_ = false;
+}
+
+void UISystem::RunListeners(const std::function<void()>& call) {
+  // Listeners are game code: their queries lay out afresh, and so does the release after them.
+  gameRunning_ = true;
+  call();
+  gameRunning_ = false;
+  fresh_ = false;
+}
 
 void UISystem::ResetPress() {
   if (Button* b = pressed_.get()) b->SetPressed(false);
@@ -131,7 +164,7 @@ void UISystem::HandlePointer() {
     if (b && b->interactable) {
       pressed_ = b;
       b->SetPressed(true);
-      b->PointerDown();
+      RunListeners([b] { b->PointerDown(); });
     }
   } else if (input->GetPointer()) {
     ScrollView* sv = scroll_.get();
@@ -149,7 +182,7 @@ void UISystem::HandlePointer() {
     Button* b = pressed_.get();
     if (b) {
       b->SetPressed(false);
-      if (HitTest(p) == b) b->Click();
+      if (HitTest(p) == b) RunListeners([b] { b->Click(); });
     }
     pressed_.Reset();
     scroll_.Reset();

@@ -12,6 +12,8 @@
 // Game code may read the raw pointer from Input whatever the interface does with it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,13 +39,15 @@ class UISystem : public EngineSystem {
 
   /// Lays out every canvas now (the frame does it at its start and before drawing).
   void Layout();
+  /// An element came or went, or a list scrolled: the next query lays out again.
+  static void MarkChanged();
   /// The element a press at `screenPoint` (pixels) reaches first, or null.
   [[nodiscard]] Entity* HitTarget(Vec2 screenPoint);
   /// The interactable button a press at `screenPoint` would press, or null.
   [[nodiscard]] Button* HitTest(Vec2 screenPoint);
-  /// The screen rectangle of an element active under a canvas, laid out now.
+  /// The screen rectangle of an element active under a canvas, from an up-to-date layout.
   [[nodiscard]] std::optional<Rect> ScreenRect(const Entity& element);
-  /// Visible images and labels of each canvas, laid out now, canvases back to front.
+  /// Visible images and labels of each canvas, from an up-to-date layout, back to front.
   [[nodiscard]] std::vector<UICanvasDraw> DrawList();
 
   /// The button held down right now, or null.
@@ -51,15 +55,26 @@ class UISystem : public EngineSystem {
   [[nodiscard]] const UILayout& layout() const { return layout_; }
 
   void BeginFrame() override;
-  void Render() override { Layout(); }
+  void Render() override;
   void BeforeSceneLoad() override;
+  void AfterSceneLoad() override { fresh_ = false; }
 
  private:
+  // A pass is reused only while nothing can have moved an element since: within the frame
+  // start, and from the render step until the next frame, as long as no element came or
+  // went, no list scrolled and the screen kept its size. While game code runs (first
+  // frames to after-update) every query lays out again.
+  void EnsureLayout();
   void HandlePointer();
+  void RunListeners(const std::function<void()>& call);
   void ResetPress();
 
   Engine& engine_;
   UILayout layout_;
+  bool fresh_ = false;        // the last pass still stands
+  bool gameRunning_ = false;  // between the frame start and the render step
+  Vec2 freshScreen_{0, 0};    // screen pixels of the last pass
+  int64_t freshFrame_ = -1;   // frame of the last pass
   Ref<Button> pressed_;
   Ref<ScrollView> scroll_;
   Vec2 pressPosition_{0, 0};

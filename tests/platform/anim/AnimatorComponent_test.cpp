@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflect.h"
 #include "tests/platform/anim/AnimTestData.h"
@@ -90,6 +92,36 @@ TEST_F(AnimatorTest, EventsRunOnScaledTimeAndStopAtSpeedZero) {
   anim.speed = 1;  // the field works as well as the operation
   Frames(15);
   EXPECT_EQ(thrower_->throws, 3);
+}
+
+TEST_F(AnimatorTest, PlaybackSpeedScalesTheTimeToAnEvent) {
+  struct Case { float speed; int before, after; };  // frames around the throw at 0.5 s
+  for (const Case& c : {Case{1.0f, 29, 31}, Case{2.0f, 14, 16}, Case{0.5f, 59, 61}}) {
+    SCOPED_TRACE(c.speed);
+    Animator& anim = Unit();
+    anim.SetSpeed(c.speed);
+    anim.Play("Shoot");
+    Frames(c.before);
+    EXPECT_EQ(thrower_->throws, 0);
+    Frames(c.after - c.before);
+    EXPECT_EQ(thrower_->throws, 1);
+    world().Destroy(anim.entity());
+    Frames(1);
+  }
+}
+
+TEST_F(AnimatorTest, BadSpeedIsRefusedWithAWarning) {
+  Animator& anim = Unit();
+  anim.SetSpeed(1.5f);
+  anim.SetSpeed(-1.0f);
+  anim.SetSpeed(std::nanf(""));
+  EXPECT_FLOAT_EQ(anim.speed, 1.5f);  // the old speed is kept
+  EXPECT_EQ(log().Count("Animator of Unit: SetSpeed: -1.000000 is not a speed >= 0; keeping 1.500000"), 1u);
+  EXPECT_EQ(log().Count("Animator of Unit: SetSpeed: nan is not a speed >= 0; keeping 1.500000"), 1u);
+  anim.speed = -2;  // written straight into the field: caught at the next Update
+  Frames(2);
+  EXPECT_FLOAT_EQ(anim.speed, 1.0f);
+  EXPECT_EQ(log().Count("Animator of Unit: speed -2.000000 is not a speed >= 0; playing at 1"), 1u);
 }
 
 TEST_F(AnimatorTest, EventWithoutAnOperationWarnsAndGoesOn) {

@@ -107,7 +107,7 @@ TEST(AnimatorEvents, HandlerThatPlaysAnotherStateEndsTheOldStatesEvents) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Play, speed
+// Play, state speed
 
 // A unit: looping idle, a half-second shoot whose events load and throw a projectile.
 class UnitAnimatorTest : public ::testing::Test {
@@ -142,54 +142,26 @@ TEST_F(UnitAnimatorTest, PlayRestartsFromTimeZeroAndRefiresTheTimeZeroEvent) {
   EXPECT_EQ(log.Lines().size(), 0u);
 }
 
-TEST_F(UnitAnimatorTest, SpeedScalesTheTimeToAnEvent) {
-  struct Case { float speed; float before; float after; };  // seconds of dt around the event
-  for (const Case& c : {Case{1.0f, 0.24f, 0.26f}, Case{2.0f, 0.12f, 0.13f}, Case{0.5f, 0.49f, 0.51f}}) {
-    SCOPED_TRACE(c.speed);
-    AnimatorPlayer anim(&ctl);
-    anim.SetSpeed(c.speed);
-    anim.Play("Shoot");
-    Calls seen;
-    anim.Update(c.before, seen.Handler());
-    EXPECT_EQ(seen.Count("ThrowProjectile"), 0);
-    anim.Update(c.after - c.before, seen.Handler());
-    EXPECT_EQ(seen.Count("ThrowProjectile"), 1);
-  }
-}
-
-TEST_F(UnitAnimatorTest, StateSpeedMultipliesThePlaybackSpeed) {
-  ctl.states[1].speed = 4.0f;
+TEST_F(UnitAnimatorTest, StateSpeedScalesThePlayback) {
+  ctl.states[1].speed = 4.0f;  // the throw at 0.25 s of state time comes after 0.0625 s
   AnimatorPlayer anim(&ctl);
-  anim.SetSpeed(0.5f);  // 2× overall: the throw at 0.25 s comes after 0.125 s
   anim.Play("Shoot");
-  anim.Update(0.12f, calls.Handler());
+  anim.Update(0.06f, calls.Handler());
   EXPECT_EQ(calls.Count("ThrowProjectile"), 0);
-  anim.Update(0.01f, calls.Handler());
+  anim.Update(0.005f, calls.Handler());
   EXPECT_EQ(calls.Count("ThrowProjectile"), 1);
 }
 
-TEST_F(UnitAnimatorTest, SpeedZeroFreezesTimeEventsAndExitTransitions) {
+TEST_F(UnitAnimatorTest, ZeroTimeFreezesTimeEventsAndExitTransitions) {
   AnimatorPlayer anim(&ctl);
   anim.Play("Shoot");
   anim.Update(0.1f, calls.Handler());
-  anim.SetSpeed(0.0f);  // a stopped weapon's unit stands still
-  for (int i = 0; i < 100; ++i) anim.Update(0.1f, calls.Handler());
+  for (int i = 0; i < 100; ++i) anim.Update(0.0f, calls.Handler());  // a stopped weapon's unit
   EXPECT_EQ(anim.CurrentState(), "Shoot");
   EXPECT_FLOAT_EQ(anim.StateTime(), 0.1f);
   EXPECT_EQ(calls.ops, (std::vector<std::string>{"LoadProjectile"}));
-
-  anim.SetSpeed(1.0f);
   anim.Update(0.2f, calls.Handler());
   EXPECT_EQ(calls.Count("ThrowProjectile"), 1);
-}
-
-TEST_F(UnitAnimatorTest, BadSpeedIsRefusedAndTheOldSpeedKept) {
-  AnimatorPlayer anim(&ctl, &log);
-  anim.SetSpeed(1.5f);
-  anim.SetSpeed(-1.0f);
-  anim.SetSpeed(std::nanf(""));
-  EXPECT_FLOAT_EQ(anim.speed(), 1.5f);
-  EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST_F(UnitAnimatorTest, ExitTimeLeavesWhenThePassFinishes) {

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavObstacle.h"
 #include "platform/nav/NavWalkable.h"
@@ -122,6 +124,26 @@ TEST_F(NavigationTest, MovingTheEntityByCodeWarpsTheAgent) {
   EXPECT_LT(Flat(agent.transform().position(), Vec3(10, 0, 0)), 0.2f);
   Frames(600);
   EXPECT_LT(Flat(agent.transform().position(), Vec3(-10, 0, 10)), 0.2f);  // destination kept
+}
+
+TEST_F(NavigationTest, AgentEnabledDuringASceneLoadWaitsForTheNewScenesMesh) {
+  Ground(false);  // the old scene, around the origin
+  ASSERT_TRUE(nav().Rebuild());
+  NavMeshAgent* agent = nullptr;
+  world().sceneCheck = [](const std::string&) { return true; };
+  world().sceneBuilder = [&](World& w, const std::string&) {
+    Entity& far = w.CreateEntity("Ground");
+    far.transform().SetPosition(Vec3(100, 0, 0));
+    far.AddComponent<NavWalkable>().size = Vec3(40, 0, 40);
+    agent = &Agent(Vec3(100, 0, 5));  // enabled while the old mesh would still be there
+    return true;
+  };
+  ASSERT_TRUE(world().LoadSceneNow("Far"));
+  ASSERT_NE(agent, nullptr);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_EQ(nav().CrowdAgentCount(), 1);
+  EXPECT_FALSE(log().Contains("is not near the mesh"));
+  EXPECT_LT(Flat(agent->transform().position(), Vec3(100, 0, 5)), 0.05f);
 }
 
 TEST_F(NavigationTest, SceneWithAgentsButNoGroundIsAnErrorAndAgentsStayIdle) {

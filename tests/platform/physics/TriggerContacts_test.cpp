@@ -123,11 +123,16 @@ TEST_P(ContactEndTest, OtherSideHearsTheEndWhenOneSideLeaves) {
   ASSERT_THAT(Take(), UnorderedElementsAre("Target+Projectile", "Projectile+Target"));
   switch (GetParam()) {
     case Leave::DisableCollider:
-      shot.SetEnabled(false);  // at once, before any physics step; the entity's components still run
+      shot.SetEnabled(false);
+      EXPECT_THAT(Take(), IsEmpty());  // not inside the caller: at the next physics step
+      Frames(2);
+      // The entity's other components still run, so both hear it.
       EXPECT_THAT(Take(), UnorderedElementsAre("Target-Projectile", "Projectile-Target"));
       break;
     case Leave::DeactivateEntity:
       projectile.SetActive(false);
+      EXPECT_THAT(Take(), IsEmpty());
+      Frames(2);
       EXPECT_THAT(Take(), ElementsAre("Target-Projectile"));
       break;
     case Leave::DestroyEntity:
@@ -151,12 +156,40 @@ TEST_F(PhysicsTest, ReenabledColliderBeginsAgain) {
   SphereCollider& shot = Ball(Make("Projectile", Vec3(0.3f, 0, 0)), 0.5f, true, true);
   Frames(2);
   shot.SetEnabled(false);
+  Frames(2);
   Take();
   Frames(2);
   EXPECT_THAT(Take(), IsEmpty());
   shot.SetEnabled(true);
   Frames(2);
   EXPECT_THAT(Take(), UnorderedElementsAre("Target+Projectile", "Projectile+Target"));
+}
+
+TEST_F(PhysicsTest, SwitchedOffAndOnBetweenTwoStepsIsNotHeard) {
+  Ball(Make("Target", Vec3(0, 0, 0)), 0.5f, false, false);
+  Entity& projectile = Make("Projectile", Vec3(0.3f, 0, 0));
+  SphereCollider& shot = Ball(projectile, 0.5f, true, true);
+  Frames(2);
+  Take();
+  shot.SetEnabled(false);
+  shot.SetEnabled(true);
+  projectile.SetActive(false);
+  projectile.SetActive(true);
+  Frames(3);
+  EXPECT_THAT(Take(), IsEmpty());  // still touching at every step: no end, no second begin
+}
+
+TEST_F(PhysicsTest, ColliderMovedUnderABodyTakesThatBody) {
+  Entity& unit = Make("Unit", Vec3(0, 0, 0));
+  unit.AddComponent<Rigidbody>().useGravity = false;
+  Entity& hitbox = Make("Hitbox", Vec3(0, 0, 0));
+  Ball(hitbox, 0.5f, true, false);
+  Ball(Make("Other", Vec3(0.5f, 0, 0)), 0.5f, false, false);
+  Frames(3);
+  EXPECT_THAT(Take(), IsEmpty());  // overlapping, but no body on either side
+  hitbox.SetParent(&unit);
+  Frames(2);
+  EXPECT_THAT(Take(), UnorderedElementsAre("Hitbox+Other", "Unit+Other", "Other+Hitbox"));
 }
 
 // A hit that takes the projectile away inside the callback, as damage does.
@@ -181,9 +214,11 @@ TEST_F(PhysicsTest, CallbackThatDeactivatesTheOtherSideIsSafe) {
   EXPECT_EQ(consume.hits, 2);
   EXPECT_FALSE(a.activeSelf());
   EXPECT_FALSE(b.activeSelf());
-  // The two shots also began touching each other in that step, but were gone before they
-  // heard it: neither a begin nor an end of that pair reaches anyone.
-  EXPECT_THAT(Take(), UnorderedElementsAre("Target+ShotA", "Target-ShotA", "Target+ShotB", "Target-ShotB"));
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target+ShotA", "Target+ShotB"));
+  Frames(2);
+  // The two shots also began touching each other in that step, but were inactive before they
+  // heard it: neither the begin nor the end of that pair reaches anyone.
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target-ShotA", "Target-ShotB"));
   Frames(2);
   EXPECT_THAT(Take(), IsEmpty());
 }

@@ -37,6 +37,26 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
   EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+TEST_F(CameraTest, MainFollowsSceneOrderAsCamerasMoveAndGo) {
+  Camera& first = AddCamera("First", "MainCamera");
+  Camera& second = AddCamera("Second", "MainCamera");
+  Entity& rig = world().CreateEntity("Rig");
+  Camera& nested = world().CreateEntity("Nested", &rig).AddComponent<Camera>();
+  nested.entity().SetTag("MainCamera");
+  EXPECT_EQ(Camera::Main(), &first);
+  first.entity().SetParent(&rig);  // now after Second, and after Nested among Rig's children
+  EXPECT_EQ(Camera::Main(), &second);
+  second.entity().SetParent(&first.entity());
+  EXPECT_EQ(Camera::Main(), &nested);
+  world().Destroy(nested.entity());  // pending: no longer the main camera, even before it goes
+  EXPECT_EQ(Camera::Main(), &first);
+  world().Destroy(rig);
+  Frames(1);
+  EXPECT_EQ(Camera::Main(), nullptr);
+  Camera& late = AddCamera("Late", "MainCamera");
+  EXPECT_EQ(Camera::Main(), &late);
+}
+
 TEST_F(CameraTest, ConversionsAgreeWithTheCameraMathsOnTheCurrentScreen) {
   ASSERT_TRUE(engine_->Find<Screen>()->SetSize(1280, 720));
   Camera& cam = AddCamera("Cam", "MainCamera");

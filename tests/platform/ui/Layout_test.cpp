@@ -101,6 +101,25 @@ TEST_F(UITest, AnElementMovedByCodeKeepsItsNewPlace) {
   EXPECT_EQ(ui().ScreenRect(copy)->center(), Vec2(100, 200));
 }
 
+TEST_F(UITest, QueriesBetweenFramesSeeTheUiAsItIsNow) {
+  // After a frame the render step's layout answers queries until something changes.
+  Entity& canvas = MakeCanvas("Canvas");
+  Entity& panel = MakeElement(canvas, "Panel", Vec2(0.5f), Vec2(0, 0), Vec2(100, 100));
+  Frames(1);
+  EXPECT_EQ(ui().ScreenRect(panel)->center(), Vec2(540, 960));
+  SetScreen(540, 960);  // a new screen size
+  EXPECT_EQ(ui().ScreenRect(panel)->center(), Vec2(270, 480));
+  Entity& late = MakeElement(canvas, "Late", Vec2(0, 0), Vec2(0, 0), Vec2(10, 10));  // an element comes
+  EXPECT_EQ(ui().ScreenRect(late)->center(), Vec2(0, 0));
+  panel.SetActive(false);  // and goes
+  EXPECT_FALSE(ui().ScreenRect(panel));
+  late.GetComponent<RectTransform>()->anchoredPosition = Vec2(40, 20);  // a field: Layout() shows it
+  ui().Layout();
+  EXPECT_EQ(ui().ScreenRect(late)->center(), Vec2(20, 10));
+  Frames(1);
+  EXPECT_EQ(late.transform().position(), Vec3(20, 10, 0));
+}
+
 TEST_F(UITest, ScaledElementsShrinkAroundTheirPivotWithTheirChildren) {
   Entity& canvas = MakeCanvas("Canvas");
   Entity& button = MakeElement(canvas, "Button", Vec2(0.5f), Vec2(0, 0), Vec2(200, 100));

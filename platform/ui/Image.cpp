@@ -1,0 +1,35 @@
+#include "platform/ui/Image.h"
+
+#include "platform/core/Reflect.h"
+#include "platform/ui/UISystem.h"
+
+namespace mf {
+struct ImageFields {
+  static constexpr float Image::*Fill() { return &Image::fillAmount_; }
+};
+
+void Image::OnEnable() { UISystem::MarkChanged(); }
+
+void Image::OnDisable() { UISystem::MarkChanged(); }
+
+}  // namespace mf
+
+using mf::Image;
+
+static const bool kImageEnums = [] {
+  mf::EnumNames<mf::FillMethod>::names = {{"None", mf::FillMethod::None},
+                                          {"Horizontal", mf::FillMethod::Horizontal},
+                                          {"Vertical", mf::FillMethod::Vertical},
+                                          {"Radial", mf::FillMethod::Radial}};
+  return true;
+}();
+
+MF_TYPE(Image, mf::Component) {
+  t.Field("color", &Image::color);
+  t.Field("fillMethod", &Image::fillMethod);
+  t.Field("sprite", &Image::sprite);
+  t.Field("raycastTarget", &Image::raycastTarget);
+  t.Field("fillAmount", mf::ImageFields::Fill())
+      .Check("fillAmount", "a fill amount within [0, 1]",
+             [](const Image& i) { return i.fillAmount() >= 0 && i.fillAmount() <= 1; });
+}
