@@ -80,8 +80,12 @@ void World::Invoke(Component& c, void (Component::*fn)(), const char* what) {
   try {
     (c.*fn)();
   } catch (const std::exception& e) {
-    log_.Error(std::string(what) + " of " + c.type().name + " on '" + c.entity().Path() + "' failed: " + e.what());
+    LogFailure(c, what, e);
   }
+}
+
+void World::LogFailure(Component& c, const char* what, const std::exception& e) {
+  log_.Error(std::string(what) + " of " + c.type().name + " on '" + c.entity().Path() + "' failed: " + e.what());
 }
 
 void World::ActivateComponent(Component& c) {
@@ -238,7 +242,12 @@ void World::RunPhase(std::vector<Component*>& list, void (Component::*fn)(), con
   const size_t n = list.size();  // components added during the phase wait for their Start
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c && c->runnable_) Invoke(*c, fn, what);
+    if (!c || !c->runnable_) continue;
+    try {  // inline, not through Invoke: this loop is the per-frame hot path
+      (c->*fn)();
+    } catch (const std::exception& e) {
+      LogFailure(*c, what, e);
+    }
   }
 }
 

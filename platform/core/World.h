@@ -4,6 +4,7 @@
 // destruction; render; routines waiting for the end of the frame; a requested scene load.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,6 +93,7 @@ class World {
   void ActivateComponent(Component& c);    // Awake if needed, OnEnable if enabled
   void DeactivateComponent(Component& c);  // OnDisable if it ran OnEnable
   void Invoke(Component& c, void (Component::*fn)(), const char* what);
+  void LogFailure(Component& c, const char* what, const std::exception& e);
   void StopRoutinesOf(Entity& e);          // an entity left the active hierarchy
   void AddRoot(Entity* e);
   void RemoveRoot(Entity* e);
