@@ -25,8 +25,14 @@ class ValueContext final : public LoadContext {
                      const std::string&) override {
     failed = true;
   }
-  Entity* Template(const std::string&) override { return nullptr; }
-  Object* Asset(const std::string&) override { return nullptr; }
+  Entity* Template(const std::string&, const std::string&) override {
+    failed = true;
+    return nullptr;
+  }
+  Object* Asset(const std::string&, const std::string&) override {
+    failed = true;
+    return nullptr;
+  }
   bool failed = false;
 };
 

@@ -18,6 +18,12 @@ class Transform {
   void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
   void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
   void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  /// Takes `other`'s local values exactly, as copies do (normalising again would drift).
+  void CopyLocalFrom(const Transform& other) {
+    localPosition_ = other.localPosition_;
+    localRotation_ = other.localRotation_;
+    localScale_ = other.localScale_;
+  }
 
   /// World-space values (world units).
   [[nodiscard]] Vec3 position() const;
