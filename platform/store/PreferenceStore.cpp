@@ -53,6 +53,7 @@ struct PreferenceStore::Impl {
   double now = 0.0;             // seconds, last Tick
   double lastCommit = 0.0;      // seconds, Tick clock
   int failures = 0;             // commits failed in a row
+  StoreMode mode = StoreMode::Memory;
 
   const Entry* Find(std::string_view key) const {
     auto it = table.find(key);
@@ -153,6 +154,7 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
   Close();
   Impl& m = *impl_;
   m.file = file;
+  m.mode = StoreMode::Memory;
   auto load = [&](std::string_view key, const StoredValue& v) { m.Load(key, v); };
   auto reset = [&] {
     m.table.clear();
@@ -174,6 +176,12 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
       report = m.db.Open(file, load);
     }
   }
+  if (report.result == StoreDatabase::OpenResult::ReadOnly) {
+    m.mode = StoreMode::ReadOnly;
+    m.log.Warning("preference store: " + file.string() + " cannot be written (read-only); the saved progress (" +
+                  std::to_string(m.live) + " keys) is loaded, but progress will not be saved");
+    return false;
+  }
   if (report.result != StoreDatabase::OpenResult::Opened) {
     reset();
     m.log.Error("preference store: cannot use " + file.string() + " (" + report.reason +
@@ -181,6 +189,7 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
     return false;
   }
   m.writer = std::make_unique<StoreWriter>(m.db);
+  m.mode = StoreMode::File;
   m.log.Info("preference store: opened " + file.string() + " (" + std::to_string(m.live) +
              " keys)");
   return true;
@@ -194,9 +203,12 @@ void PreferenceStore::Close() {
                 " changes could not be saved to " + m.file.string() + " before closing");
   m.writer.reset();
   m.db.Close();
+  m.mode = StoreMode::Memory;
 }
 
 bool PreferenceStore::IsPersistent() const { return impl_->db.IsOpen(); }
+
+StoreMode PreferenceStore::Mode() const { return impl_->mode; }
 
 const std::filesystem::path& PreferenceStore::File() const { return impl_->file; }
 

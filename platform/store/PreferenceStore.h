@@ -3,7 +3,8 @@
 // thread; changed keys are written to an SQLite file in one transaction at most every 0.25 s
 // of real time (Tick) and whenever the engine asks (Commit: scene load, pause, quit). A
 // killed process loses at most the changes since the last commit. A file that is not a
-// valid store is moved aside, kept, and replaced by a fresh one.
+// valid store is moved aside, kept, and replaced by a fresh one; a valid store that cannot be
+// written (a read-only folder) is read and left untouched.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,13 @@
 
 namespace mf {
 
+/// Where the store's changes go.
+enum class StoreMode {
+  File,      // committed to the store file
+  ReadOnly,  // the file's values were read, but it cannot be written: nothing is saved
+  Memory,    // no file could be used: nothing was read and nothing is saved
+};
+
 class PreferenceStore {
  public:
   /// Minimum real time between two commits made by Tick, in seconds.
@@ -33,12 +41,16 @@ class PreferenceStore {
 
   /// Opens or creates the store file (parent folders too) and loads every key, replacing the
   /// in-memory table. A broken file is moved to `<file>.broken-<YYYYmmdd-HHMMSS>` and a fresh
-  /// store made. False only when no file store could be made: the store then works in memory.
+  /// store made. A valid file that cannot be written is loaded read-only (one warning says
+  /// progress will not be saved). False unless the mode is File afterwards: the store then
+  /// works in memory.
   bool Open(const std::filesystem::path& file);
   /// Commits pending changes and closes the file; the in-memory table stays readable.
   void Close();
   /// True while a store file backs the table.
   [[nodiscard]] bool IsPersistent() const;
+  /// Where changes go since the last Open (Memory before any).
+  [[nodiscard]] StoreMode Mode() const;
   /// The file given to the last Open (empty before).
   [[nodiscard]] const std::filesystem::path& File() const;
 
