@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@ struct Descriptor {
   int fd;
   std::string target;  // what /proc shows: a path, "socket:[N]", "pipe:[N]", "anon_inode:..."
   bool closeOnExec;
+  int domain;  // AF_INET, AF_UNIX, ... for a socket; -1 for anything else
 };
 
 inline std::vector<Descriptor> OpenDescriptors() {
@@ -29,7 +31,10 @@ inline std::vector<Descriptor> OpenDescriptors() {
     char buf[4096];
     const ssize_t n = readlink(("/proc/self/fd/" + std::string(e->d_name)).c_str(), buf, sizeof buf - 1);
     const int flags = fcntl(fd, F_GETFD);
-    out.push_back({fd, n > 0 ? std::string(buf, size_t(n)) : "?", flags >= 0 && (flags & FD_CLOEXEC)});
+    int domain = -1;
+    socklen_t len = sizeof domain;
+    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &len) != 0) domain = -1;
+    out.push_back({fd, n > 0 ? std::string(buf, size_t(n)) : "?", flags >= 0 && (flags & FD_CLOEXEC), domain});
   }
   closedir(dir);
   return out;
