@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/app/DriverProcess.h"
 #include "tests/app/window/PngTestFile.h"
@@ -56,6 +57,49 @@ TEST(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
       differing += !same(png.At(x, png.height - 1 - y), background);
   EXPECT_GT(differing, 20) << "the gold counter's region looks like the background";
   if (const char* keep = std::getenv("MF_SCREENSHOT_DIR")) std::filesystem::copy_file(file, std::filesystem::path(keep) / "level001.png", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove_all(dir);
+}
+
+// A level whose data is broken leaves the player with a message over the scene that stayed,
+// not a silent screen.
+TEST(WindowDrive, ABrokenLevelIsToldInTheWindow) {
+#ifndef MF_HAS_WINDOW
+  GTEST_SKIP() << "this build has no window front end";
+#endif
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs one under Xvfb)";
+  char tmpl[] = "/tmp/mf-window-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  std::filesystem::copy(std::string(MF_SOURCE_DIR) + "/assets", dir / "assets", std::filesystem::copy_options::recursive);
+  std::ofstream(dir / "assets" / "scenes" / "Level001.json", std::ios::trunc) << "{\"entities\": [";
+  const std::string file = (dir / "broken.png").string();
+  {
+    DriverProcess driver({"drive", "--window", "--assets", (dir / "assets").string(), "--data-dir",
+                          (dir / "data").string(), "--seed", "3"});
+    ASSERT_TRUE(driver.running());
+    json frames = driver.Ask(json{{"op", "frames"}, {"n", 3}});
+    ASSERT_EQ(frames.value("ok", false), true) << frames.dump();
+    EXPECT_EQ(frames["scene"], "Boot");
+    ASSERT_EQ(driver.Ask(json{{"op", "screenshot"}, {"file", file}}).value("ok", false), true);
+    EXPECT_EQ(driver.Finish(), 0);
+  }
+  gfx::test::PngImage png = gfx::test::DecodePng(gfx::test::ReadFile(file));
+  ASSERT_TRUE(png.problem.empty()) << png.problem;
+  // The notice is a dark band across the top with light text on it; below it, the sky.
+  int dark = 0, light = 0, total = 0;
+  for (int y = 2; y < png.height * 8 / 100; y += 2)
+    for (int x = 0; x < png.width; x += 3, ++total) {
+      const uint8_t* p = png.At(x, y);
+      const int sum = p[0] + p[1] + p[2];
+      dark += sum < 150;
+      light += sum > 500;
+    }
+  EXPECT_GT(dark, total / 2) << "no dark band at the top";
+  EXPECT_GT(light, 20) << "no text on the band";
+  const uint8_t* sky = png.At(png.width / 2, png.height / 2);
+  EXPECT_GT(sky[0] + sky[1] + sky[2], 300) << "the band covers the whole window";
+  if (const char* keep = std::getenv("MF_SCREENSHOT_DIR"))
+    std::filesystem::copy_file(file, std::filesystem::path(keep) / "broken-level.png",
+                               std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
 }
 
