@@ -29,6 +29,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     ++dropped_;
   }
   lines_.push_back({level, std::string(text)});
+  ++written_[int(level)];
   if (echo_) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
   if (file_) WriteToFile(level, text);
 }

@@ -49,6 +49,8 @@ class Log {
   [[nodiscard]] uint64_t FirstIndex() const { return dropped_; }
   /// Running index the next line will get: every line ever written counts.
   [[nodiscard]] uint64_t NextIndex() const { return dropped_ + lines_.size(); }
+  /// Lines of `level` written since the log was made, dropped ones included.
+  [[nodiscard]] uint64_t Written(LogLevel level) const { return written_[int(level)]; }
   /// Number of kept lines whose text equals `text` exactly.
   [[nodiscard]] size_t Count(std::string_view text) const;
   /// True if some kept line contains `fragment`.
@@ -65,6 +67,7 @@ class Log {
   std::deque<LogLine> lines_;
   size_t tailLines_;
   uint64_t dropped_ = 0;
+  uint64_t written_[3] = {0, 0, 0};  // by level
   std::filesystem::path path_;
   std::FILE* file_ = nullptr;
   uint64_t fileBytes_ = 0;

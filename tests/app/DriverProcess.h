@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,12 @@ inline std::pair<int, std::string> RunProgram(const std::string& args, const std
   while (p && std::fgets(buf, sizeof buf, p)) out += buf;
   const int status = p ? pclose(p) : -1;
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+/// The game's designer data copied to `to`, with Level001 cut off in the middle.
+inline void CopyAssetsBreakingLevel001(const std::filesystem::path& to) {
+  std::filesystem::copy(std::string(MF_SOURCE_DIR) + "/assets", to, std::filesystem::copy_options::recursive);
+  std::ofstream(to / "scenes" / "Level001.json", std::ios::trunc) << "{\"entities\": [";
 }
 
 class DriverProcess {

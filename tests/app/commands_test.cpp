@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/app/DriverProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace mf::test {
 namespace {
@@ -37,8 +38,8 @@ TEST(CheckCommand, ListsEveryErrorWithFileAndPathAndFails) {
 }
 
 TEST(CheckCommand, APathWithoutDesignerDataSaysSoAndFails) {
-  char tmpl[] = "/tmp/mf-check-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
+  TempDir tmp;
+  const std::filesystem::path dir = tmp.Path();
   std::filesystem::create_directories(dir / "empty");
   std::ofstream(dir / "Level001.json") << R"({"entities": []})";
   const struct {
@@ -55,7 +56,7 @@ TEST(CheckCommand, APathWithoutDesignerDataSaysSoAndFails) {
     EXPECT_NE(out.find(c.says), std::string::npos) << c.path << ": " << out;
     EXPECT_EQ(out.find("valid"), std::string::npos) << c.path << ": " << out;
   }
-  std::filesystem::remove_all(dir);
+
 }
 
 TEST(SimCommand, RunsTheGameHeadlessAndSumsUpInOneLine) {
@@ -76,16 +77,15 @@ TEST(SimCommand, RunsTheGameHeadlessAndSumsUpInOneLine) {
 }
 
 TEST(SimCommand, FailsWhenALevelCannotBeLoaded) {
-  char tmpl[] = "/tmp/mf-sim-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  std::filesystem::copy(std::string(MF_SOURCE_DIR) + "/assets", dir / "assets", std::filesystem::copy_options::recursive);
-  std::ofstream(dir / "assets" / "scenes" / "Level001.json", std::ios::trunc) << "{\"entities\": [";
+  TempDir tmp;
+  const std::filesystem::path dir = tmp.Path();
+  CopyAssetsBreakingLevel001(dir / "assets");
   auto [status, out] = RunProgram("sim --frames 5 --assets " + (dir / "assets").string() + " --data-dir " +
                                   (dir / "data").string());
   EXPECT_NE(status, 0) << out;
   EXPECT_NE(out.find("failed_loads=1"), std::string::npos) << out;
   EXPECT_NE(out.find("\"Level001\" failed to load"), std::string::npos) << out;
-  std::filesystem::remove_all(dir);
+
 }
 
 TEST(SimCommand, FrameCountsReadAsAPersonWouldWriteThem) {
@@ -115,8 +115,8 @@ namespace {
 // Data folders whose status cannot be read (root passes any permission check, so each of
 // these fails for root too): the game starts at once, plays, and keeps progress in memory.
 TEST(SimCommand, StartsOnADataFolderThatCannotBeChecked) {
-  char tmpl[] = "/tmp/mf-datadir-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
+  TempDir tmp;
+  const std::filesystem::path dir = tmp.Path();
   std::ofstream(dir / "plain") << "x";
   std::filesystem::create_symlink(dir / "loop", dir / "loop");
   std::filesystem::path deep = dir;
@@ -135,7 +135,7 @@ TEST(SimCommand, StartsOnADataFolderThatCannotBeChecked) {
     EXPECT_NE(out.find("keeping preferences in memory only"), std::string::npos) << c.name << ": " << out;
     EXPECT_NE(out.find("sim: scene=Level001 frames=30"), std::string::npos) << c.name << ": " << out;
   }
-  std::filesystem::remove_all(dir);
+
 }
 
 }  // namespace

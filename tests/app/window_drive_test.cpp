@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "tests/app/DriverProcess.h"
 #include "tests/app/window/PngTestFile.h"
@@ -14,13 +13,24 @@ namespace {
 
 using nlohmann::json;
 
-TEST(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
+// The window needs a build with it and a display; each test gets a temp folder.
+class WindowDrive : public ::testing::Test {
+ protected:
+  void SetUp() override {
 #ifndef MF_HAS_WINDOW
-  GTEST_SKIP() << "this build has no window front end";
+    GTEST_SKIP() << "this build has no window front end";
 #endif
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs one under Xvfb)";
-  char tmpl[] = "/tmp/mf-window-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs one under Xvfb)";
+    char tmpl[] = "/tmp/mf-window-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
   DriverProcess driver({"drive", "--window", "--data-dir", dir.string(), "--seed", "3"});
   ASSERT_TRUE(driver.running());
   json frames = driver.Ask(json{{"op", "frames"}, {"n", 5}});
@@ -57,20 +67,12 @@ TEST(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
       differing += !same(png.At(x, png.height - 1 - y), background);
   EXPECT_GT(differing, 20) << "the gold counter's region looks like the background";
   if (const char* keep = std::getenv("MF_SCREENSHOT_DIR")) std::filesystem::copy_file(file, std::filesystem::path(keep) / "level001.png", std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::remove_all(dir);
 }
 
 // A level whose data is broken leaves the player with a message over the scene that stayed,
 // not a silent screen.
-TEST(WindowDrive, ABrokenLevelIsToldInTheWindow) {
-#ifndef MF_HAS_WINDOW
-  GTEST_SKIP() << "this build has no window front end";
-#endif
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs one under Xvfb)";
-  char tmpl[] = "/tmp/mf-window-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  std::filesystem::copy(std::string(MF_SOURCE_DIR) + "/assets", dir / "assets", std::filesystem::copy_options::recursive);
-  std::ofstream(dir / "assets" / "scenes" / "Level001.json", std::ios::trunc) << "{\"entities\": [";
+TEST_F(WindowDrive, ABrokenLevelIsToldInTheWindow) {
+  CopyAssetsBreakingLevel001(dir / "assets");
   const std::string file = (dir / "broken.png").string();
   {
     DriverProcess driver({"drive", "--window", "--assets", (dir / "assets").string(), "--data-dir",
@@ -100,7 +102,6 @@ TEST(WindowDrive, ABrokenLevelIsToldInTheWindow) {
   if (const char* keep = std::getenv("MF_SCREENSHOT_DIR"))
     std::filesystem::copy_file(file, std::filesystem::path(keep) / "broken-level.png",
                                std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -24,13 +24,17 @@ TEST(LogTail, KeepsTheNewestLinesUnderRunningIndices) {
   EXPECT_EQ(log.FirstIndex(), 2u);
   EXPECT_EQ(log.NextIndex(), 5u);
   EXPECT_FALSE(log.Contains("line 1"));
+  log.Error("bad");
+  log.Error("worse");
+  EXPECT_EQ(log.Written(LogLevel::Error), 2u);
+  EXPECT_EQ(log.Written(LogLevel::Info), 5u);  // dropped ones count
 
   // Clearing forgets the lines, never the count: a reader's cursor stays valid.
   log.Clear();
   EXPECT_TRUE(log.Lines().empty());
-  EXPECT_EQ(log.FirstIndex(), 5u);
+  EXPECT_EQ(log.FirstIndex(), 7u);
   log.Warning("after");
-  EXPECT_EQ(log.NextIndex(), 6u);
+  EXPECT_EQ(log.NextIndex(), 8u);
   EXPECT_EQ(log.Lines().front().text, "after");
 }
 
