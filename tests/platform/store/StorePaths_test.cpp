@@ -64,6 +64,8 @@ const std::vector<UnstatableCase>& UnstatableCases() {
   return cases;
 }
 
+void PrintTo(const UnstatableCase& c, std::ostream* os) { *os << c.name; }
+
 class UnstatablePath : public ::testing::TestWithParam<UnstatableCase> {};
 
 TEST_P(UnstatablePath, FallsBackToMemoryAtOnceWithAMessage) {
@@ -220,6 +222,8 @@ struct ReadOnlyCase {
   mode_t folderMode;
   mode_t fileMode;
 };
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadOnlyStore : public ::testing::TestWithParam<ReadOnlyCase> {};
 
