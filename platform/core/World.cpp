@@ -138,6 +138,7 @@ bool World::LoadSceneNow(const std::string& name) {
   }
   if (sceneCheck && !sceneCheck(name)) {
     log_.Error("Scene \"" + name + "\" cannot be loaded: the current scene stays");
+    onSceneLoadFailed.Raise(name);
     return false;
   }
   for (EngineSystem* s : systems_) s->BeforeSceneLoad();
@@ -149,6 +150,7 @@ bool World::LoadSceneNow(const std::string& name) {
   const bool ok = sceneBuilder(*this, name);
   if (ok) sceneName_ = name;
   for (EngineSystem* s : systems_) s->AfterSceneLoad();
+  if (!ok) onSceneLoadFailed.Raise(name);
   return ok;
 }
 

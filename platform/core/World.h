@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Event.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
 
@@ -62,6 +63,9 @@ class World {
   std::function<bool(const std::string&)> sceneCheck;
   /// Called at every scene load (the engine commits the store here).
   std::function<void()> onSceneLoad;
+  /// Raised with the scene's name when a load is refused or fails (the front ends tell the
+  /// player; `sim` fails).
+  Event<const std::string&> onSceneLoadFailed;
   /// Builds a scene now (outside the frame loop: start-up, tests).
   bool LoadSceneNow(const std::string& name);
 
