@@ -49,6 +49,8 @@ struct TestLevel {
 
 class GameTest : public ::testing::Test {
  protected:
+  static constexpr uint64_t kSeed = 11;  // every engine of these tests
+
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "mf-game-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -68,7 +70,7 @@ class GameTest : public ::testing::Test {
     EngineConfig cfg;
     cfg.dataDir = dir_ / "data";
     cfg.assetsDir = assets.empty() ? dir_ / "assets" : assets;
-    cfg.seed = 11;
+    cfg.seed = kSeed;
     cfg.testBuild = testBuild;
     engine_ = std::make_unique<Engine>(cfg);
   }

@@ -4,6 +4,7 @@
 #include "game/state/SaveManager.h"
 #include "kit/AnalyticsRecorder.h"
 #include "kit/RewardedAds.h"
+#include "platform/core/Reflect.h"
 #include "tests/game/GameFixture.h"
 
 namespace mf::test {
@@ -64,6 +65,8 @@ TEST_F(CurrencyTest, CountersShowTheStoreOnTheirFirstFrame) {
   EXPECT_EQ(t.diamonds->textDisplay->text, "1500");
 }
 
+}  // namespace
+
 class ScriptedAds : public RewardedAds {
  public:
   void ShowRewarded(std::function<void(bool)> done) override { done(pays); }
@@ -78,6 +81,16 @@ class CustomEvents : public AnalyticsRecorder {
   std::vector<std::pair<int, int>> events;
 };
 
+}  // namespace mf::test
+
+using mf::test::CustomEvents;
+using mf::test::ScriptedAds;
+MF_TYPE(ScriptedAds, mf::RewardedAds) {}
+MF_TYPE(CustomEvents, mf::AnalyticsRecorder) {}
+
+namespace mf::test {
+namespace {
+
 class RewardPanelTest : public CurrencyTest {
  protected:
   void SetUp() override {
@@ -85,20 +98,13 @@ class RewardPanelTest : public CurrencyTest {
     SaveManager::SetDiamondsToGive(7);
     SaveManager::SetCurrentDiamonds(10);
     t = Level();
-    VelmManager::instance->SetRewardedAds(&ads);
-    VelmManager::instance->SetAnalytics(&analytics);
+    ads = &VelmManager::instance->entity().AddComponent<ScriptedAds>();
+    analytics = &VelmManager::instance->entity().AddComponent<CustomEvents>();
     Frames(1);
   }
-  void TearDown() override {
-    if (VelmManager::instance) {
-      VelmManager::instance->SetRewardedAds(nullptr);
-      VelmManager::instance->SetAnalytics(nullptr);
-    }
-    CurrencyTest::TearDown();
-  }
   TestLevel t;
-  ScriptedAds ads;
-  CustomEvents analytics;
+  ScriptedAds* ads = nullptr;
+  CustomEvents* analytics = nullptr;
 };
 
 TEST_F(RewardPanelTest, PendingRewardOpensThePanelWithTheGameFrozen) {
@@ -114,7 +120,7 @@ TEST_F(RewardPanelTest, PlainClaimAddsTheRewardOnce) {
   EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
   EXPECT_FALSE(t.rewardContent->activeSelf());
   EXPECT_FLOAT_EQ(time().timeScale, 0.0f);  // the base-upgrade panel unfreezes on close
-  EXPECT_TRUE(analytics.events.empty());
+  EXPECT_TRUE(analytics->events.empty());
 }
 
 TEST_F(RewardPanelTest, WatchedVideoDoublesTheRewardAndSendsEventSix) {
@@ -122,18 +128,19 @@ TEST_F(RewardPanelTest, WatchedVideoDoublesTheRewardAndSendsEventSix) {
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 24);
   EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
   EXPECT_FALSE(t.rewardContent->activeSelf());
-  EXPECT_EQ(analytics.events, (std::vector<std::pair<int, int>>{{6, 1}}));
+  EXPECT_EQ(analytics->events, (std::vector<std::pair<int, int>>{{6, 1}}));
 }
 
 TEST_F(RewardPanelTest, VideoClosedEarlyOrMissingChangesNothing) {
-  ads.pays = false;
+  ads->pays = false;
   t.reward->RVClaim();
-  VelmManager::instance->SetRewardedAds(nullptr);  // no ad service: "no video"
+  world().Destroy(*ads);  // no ad service: "no video"
+  Frames(1);
   t.reward->RVClaim();
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 10);
   EXPECT_EQ(SaveManager::DiamondsToGive(), 7);
   EXPECT_TRUE(t.rewardContent->activeSelf());
-  EXPECT_TRUE(analytics.events.empty());
+  EXPECT_TRUE(analytics->events.empty());
 }
 
 TEST_F(CurrencyTest, NoPendingRewardKeepsThePanelHidden) {
