@@ -25,6 +25,18 @@ void DiamondsCanvas::TakeDiamonds(int amount) {
   UpdateDisplay();
 }
 
+namespace {
+// The development command adds through the level's live diamond panel.
+const bool kCommandRoute = [] {
+  SaveManager::addDiamondsThroughPanel = [](int amount) {
+    if (!DiamondsCanvas::instance) return false;
+    DiamondsCanvas::instance->AddDiamonds(amount);
+    return true;
+  };
+  return true;
+}();
+}  // namespace
+
 }  // namespace mf
 
 using mf::DiamondsCanvas;

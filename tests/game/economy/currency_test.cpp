@@ -1,6 +1,8 @@
 // Gold and diamond panels and the level reward panel.
 #include <gtest/gtest.h>
 
+#include "game/economy/GoldCanvas.h"
+#include "game/state/LevelProgressCanvas.h"
 #include "game/state/SaveManager.h"
 #include "kit/AnalyticsRecorder.h"
 #include "kit/RewardedAds.h"
@@ -30,6 +32,29 @@ TEST_F(CurrencyTest, AddGoldFeedsTheStageProgressAndRaisesOneEvent) {
   EXPECT_EQ(t.gold->textDisplay->text, "1.5k");
   EXPECT_EQ(SaveManager::CurrentStageProgress(), 540);
   EXPECT_EQ(changes, 1);
+}
+
+// The stage bar hears the gold panel whichever of the two a scene wakes first, and a level
+// that is gone leaves no listener behind.
+TEST_F(CurrencyTest, TheStageBarHearsEveryGoldGainWhateverTheWakeOrder) {
+  SaveManager::SetGoldResetDone(1);
+  for (bool goldFirst : {true, false, true}) {
+    SCOPED_TRACE(goldFirst);
+    world().Clear();
+    SaveManager::SetCurrentStageProgress(0);
+    world().BeginBuild();
+    Entity& goldRoot = world().CreateEntity("Gold");
+    auto& gold = goldRoot.AddComponent<GoldCanvas>();
+    Entity& barRoot = world().CreateEntity("Stage");
+    auto& bar = barRoot.AddComponent<LevelProgressCanvas>();
+    bar.progressRequiredAmount = 100000;
+    bar.multiplier = &List({1.0f});
+    bar.upgradeCostObj = &Costs();
+    world().EndBuild(goldFirst ? std::vector<Entity*>{&goldRoot, &barRoot} : std::vector<Entity*>{&barRoot, &goldRoot});
+    gold.AddGold(300);
+    EXPECT_EQ(SaveManager::CurrentStageProgress(), 300);
+    EXPECT_EQ(GoldCanvas::onGoldAdded.Count(), 1u);
+  }
 }
 
 TEST_F(CurrencyTest, SpendingNeverGoesNegativeNorReducesProgress) {
