@@ -4,40 +4,66 @@
 
 namespace mf {
 
-Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Mat4(1.0f), localScale_);
-  if (const Entity* p = owner_.parent()) return p->transform().localToWorld() * m;
-  return m;
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkStale();
 }
 
-Vec3 Transform::position() const {
-  if (const Entity* p = owner_.parent()) return p->transform().TransformPoint(localPosition_);
-  return localPosition_;
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkStale();
 }
 
-Quat Transform::rotation() const {
-  if (const Entity* p = owner_.parent()) return p->transform().rotation() * localRotation_;
-  return localRotation_;
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkStale();
 }
 
-Vec3 Transform::lossyScale() const {
-  if (const Entity* p = owner_.parent()) return p->transform().lossyScale() * localScale_;
-  return localScale_;
+void Transform::MarkStale() {
+  if (stale_) return;
+  stale_ = true;
+  inverseStale_ = true;
+  for (Entity* child : owner_.children()) child->transform().MarkStale();
+}
+
+void Transform::Rebuild() const {
+  const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.0f), localScale_);
+  if (const Entity* p = owner_.parent()) {
+    const WorldPose& up = p->transform().World();
+    world_.matrix = up.matrix * local;
+    world_.rotation = up.rotation * localRotation_;
+    world_.lossyScale = up.lossyScale * localScale_;
+  } else {
+    world_.matrix = local;
+    world_.rotation = localRotation_;
+    world_.lossyScale = localScale_;
+  }
+  stale_ = false;
+  inverseStale_ = true;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  const Mat4& m = World().matrix;
+  if (inverseStale_) {
+    inverse_ = glm::inverse(m);
+    inverseStale_ = false;
+  }
+  return Vec3(inverse_ * Vec4(world, 1.0f));
 }
 
 void Transform::SetPosition(const Vec3& world) {
   if (const Entity* p = owner_.parent())
-    localPosition_ = p->transform().InverseTransformPoint(world);
+    SetLocalPosition(p->transform().InverseTransformPoint(world));
   else
-    localPosition_ = world;
+    SetLocalPosition(world);
 }
 
 void Transform::SetRotation(const Quat& world) {
   if (const Entity* p = owner_.parent())
-    localRotation_ = glm::normalize(glm::inverse(p->transform().rotation()) * world);
+    SetLocalRotation(glm::inverse(p->transform().rotation()) * world);
   else
-    localRotation_ = glm::normalize(world);
+    SetLocalRotation(world);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -48,14 +74,6 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
   const Vec3 d = target - position();
   if (glm::length(d) > 1e-6f) SetRotation(LookRotation(d, worldUp));
-}
-
-Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Vec3(localToWorld() * Vec4(local, 1.0f));
-}
-
-Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
 }
 
 }  // namespace mf
