@@ -20,31 +20,36 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 void Transform::MarkStale() {
-  if (stale_) return;
-  stale_ = true;
-  inverseStale_ = true;
-  for (Entity* child : owner_.children()) child->transform().MarkStale();
+  const bool below = !matrixStale_;
+  poseStale_ = matrixStale_ = inverseStale_ = true;
+  if (below)
+    for (Entity* child : owner_.children()) child->transform().MarkStale();
 }
 
-void Transform::Rebuild() const {
+void Transform::RebuildPose() const {
+  if (const Entity* p = owner_.parent()) {
+    const Transform& up = p->transform();
+    const WorldPose& u = up.Pose();
+    pose_.position = Vec3(up.Matrix() * Vec4(localPosition_, 1.0f));
+    pose_.rotation = u.rotation * localRotation_;
+    pose_.lossyScale = u.lossyScale * localScale_;
+  } else {
+    pose_ = {localPosition_, localRotation_, localScale_};
+  }
+  poseStale_ = false;
+}
+
+void Transform::RebuildMatrix() const {
   const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                      glm::scale(Mat4(1.0f), localScale_);
-  if (const Entity* p = owner_.parent()) {
-    const WorldPose& up = p->transform().World();
-    world_.matrix = up.matrix * local;
-    world_.rotation = up.rotation * localRotation_;
-    world_.lossyScale = up.lossyScale * localScale_;
-  } else {
-    world_.matrix = local;
-    world_.rotation = localRotation_;
-    world_.lossyScale = localScale_;
-  }
-  stale_ = false;
+  const Entity* p = owner_.parent();
+  matrix_ = p ? p->transform().Matrix() * local : local;
+  matrixStale_ = false;
   inverseStale_ = true;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  const Mat4& m = World().matrix;
+  const Mat4& m = Matrix();
   if (inverseStale_) {
     inverse_ = glm::inverse(m);
     inverseStale_ = false;

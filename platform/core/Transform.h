@@ -23,9 +23,9 @@ class Transform {
   void SetLocalScale(const Vec3& s);
 
   /// World-space values (world units).
-  [[nodiscard]] Vec3 position() const { return Vec3(World().matrix[3]); }
-  [[nodiscard]] Quat rotation() const { return World().rotation; }
-  [[nodiscard]] Vec3 lossyScale() const { return World().lossyScale; }
+  [[nodiscard]] Vec3 position() const { return Pose().position; }
+  [[nodiscard]] Quat rotation() const { return Pose().rotation; }
+  [[nodiscard]] Vec3 lossyScale() const { return Pose().lossyScale; }
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
@@ -40,8 +40,8 @@ class Transform {
 
   /// Local-to-world matrix and the conversions of points. The reference is transient:
   /// the next change of this transform or a parent rewrites it.
-  [[nodiscard]] const Mat4& localToWorld() const { return World().matrix; }
-  [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const { return Vec3(World().matrix * Vec4(local, 1.0f)); }
+  [[nodiscard]] const Mat4& localToWorld() const { return Matrix(); }
+  [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const { return Vec3(Matrix() * Vec4(local, 1.0f)); }
   [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& world) const;
 
   /// The entity moved to another parent: its world values and those below it are stale.
@@ -52,25 +52,35 @@ class Transform {
 
  private:
   struct WorldPose {
-    Mat4 matrix{1.0f};
+    Vec3 position{0, 0, 0};
     Quat rotation = kIdentityRotation;
     Vec3 lossyScale{1, 1, 1};
   };
-  [[nodiscard]] const WorldPose& World() const {
-    if (stale_) Rebuild();
-    return world_;
+  // The pose and the matrix are rebuilt apart: most readers (physics, cameras) want only
+  // the pose, which a root has for free.
+  [[nodiscard]] const WorldPose& Pose() const {
+    if (poseStale_) RebuildPose();
+    return pose_;
   }
-  void Rebuild() const;
-  // A stale transform's children are stale too, so marking stops at the first stale one.
+  [[nodiscard]] const Mat4& Matrix() const {
+    if (matrixStale_) RebuildMatrix();
+    return matrix_;
+  }
+  void RebuildPose() const;
+  void RebuildMatrix() const;
+  // A child is fresh only while its parent's matrix is, so marking stops at a transform
+  // whose matrix is already stale: everything below it is stale too.
   void MarkStale();
 
   Entity& owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = kIdentityRotation;
   Vec3 localScale_{1, 1, 1};
-  mutable WorldPose world_;
-  mutable Mat4 inverse_{1.0f};  // of world_.matrix, when !inverseStale_
-  mutable bool stale_ = true;
+  mutable WorldPose pose_;
+  mutable Mat4 matrix_{1.0f};
+  mutable Mat4 inverse_{1.0f};  // of matrix_, when !inverseStale_
+  mutable bool poseStale_ = true;
+  mutable bool matrixStale_ = true;
   mutable bool inverseStale_ = true;
 };
 
