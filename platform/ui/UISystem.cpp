@@ -57,7 +57,7 @@ void UISystem::EnsureLayout() {
 
 Entity* UISystem::HitTarget(Vec2 p) {
   EnsureLayout();
-  const auto& canvases = layout_.canvases();
+  const auto canvases = layout_.canvases();
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
     for (auto n = c->nodes.rbegin(); n != c->nodes.rend(); ++n) {
       if (!n->rect.Contains(p) || (n->clip && !n->clip->Contains(p))) continue;
