@@ -31,7 +31,9 @@ debug:
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
-bench: deps release
+# The window front end's benchmark draws under Xvfb when there is no display: the test
+# packages bring it.
+bench: test-deps release
 	scripts/run-benchmarks.sh build/release
 
 check: game

@@ -46,6 +46,7 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
   else
     world_.RemoveRoot(this);
   parent_ = parent;
+  transform_.ParentChanged();
   if (parent_)
     parent_->children_.push_back(this);
   else if (!isTemplate_)
