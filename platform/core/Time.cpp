@@ -1,0 +1,50 @@
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mf {
+
+namespace {
+constexpr double kTicksPerMicrosecond = double(Time::kTicksPerSecond / 1'000'000);
+constexpr double kSeconds = double(Time::kTicksPerSecond);
+}  // namespace
+
+int64_t Time::FrameTicks(double seconds) {
+  if (!(seconds > 0)) return 0;  // NaN too
+  if (seconds >= double(kMaxFrameTicks) / kSeconds) return kMaxFrameTicks;
+  return std::llround(seconds * kSeconds);
+}
+
+int64_t Time::DurationTicks(double seconds) {
+  if (std::isnan(seconds)) return kForever;
+  const double ticks = std::round(seconds * 1e6) * kTicksPerMicrosecond;
+  if (ticks >= double(kForever)) return kForever;
+  if (ticks <= -double(kForever)) return -kForever;
+  return int64_t(ticks);
+}
+
+void Time::Advance(double realDelta) {
+  const int64_t real = FrameTicks(realDelta);
+  // The product stays below 2^63 for any scale a game would set; beyond, it saturates.
+  const double scaledExact = std::min(double(real) * double(timeScale), double(kForever));
+  const int64_t scaled = std::llround(scaledExact);
+  realTicks += real;
+  scaledTicks += scaled;
+  fixedTicks += scaled;
+  unscaledDeltaTime = float(double(real) / kSeconds);
+  deltaTime = float(double(scaled) / kSeconds);
+  time = double(scaledTicks) / kSeconds;
+  realtimeSinceStartup = double(realTicks) / kSeconds;
+  ++frameCount;
+}
+
+bool Time::TakeFixedStep() {
+  // At least a microsecond: a zero step would never empty the accumulator.
+  const int64_t step = std::max<int64_t>(DurationTicks(fixedDeltaTime), kTicksPerSecond / 1'000'000);
+  if (fixedTicks < step) return false;
+  fixedTicks -= step;
+  return true;
+}
+
+}  // namespace mf
