@@ -4,6 +4,7 @@
 // kFramePlan lists for that step, in the order listed, whatever order they joined in.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -33,6 +34,7 @@ enum class EngineStep : uint8_t {
   SceneUnloaded,    // 11, the old scene is gone, the new one not yet built
   AfterSceneLoad,   // 11, the new scene is built and awake
   EndFrame,         // 12, the last of the frame
+  kCount
 };
 
 class EngineSystem {
@@ -92,5 +94,19 @@ constexpr bool InFrameOrder() {
 }
 }  // namespace detail
 static_assert(detail::InFrameOrder(), "kFramePlan lists the steps in frame order, each system once per step");
+
+/// Where each step's lines start and end in kFramePlan (it is in step order).
+struct PlanRange {
+  uint8_t begin = 0, end = 0;
+};
+inline constexpr auto kPlanRanges = [] {
+  std::array<PlanRange, size_t(EngineStep::kCount)> r{};
+  for (size_t i = 0; i < std::size(kFramePlan); ++i) {
+    PlanRange& p = r[size_t(kFramePlan[i].step)];
+    if (p.begin == p.end) p.begin = uint8_t(i);
+    p.end = uint8_t(i + 1);
+  }
+  return r;
+}();
 
 }  // namespace mf

@@ -13,7 +13,7 @@ constexpr double kSeconds = double(Time::kTicksPerSecond);
 int64_t Time::FrameTicks(double seconds) {
   if (!(seconds > 0)) return 0;  // NaN too
   if (seconds >= double(kMaxFrameTicks) / kSeconds) return kMaxFrameTicks;
-  return std::llround(seconds * kSeconds);
+  return int64_t(seconds * kSeconds + 0.5);  // to the nearest tick; positive here
 }
 
 int64_t Time::DurationTicks(double seconds) {
@@ -26,9 +26,11 @@ int64_t Time::DurationTicks(double seconds) {
 
 void Time::Advance(double realDelta) {
   const int64_t real = FrameTicks(realDelta);
-  // The product stays below 2^63 for any scale a game would set; beyond, it saturates.
-  const double scaledExact = std::min(double(real) * double(timeScale), double(kForever));
-  const int64_t scaled = std::llround(scaledExact);
+  // The product stays below 2^63 for any scale a game would set; beyond, it saturates. A
+  // scale written straight into the field below 0 (or NaN) counts as 0.
+  const double scale = timeScale > 0 ? double(timeScale) : 0.0;
+  const double scaledExact = std::min(double(real) * scale, double(kForever));
+  const int64_t scaled = int64_t(scaledExact + 0.5);  // the scale is never negative
   realTicks += real;
   scaledTicks += scaled;
   fixedTicks += scaled;
@@ -40,10 +42,13 @@ void Time::Advance(double realDelta) {
 }
 
 bool Time::TakeFixedStep() {
-  // At least a microsecond: a zero step would never empty the accumulator.
-  const int64_t step = std::max<int64_t>(DurationTicks(fixedDeltaTime), kTicksPerSecond / 1'000'000);
-  if (fixedTicks < step) return false;
-  fixedTicks -= step;
+  if (fixedDeltaTime != stepSeconds_) {  // worked out again only when the game changes it
+    stepSeconds_ = fixedDeltaTime;
+    // At least a microsecond: a zero step would never empty the accumulator.
+    stepTicks_ = std::max<int64_t>(DurationTicks(fixedDeltaTime), kTicksPerSecond / 1'000'000);
+  }
+  if (fixedTicks < stepTicks_) return false;
+  fixedTicks -= stepTicks_;
   return true;
 }
 

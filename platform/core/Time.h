@@ -42,6 +42,10 @@ struct Time {
   /// microsecond first, so a float field's representation error (0.1f is 0.100000001)
   /// never costs a frame. NaN and durations beyond years wait for ever.
   [[nodiscard]] static int64_t DurationTicks(double seconds);
+
+ private:
+  float stepSeconds_ = -1;  // the fixedDeltaTime stepTicks_ was worked out from
+  int64_t stepTicks_ = 0;
 };
 
 }  // namespace mf

@@ -51,9 +51,9 @@ void World::RunFrame(double realDelta) {
 }
 
 void World::RunSystems(EngineStep step) {
-  for (const PlanEntry& p : kFramePlan) {
-    if (p.step != step) continue;
-    EngineSystem* s = systems_[size_t(p.system)];  // read each time: a step may take one out
+  const PlanRange range = kPlanRanges[size_t(step)];
+  for (size_t i = range.begin; i < range.end; ++i) {
+    EngineSystem* s = systems_[size_t(kFramePlan[i].system)];  // read each time: a step may take one out
     if (!s) continue;
     switch (step) {
       case EngineStep::BeginFrame: s->BeginFrame(); break;
@@ -64,6 +64,7 @@ void World::RunSystems(EngineStep step) {
       case EngineStep::SceneUnloaded: s->SceneUnloaded(); break;
       case EngineStep::AfterSceneLoad: s->AfterSceneLoad(); break;
       case EngineStep::EndFrame: s->EndFrame(); break;
+      case EngineStep::kCount: break;
     }
   }
 }
