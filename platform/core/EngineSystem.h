@@ -80,7 +80,7 @@ inline constexpr PlanEntry kFramePlan[] = {
     {EngineStep::AfterSceneLoad, SystemId::Interface},
     {EngineStep::AfterSceneLoad, SystemId::Navigation},   // the new scene's mesh; agents join it
     // 12.
-    {EngineStep::EndFrame, SystemId::Store},           // commit when due (every 0.25 s of real time at most)
+    {EngineStep::EndFrame, SystemId::Store},           // a commit when due (see PreferenceStore::Tick)
 };
 
 namespace detail {
