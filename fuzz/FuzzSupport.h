@@ -11,12 +11,23 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace mf::fuzz {
 
+inline std::vector<std::filesystem::path>& ScratchDirs() {
+  static std::vector<std::filesystem::path> dirs;
+  return dirs;
+}
+
 /// A fresh folder for this process, under /dev/shm when there is one (the targets write files
-/// for every input, and a disk would make each run wait for it).
+/// for every input, and a disk would make each run wait for it). Removed when the process exits.
 inline std::filesystem::path ScratchDir(const std::string& what) {
+  if (ScratchDirs().empty())
+    std::atexit([] {
+      std::error_code ec;
+      for (const auto& d : ScratchDirs()) std::filesystem::remove_all(d, ec);
+    });
   std::error_code ec;
   std::filesystem::path base = "/dev/shm";
   if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
@@ -24,6 +35,7 @@ inline std::filesystem::path ScratchDir(const std::string& what) {
   const std::filesystem::path dir = base / ("mf-fuzz-" + what + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir);
+  ScratchDirs().push_back(dir);
   return dir;
 }
 

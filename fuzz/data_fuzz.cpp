@@ -7,6 +7,8 @@
 // What must hold: nothing crashes, hangs or leaks; every error `check` reports names its file;
 // data that `check` passes loads in the game.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -122,6 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   assets.Lay(files);
 
   const std::vector<std::string> errors = Check(assets.dir());
+  static const bool verbose = std::getenv("MF_FUZZ_VERBOSE") != nullptr;  // to see why an input was refused
+  if (verbose)
+    for (const std::string& e : errors) std::fprintf(stderr, "check: %s\n", e.c_str());
   for (const std::string& e : errors)
     MF_FUZZ_EXPECT(e.starts_with("scenes/") || e.starts_with("templates/") || e.starts_with("config/"),
                    "a check error without its file: " + e);
@@ -144,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (errors.empty())
       MF_FUZZ_EXPECT(started, "`check` passed but scene \"" + scene + "\" does not load");
     for (int i = 0; started && i < kFrames && !session.engine().quitRequested(); ++i) session.RunFrame();
+    if (verbose)
+      for (const auto& line : session.engine().log().Lines())
+        if (line.level != mf::LogLevel::Info) std::fprintf(stderr, "game: %s\n", line.text.c_str());
   }
   assets.Restore();
   return 0;

@@ -1,6 +1,7 @@
 #include "platform/store/StoreDatabase.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <ctime>
@@ -154,6 +155,12 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
     if (version > kSchemaVersion)
       return broken("made by a newer version (schema " + std::to_string(version) + ")");
     if (!SchemaMatches(db)) return broken("wrong schema");
+  }
+  // SQLite reads a file of a newer format but will not write it; such a store would take
+  // no commit while it looked fine. A file we may not write stays where it is.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    if (access(file.c_str(), W_OK) != 0) return failed("the file is read-only");
+    return broken("a file format this SQLite can only read");
   }
 
   // WAL: a commit appends to the log and a killed process leaves the last committed state;
