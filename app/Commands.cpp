@@ -76,8 +76,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     errors = DriveLoop(session, driver, in, sim.script);
   }
   for (int64_t i = 0; i < sim.frames && !engine.quitRequested(); ++i) session.RunFrame();
-  size_t logErrors = 0;
-  for (const auto& l : engine.log().Lines()) logErrors += l.level == LogLevel::Error;
+  const size_t logErrors = engine.log().Written(LogLevel::Error);
   std::printf("sim: scene=%s frames=%lld time=%.3f realtime=%.3f timeScale=%g entities=%zu log_errors=%zu "
               "script_errors=%d\n",
               engine.world().sceneName().c_str(), static_cast<long long>(engine.time().frameCount),

@@ -1,5 +1,6 @@
 #include "app/Driver.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
@@ -273,10 +274,12 @@ json Driver::Dispatch(const json& cmd) {
         throw CommandError("\"since\" must be a line index >= 0");
       since = cmd["since"].get<int64_t>();
     }
-    const auto& lines = engine_.log().Lines();
+    const Log& log = engine_.log();
+    const auto& lines = log.Lines();
+    const size_t first = log.FirstIndex(), next = first + lines.size();  // lines before `first` are gone
     json out = json::array();
-    for (size_t i = size_t(since); i < lines.size(); ++i) out.push_back(lines[i].text);
-    return {{"lines", out}, {"next", lines.size()}};
+    for (size_t i = std::max(size_t(since), first); i < next; ++i) out.push_back(lines[i - first].text);
+    return {{"lines", out}, {"next", next}};
   }
   if (op == "ads") {
     const std::string mode = Str(cmd, "mode");

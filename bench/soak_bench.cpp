@@ -1,7 +1,8 @@
 // Soaks: the level cycle (win, next level, claim the level reward) hundreds of times, and a
 // long headless run, each reporting live entities, live engine objects and resident memory at
-// the start and at the end. Both must stay flat: the same entities and objects at the same
-// point of the cycle as after warming up, and resident memory within kRssSlackMiB of that.
+// the start, half-way and at the end. Both must stay flat over the second half, when whatever
+// fills up once (caches, the log's kept lines) is full: the same entities and objects at the
+// same point of the cycle, and resident memory within kRssSlackMiB. A leak grows in every half.
 // The program exits non-zero when a soak is not flat.
 //   build/release/soak_bench [--benchmark_filter=LevelCycle]
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ namespace {
 
 using namespace mf;
 
-constexpr double kRssSlackMiB = 2.0;  // allocator noise; a leak of a level per cycle is far more
+constexpr double kRssSlackMiB = 0.5;  // allocator noise; 600 cycles of a leaked line each would be more
 bool g_notFlat = false;
 
 double RssMiB() {
@@ -93,26 +94,26 @@ bool FramesUntilActive(Session& s, const char* path, int limit) {
   return ActiveAt(s, path);
 }
 
-void Report(benchmark::State& state, const char* what, const Figures& start, const Figures& warm,
+void Report(benchmark::State& state, const char* what, const Figures& start, const Figures& half,
             const Figures& end, size_t rounds) {
-  const bool flat = warm.entities == end.entities && warm.objects == end.objects && end.rss - warm.rss <= kRssSlackMiB;
+  const bool flat = half.entities == end.entities && half.objects == end.objects && end.rss - half.rss <= kRssSlackMiB;
   if (!flat) {
     g_notFlat = true;
     state.SkipWithError("not flat");
   }
   state.counters["entities_start"] = double(start.entities);
-  state.counters["entities_warm"] = double(warm.entities);
+  state.counters["entities_half"] = double(half.entities);
   state.counters["entities_end"] = double(end.entities);
-  state.counters["objects_warm"] = double(warm.objects);
+  state.counters["objects_half"] = double(half.objects);
   state.counters["objects_end"] = double(end.objects);
   state.counters["rss_start_MiB"] = start.rss;
-  state.counters["rss_warm_MiB"] = warm.rss;
+  state.counters["rss_half_MiB"] = half.rss;
   state.counters["rss_end_MiB"] = end.rss;
   std::fprintf(stderr,
-               "soak %s: %zu rounds; entities %zu, warm %zu, end %zu; engine objects %zu, warm %zu, end %zu; "
-               "resident %.1f MiB, warm %.1f, end %.1f; log lines %zu, warm %zu, end %zu: %s\n",
-               what, rounds, start.entities, warm.entities, end.entities, start.objects, warm.objects, end.objects,
-               start.rss, warm.rss, end.rss, start.logLines, warm.logLines, end.logLines, flat ? "flat" : "NOT FLAT");
+               "soak %s: %zu rounds; entities %zu, half-way %zu, end %zu; engine objects %zu, half-way %zu, end %zu; "
+               "resident %.2f MiB, half-way %.2f, end %.2f; log lines kept %zu, half-way %zu, end %zu: %s\n",
+               what, rounds, start.entities, half.entities, end.entities, start.objects, half.objects, end.objects,
+               start.rss, half.rss, end.rss, start.logLines, half.logLines, end.logLines, flat ? "flat" : "NOT FLAT");
 }
 
 // One cycle: the stage goal is reached, the win panel opens after its real-time delay, its
@@ -138,23 +139,24 @@ void BM_LevelCycleSoak(benchmark::State& state) {
     Driver d(s->engine(), s->HeadlessHooks());
     for (int i = 0; i < 2; ++i) s->RunFrame();  // the boot has loaded the first level
     const std::string firstScene = s->engine().world().sceneName();
-    Figures start = Measure(*s), warm, end;
-    // The levels come round every few cycles; figures are compared at the same level.
-    size_t round = 0, rounds = 0;
+    const Figures start = Measure(*s);
+    Figures half, end;
+    // The levels come round every few cycles; figures are taken at the first level.
+    size_t levels = 0, rounds = 0;
     for (int i = 1; i <= cycles; ++i) {
       if (!Cycle(*s, d)) return state.SkipWithError(("cycle " + std::to_string(i) + " did not complete").c_str());
       if (s->engine().world().sceneName() != firstScene) continue;
-      if (round == 0) round = size_t(i);
+      if (levels == 0) levels = size_t(i);
       ++rounds;
-      (rounds == 1 ? warm : end) = Measure(*s);
+      (i <= cycles / 2 ? half : end) = Measure(*s);
     }
-    if (rounds < 2) return state.SkipWithError("too few cycles to come back to the first level twice");
-    Report(state, "level-cycle", start, warm, end, rounds);
+    if (levels == 0 || int(levels) > cycles / 2) return state.SkipWithError("too few cycles to come round twice");
+    Report(state, "level-cycle", start, half, end, rounds);
     state.counters["cycles"] = double(cycles);
-    state.counters["levels_per_round"] = double(round);
+    state.counters["levels"] = double(levels);
   }
 }
-BENCHMARK(BM_LevelCycleSoak)->Arg(300)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LevelCycleSoak)->Arg(600)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_SimSoak(benchmark::State& state) {
   const int64_t frames = state.range(0);
@@ -163,15 +165,15 @@ void BM_SimSoak(benchmark::State& state) {
     if (!s->Start()) return state.SkipWithError("the game does not start");
     for (int i = 0; i < 2; ++i) s->RunFrame();
     const Figures start = Measure(*s);
-    for (int i = 0; i < 600; ++i) s->RunFrame();  // ten seconds of game to settle
-    const Figures warm = Measure(*s);
-    for (int64_t i = 0; i < frames; ++i) s->RunFrame();
-    Report(state, "sim", start, warm, Measure(*s), 1);
+    for (int64_t i = 0; i < frames / 2; ++i) s->RunFrame();
+    const Figures half = Measure(*s);
+    for (int64_t i = frames / 2; i < frames; ++i) s->RunFrame();
+    Report(state, "sim", start, half, Measure(*s), 1);
     state.counters["frames"] = double(frames);
   }
 }
-// One hour of game at 60 frames a second.
-BENCHMARK(BM_SimSoak)->Arg(216000)->Iterations(1)->Unit(benchmark::kSecond);
+// Four hours of game at 60 frames a second.
+BENCHMARK(BM_SimSoak)->Arg(4 * 216000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

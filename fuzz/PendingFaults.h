@@ -6,16 +6,14 @@
 // fuzz/regressions/ and delete its guard here.
 #pragma once
 
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "app/Driver.h"
 #include "app/Session.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Time.h"
@@ -28,7 +26,6 @@ namespace mf::fuzz::pending {
 
 struct Guards {
   bool numberTooLarge = false;   // a JSON number beyond a double aborts the loader
-  bool driverRange = false;      // driver int/float values out of range are stored (float: a UB cast)
   bool storedBootLevel = false;  // a stored LevelToLoad of "Boot" reloads the boot scene every frame
 };
 
@@ -37,9 +34,12 @@ inline Guards& Active() {
   return guards;
 }
 
+/// Switches on the guard of each fault still in the build. MF_FUZZ_NO_GUARDS=1 leaves them all
+/// off, to see a pending input still fail.
 inline void Probe() {
   namespace fs = std::filesystem;
   Guards& g = Active();
+  if (std::getenv("MF_FUZZ_NO_GUARDS")) return;
   const fs::path dir = ScratchDir("probe");
   {
     fs::create_directories(dir / "assets/config");
@@ -61,11 +61,6 @@ inline void Probe() {
   {
     Session session(options);
     session.Start();
-    Driver driver(session.engine(), session.HeadlessHooks());
-    bool ok = false;
-    // The int half of the fault shows without undefined behaviour; both halves go together.
-    driver.Handle(R"({"op":"setpref","key":"Probe","type":"int","value":18446744073709551615})", &ok);
-    g.driverRange = ok;
     session.engine().store().SetString("LevelToLoad", "Boot");
   }
   {
@@ -76,8 +71,8 @@ inline void Probe() {
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
-  std::fprintf(stderr, "fuzz: pending-fault guards: number-too-large=%d driver-range=%d stored-boot-level=%d\n",
-               g.numberTooLarge, g.driverRange, g.storedBootLevel);
+  std::fprintf(stderr, "fuzz: pending-fault guards: number-too-large=%d stored-boot-level=%d\n", g.numberTooLarge,
+               g.storedBootLevel);
 }
 
 /// True when a designer file would reach a pending fault (nlohmann's out-of-range number).
@@ -92,17 +87,12 @@ inline bool DataHitsPendingFault(std::string_view text) {
   return false;
 }
 
-/// True when a driver line would reach a pending fault.
+/// True when a driver line would reach a pending fault (storing "Boot" as the level to load).
 inline bool DriverLineHitsPendingFault(std::string_view line) {
-  const Guards& g = Active();
-  if (!g.driverRange && !g.storedBootLevel) return false;
+  if (!Active().storedBootLevel) return false;
   const nlohmann::json cmd = nlohmann::json::parse(line, nullptr, false);
-  if (!cmd.is_object() || cmd.value("op", nlohmann::json()) != "setpref" || !cmd.contains("value")) return false;
-  const nlohmann::json& v = cmd["value"];
-  if (g.driverRange && cmd.value("type", nlohmann::json()) == "float" && v.is_number_float() &&
-      std::fabs(v.get<double>()) > FLT_MAX)
-    return true;
-  return g.storedBootLevel && cmd.value("key", nlohmann::json()) == "LevelToLoad" && v == "Boot";
+  return cmd.is_object() && cmd.value("op", nlohmann::json()) == "setpref" &&
+         cmd.value("key", nlohmann::json()) == "LevelToLoad" && cmd.value("value", nlohmann::json()) == "Boot";
 }
 
 }  // namespace mf::fuzz::pending

@@ -3,9 +3,11 @@
 // (as a long `drive` run would); it starts again, on the same data folder, only after a
 // `quit`. Time is bounded per input: frames past kFrameBudget are not run.
 // What must hold: nothing crashes, hangs or leaks; every line gets exactly one answer, a
-// one-line JSON object with a boolean "ok" (and an "error" text when it is false).
+// one-line JSON object with a boolean "ok" (and an "error" text when it is false); the
+// entities that survive scene loads (the boot's managers) are there once each.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,8 @@
 #include "app/Session.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PendingFaults.h"
+#include "platform/core/Entity.h"
+#include "platform/core/World.h"
 
 namespace {
 
@@ -22,7 +26,12 @@ constexpr int kFrameBudget = 240;  // four seconds of game per input
 
 class LongSession {
  public:
-  LongSession() { options_.dataDir = mf::fuzz::ScratchDir("driver"); options_.seed = 5; options_.echoLog = false; Begin(); }
+  LongSession() {
+    options_.dataDir = mf::fuzz::ScratchDir("driver");
+    options_.seed = 5;
+    options_.echoLog = false;
+    Begin();
+  }
 
   void Feed(std::string_view line) {
     bool ok = false;
@@ -32,6 +41,10 @@ class LongSession {
     MF_FUZZ_EXPECT(a.is_object() && a.contains("ok") && a["ok"].is_boolean() && a["ok"] == ok,
                    "an answer without a boolean ok: " + answer);
     if (!ok) MF_FUZZ_EXPECT(a.contains("error") && a["error"].is_string(), "an error answer without its text: " + answer);
+    std::set<std::string> survivors;
+    for (const mf::Entity* root : session_->engine().world().roots())
+      if (root->survivesSceneLoads())
+        MF_FUZZ_EXPECT(survivors.insert(root->name()).second, "two surviving entities named " + root->name());
     if (driver_->done() || session_->engine().quitRequested()) Begin();
   }
   void NewInput() { framesLeft_ = kFrameBudget; }

@@ -17,6 +17,11 @@ const char* Log::LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   lines_.push_back({level, std::string(text)});
+  ++written_[int(level)];
+  if (lines_.size() >= 2 * kKeptLines) {  // dropped in blocks, so a line costs O(1) on average
+    lines_.erase(lines_.begin(), lines_.begin() + ptrdiff_t(kKeptLines));
+    dropped_ += kKeptLines;
+  }
   if (echo_) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
   if (file_) {
     std::fprintf(file_, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());

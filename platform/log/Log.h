@@ -1,6 +1,6 @@
-// The debug log: info, warning and error lines. Every line is kept in memory (tests and the
-// automation driver read them back), echoed to standard error when asked, and appended to a
-// file in the data folder when one is set.
+// The debug log: info, warning and error lines. The newest lines are kept in memory (tests and
+// the automation driver read them back), every line is echoed to standard error when asked and
+// appended to a file in the data folder when one is set.
 #pragma once
 
 #include <cstdio>
@@ -35,18 +35,30 @@ class Log {
   /// Echo lines to standard error as they are written.
   void SetEcho(bool echo) { echo_ = echo; }
 
-  /// Every line written since the log was made, oldest first.
+  /// Lines kept in memory: the newest, from kKeptLines up to twice that many (the log file
+  /// gets every line). A long game would otherwise hold every line it ever wrote.
+  static constexpr size_t kKeptLines = 5000;
+  /// The newest lines written, oldest first (see kKeptLines).
   [[nodiscard]] const std::vector<LogLine>& Lines() const { return lines_; }
+  /// Index of Lines()[0] among every line written since the log was made.
+  [[nodiscard]] size_t FirstIndex() const { return dropped_; }
+  /// Lines of `level` written since the log was made, kept in memory or not.
+  [[nodiscard]] size_t Written(LogLevel level) const { return written_[int(level)]; }
   /// Number of lines whose text equals `text` exactly.
   [[nodiscard]] size_t Count(std::string_view text) const;
   /// True if some line contains `fragment`.
   [[nodiscard]] bool Contains(std::string_view fragment) const;
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    dropped_ += lines_.size();
+    lines_.clear();
+  }
 
   static const char* LevelName(LogLevel level);
 
  private:
   std::vector<LogLine> lines_;
+  size_t dropped_ = 0;
+  size_t written_[3] = {};
   std::FILE* file_ = nullptr;
   bool echo_ = false;
 };

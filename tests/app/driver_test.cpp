@@ -110,6 +110,20 @@ TEST_F(DriverTest, BadCommandsGetErrorAnswersAndTheGameGoesOn) {
   EXPECT_EQ(Ok({{"op", "frames"}, {"n", 1}})["frame"], 1);
 }
 
+// Far more lines than the log keeps in memory: `log` still counts from the first line ever
+// written, and a cursor still finds the newest.
+TEST_F(DriverTest, LogIndicesGoOnPastTheLinesKeptInMemory) {
+  const int calls = 110;  // 99 "reset" lines each
+  for (int i = 0; i < calls; ++i) Ok({{"op", "call"}, {"static", "SaveManager.ResetPlayerSpots"}});
+  json all = Ok({{"op", "log"}});
+  const size_t next = all["next"].get<size_t>();
+  EXPECT_GE(next, size_t(calls) * 99);
+  EXPECT_LT(all["lines"].size(), next) << "every line is still held in memory";
+  json last = Ok({{"op", "log"}, {"since", next - 1}});
+  EXPECT_EQ(last["lines"], json({"reset"}));
+  EXPECT_EQ(last["next"], next);
+}
+
 TEST_F(DriverTest, QuitCommitsTheStore) {
   Ok({{"op", "setpref"}, {"key", "Kept"}, {"type", "string"}, {"value", "yes"}});
   Ok({{"op", "app"}, {"event", "quit"}});
