@@ -50,13 +50,20 @@ struct FieldTraits<bool> : PlainTraits<bool> {
   static nlohmann::json Write(const bool& v) { return v; }
 };
 
+// A JSON integer as a signed 64-bit number; false for anything else, also for an unsigned one
+// beyond that range (read as int64 it would wrap to a small negative number).
+inline bool ReadInt64(const nlohmann::json& j, int64_t& x) {
+  if (!j.is_number_integer() || (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX))) return false;
+  x = j.get<int64_t>();
+  return true;
+}
+
 template <>
 struct FieldTraits<int> : PlainTraits<int> {
   static std::string Expected() { return "an integer"; }
   static bool Read(const nlohmann::json& j, int& v, LoadContext&, const std::string&) {
-    if (!j.is_number_integer()) return false;
-    const auto x = j.get<int64_t>();
-    if (x < INT32_MIN || x > INT32_MAX) return false;
+    int64_t x = 0;
+    if (!ReadInt64(j, x) || x < INT32_MIN || x > INT32_MAX) return false;
     v = int(x);
     return true;
   }
@@ -67,9 +74,8 @@ template <>
 struct FieldTraits<uint32_t> : PlainTraits<uint32_t> {
   static std::string Expected() { return "an unsigned integer"; }
   static bool Read(const nlohmann::json& j, uint32_t& v, LoadContext&, const std::string&) {
-    if (!j.is_number_integer()) return false;
-    const auto x = j.get<int64_t>();
-    if (x < 0 || x > int64_t(UINT32_MAX)) return false;
+    int64_t x = 0;
+    if (!ReadInt64(j, x) || x < 0 || x > int64_t(UINT32_MAX)) return false;
     v = uint32_t(x);
     return true;
   }
@@ -161,8 +167,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : PlainTraits<E> {
         }
       return false;
     }
-    if (!j.is_number_integer()) return false;
-    const E x = E(j.get<int>());
+    int64_t n = 0;
+    if (!ReadInt64(j, n) || n < INT32_MIN || n > INT32_MAX) return false;  // no truncation onto a listed value
+    const E x = E(n);
     if (!EnumNames<E>::names.empty()) {  // named enums take only their listed values
       bool listed = false;
       for (auto& [n, y] : EnumNames<E>::names) listed = listed || y == x;
