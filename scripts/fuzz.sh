@@ -7,9 +7,9 @@
 #
 # Each target first runs the inputs of fuzz/regressions/TARGET/ (faults found and fixed), then
 # fuzzes from its seeds: fuzz/corpus/TARGET/ and, for `data`, every file of assets/. New inputs
-# collect in build/fuzz/corpus/TARGET/ (kept between runs); a crash is written to
-# build/fuzz/crashes/TARGET/ and fails the run. Inputs of faults still being fixed wait in
-# fuzz/pending/TARGET/ and are not run. One line per target says PASS or FAIL.
+# collect in build/fuzz/corpus/TARGET/ (kept between runs; --check starts afresh); a crash is
+# written to build/fuzz/crashes/TARGET/ and fails the run. Inputs of faults still being fixed
+# wait in fuzz/pending/TARGET/ and are not run. One line per target says PASS or FAIL.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -81,8 +81,13 @@ for t in "${targets[@]}"; do
     continue
   fi
   pending=$(find "fuzz/pending/$t" -type f 2>/dev/null | wc -l)
-  # Fuzzing from the seeds.
+  # Fuzzing from the seeds. The check starts from the seeds alone each time, so a corpus grown
+  # by long runs does not make the test run longer.
   work=$build/corpus/$t
+  if [[ $mode == check ]]; then
+    work=$build/check-corpus/$t
+    rm -rf "$work"
+  fi
   crashes=$build/crashes/$t
   mkdir -p "$work" "$crashes"
   seeds=("fuzz/corpus/$t")
