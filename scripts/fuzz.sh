@@ -62,6 +62,16 @@ if [[ -z "${ASAN_SYMBOLIZER_PATH:-}" && -x /usr/lib/llvm-14/bin/llvm-symbolizer 
   export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
 
+# Runs a target; a crash skips its own clean-up, so its scratch folders go here.
+run() {
+  "$@" &
+  local pid=$! rc
+  wait $pid
+  rc=$?
+  rm -rf /dev/shm/mf-fuzz-*-"$pid" "${TMPDIR:-/tmp}"/mf-fuzz-*-"$pid"
+  return $rc
+}
+
 failed=0
 for t in "${targets[@]}"; do
   bin=$build/fuzz_$t
@@ -74,7 +84,7 @@ for t in "${targets[@]}"; do
   : >"$log"
   # Regressions: each saved input once; any crash, hang or leak fails.
   mapfile -t saved < <(find "fuzz/regressions/$t" -type f 2>/dev/null | sort)
-  if [[ ${#saved[@]} -gt 0 ]] && ! "$bin" -timeout=60 "${saved[@]}" >>"$log" 2>&1; then
+  if [[ ${#saved[@]} -gt 0 ]] && ! run "$bin" -timeout=60 "${saved[@]}" >>"$log" 2>&1; then
     tail -40 "$log" >&2
     echo "fuzz $t: FAIL (a regression input of fuzz/regressions/$t crashed again; see $log)"
     failed=1
@@ -100,7 +110,7 @@ for t in "${targets[@]}"; do
   # the run ends (LeakSanitizer at exit).
   [[ "$t" == driver ]] && flags+=(-detect_leaks=0)
   start=$(date +%s)
-  "$bin" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
+  run "$bin" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "${flags[@]}" "$work" "${seeds[@]}" >>"$log" 2>&1
   rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
