@@ -1,10 +1,13 @@
-// Frame overhead of the engine core: per-frame steps and idle routines.
+// Frame overhead of the engine core: per-frame steps, idle routines, and a frame of busy
+// routines (goal: no heap allocation in a steady frame, allocs_per_frame 0).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "bench/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
 
@@ -62,6 +65,63 @@ void BM_WaitingRoutines(benchmark::State& state) {
   for (auto _ : state) engine->world().RunFrame(1.0 / 60);
 }
 BENCHMARK(BM_WaitingRoutines)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Routines as a battle keeps them busy: tickers waiting for the next frame, timers of a
+// tenth of a second, end-of-frame waits, a routine waiting on another, and a short-lived
+// routine started every frame (a projectile's lifetime) that ends a few frames later.
+struct Busy : mf::Component {
+  int work = 0;
+  mf::Routine TickCo() {
+    for (;;) {
+      ++work;
+      co_await mf::WaitForNextFrame();
+    }
+  }
+  mf::Routine TimerCo() {
+    for (;;) {
+      ++work;
+      co_await mf::WaitForSeconds(0.1);
+    }
+  }
+  mf::Routine EndOfFrameCo() {
+    for (;;) {
+      ++work;
+      co_await mf::WaitForEndOfFrame();
+    }
+  }
+  mf::Routine LifeTimeCo() {
+    co_await mf::WaitForSeconds(0.05);
+    ++work;
+  }
+  mf::Routine WatchCo() {
+    for (;;) {
+      co_await StartRoutine("LifeTimeCo", LifeTimeCo());
+      ++work;
+    }
+  }
+  void Update() override { StartRoutine("LifeTimeCo", LifeTimeCo()); }
+};
+
+void BM_BusyRoutinesFrame(benchmark::State& state) {
+  auto engine = MakeEngine();
+  const int n = int(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    auto& b = engine->world().CreateEntity("b").AddComponent<Busy>();
+    b.StartRoutine("TickCo", b.TickCo());
+    b.StartRoutine("TimerCo", b.TimerCo());
+    b.StartRoutine("EndOfFrameCo", b.EndOfFrameCo());
+    b.StartRoutine("WatchCo", b.WatchCo());
+  }
+  for (int i = 0; i < 60; ++i) engine->world().RunFrame(1.0 / 60);  // every list at its working size
+  const auto start = std::chrono::steady_clock::now();
+  mf::bench::AllocationScope allocations;
+  for (auto _ : state) engine->world().RunFrame(1.0 / 60);
+  mf::bench::ReportAllocations(state, allocations);
+  const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+  state.counters["us_per_frame"] = spent.count() / double(state.iterations());
+  state.counters["routines"] = double(engine->world().routines().RunningCount());
+}
+BENCHMARK(BM_BusyRoutinesFrame)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

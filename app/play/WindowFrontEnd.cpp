@@ -22,6 +22,7 @@
 #include "platform/scene/Screen.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/LocalHaptics.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
 
 namespace mf {
@@ -81,7 +82,39 @@ bool WindowFrontEnd::Open(std::string& error) {
   sounds_ = session_.engine().Find<AudioSystem>();
   device_ = session_.engine().Find<DeviceInfo>();
   ResizeScreen();
+  const Engine& engine = session_.engine();
+  const std::string folder = engine.config().dataDir.string();
+  constexpr double kStoreNoticeSeconds = 12;
+  switch (session_.engine().store().Mode()) {
+    case StoreMode::File: break;
+    case StoreMode::ReadOnly:
+      notices_.Show("store", "Your progress will not be saved: the save folder " + folder + " is read-only.",
+                    kStoreNoticeSeconds);
+      break;
+    case StoreMode::Memory:
+      notices_.Show("store", "Your progress will not be saved: the save file in " + folder +
+                                 " cannot be used (the log says why).",
+                    kStoreNoticeSeconds);
+      break;
+  }
   return true;
+}
+
+void WindowFrontEnd::UpdateNotices(double realDelta) {
+  notices_.Tick(realDelta);
+  World& world = session_.engine().world();
+  if (session_.failedLoads() > seenFailedLoads_) {
+    seenFailedLoads_ = session_.failedLoads();
+    sceneAtFailure_ = world.sceneName();
+    const auto log = session_.engine().config().dataDir / "mergefront.log";
+    notices_.Show("level",
+                  "The level \"" + session_.lastFailedScene() + "\" cannot be opened: its game data is broken.\n"
+                  "Details: " + log.string(),
+                  -1);
+  } else if (!sceneAtFailure_.empty() && world.sceneName() != sceneAtFailure_) {
+    notices_.Hide("level");  // another scene loaded after all
+    sceneAtFailure_.clear();
+  }
 }
 
 // The interface's screen and the device facts follow the window's drawable size.
@@ -121,6 +154,7 @@ bool WindowFrontEnd::Frame(double realDelta) {
     FeedInput(*input_);
     engine.RunFrame(realDelta);
   }
+  UpdateNotices(realDelta);
   Render();
   window_->SwapBuffers();
   // The sounds already carry the global volume; the mixer plays them as they are.
@@ -184,6 +218,8 @@ void WindowFrontEnd::Render() {
       frame.uiLayers.push_back(std::move(layer));
     }
   }
+  if (auto notices = notices_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
+    frame.uiLayers.push_back(std::move(*notices));
   if (paused_) {
     gfx::UiLayer overlay;
     const float w = float(window_->DrawableWidth()), h = float(window_->DrawableHeight());

@@ -7,6 +7,7 @@
 
 #include "app/Driver.h"
 #include "app/Session.h"
+#include "app/play/PlayerNotices.h"
 
 namespace mf {
 
@@ -43,6 +44,8 @@ class WindowFrontEnd {
   /// Draws the scene and the interface into the back buffer (no swap).
   void Render();
   void ResizeScreen();
+  /// Notices for what the player must know: a store that will not save, a level that failed.
+  void UpdateNotices(double realDelta);
 
   Session& session_;
   std::unique_ptr<gfx::Window> window_;
@@ -59,6 +62,9 @@ class WindowFrontEnd {
   AudioSystem* sounds_ = nullptr;
   DeviceInfo* device_ = nullptr;
   bool driven_ = false;  // the driver decides the frames; the window's own keys stay out
+  PlayerNotices notices_;
+  int seenFailedLoads_ = 0;
+  std::string sceneAtFailure_;  // the scene that stayed when a load failed
 };
 
 }  // namespace mf

@@ -8,6 +8,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/log/PrivateFiles.h"
 #include "platform/numbers/Random.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -31,11 +32,12 @@ std::filesystem::path Engine::DefaultDataDir() {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(config_.dataDir, ec);
+  std::string folderError;
+  const bool folder = PrivateFiles::MakeFolder(config_.dataDir, folderError);
   log_ = std::make_unique<Log>();
   log_->SetEcho(config_.echoLog);
-  if (!log_->OpenFile(config_.dataDir / "mergefront.log"))
+  if (!folder) log_->Warning("Cannot make the data folder (" + folderError + ")");
+  else if (!log_->OpenFile(config_.dataDir / "mergefront.log"))
     log_->Warning("Cannot write the log file in " + config_.dataDir.string());
   g_current = this;
   if (config_.seed == 0)

@@ -17,7 +17,8 @@ void Entity::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 void Entity::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  if (isTemplate_) return;
+  // Asleep while building, like every entity of a build: EndBuild wakes it.
+  if (isTemplate_ || world_.building()) return;
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -45,6 +46,7 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
   else
     world_.RemoveRoot(this);
   parent_ = parent;
+  transform_.ParentChanged();
   if (parent_)
     parent_->children_.push_back(this);
   else if (!isTemplate_)

@@ -94,7 +94,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
   Record& r = records_[index];
   r.coro = coro;
   r.owner = &owner;
-  r.name = std::string(name);
+  r.name.assign(name);  // keeps the slot's storage
   r.alive = true;
   r.waitSeq = 0;
   r.executing = false;
@@ -148,34 +148,44 @@ void RoutineScheduler::Run(RoutineHandle h) {
 
 void RoutineScheduler::DrainHeap(Heap& heap, double now, uint64_t limit) {
   // Only waits begun before this step: a zero wait started here resumes at the next frame.
-  std::vector<Timer> later;
+  timersLater_.clear();
   while (!heap.empty() && heap.top().due <= now) {
     Timer t = heap.top();
     heap.pop();
     if (t.seq > limit) {
-      later.push_back(t);
+      timersLater_.push_back(t);
       continue;
     }
     Resume(t.h, t.seq);
   }
-  for (const Timer& t : later) heap.push(t);
+  for (const Timer& t : timersLater_) heap.push(t);
 }
 
+// The queues swap with their spare lists rather than moving out, so both keep their storage
+// from frame to frame; routines resumed here may queue new waits meanwhile.
 void RoutineScheduler::ResumeFrameWaits() {
   const uint64_t limit = seq_;
   // Waits begun earlier in this frame (Start, FixedUpdate, Update) belong to the next one.
-  std::vector<Pending> due, later;
-  for (const Pending& p : nextFrame_) (p.frame < time_.frameCount ? due : later).push_back(p);
-  nextFrame_.swap(later);
-  for (const Pending& p : due) Resume(p.h, p.seq);
+  resuming_.clear();
+  size_t kept = 0;
+  for (const Pending& p : nextFrame_) {
+    if (p.frame < time_.frameCount)
+      resuming_.push_back(p);
+    else
+      nextFrame_[kept++] = p;
+  }
+  nextFrame_.resize(kept);
+  for (const Pending& p : resuming_) Resume(p.h, p.seq);
+  resuming_.clear();
   DrainHeap(scaled_, time_.time, limit);
   DrainHeap(real_, time_.realtimeSinceStartup, limit);
 }
 
 void RoutineScheduler::ResumeEndOfFrameWaits() {
-  std::vector<Pending> end;
-  end.swap(endOfFrame_);
-  for (const Pending& p : end) Resume(p.h, p.seq);
+  resuming_.clear();
+  resuming_.swap(endOfFrame_);
+  for (const Pending& p : resuming_) Resume(p.h, p.seq);
+  resuming_.clear();
 }
 
 void RoutineScheduler::Release(RoutineHandle h) {
@@ -193,16 +203,22 @@ void RoutineScheduler::End(RoutineHandle h, bool resumeWaitersNow) {
   Record* r = Get(h);
   if (!r) return;
   Routine::Handle coro = r->coro;
-  std::vector<RoutineHandle> waiters;
-  waiters.swap(r->waiters);
+  // The waiters move to a shared stack (a waiter resumed here may end routines in turn and
+  // use the stack above this range), so the slot's own list keeps its storage.
+  const size_t base = ending_.size();
+  ending_.insert(ending_.end(), r->waiters.begin(), r->waiters.end());
+  const size_t end = ending_.size();
+  r->waiters.clear();
   Release(h);
   coro.destroy();
-  for (RoutineHandle w : waiters) {
+  for (size_t i = base; i < end; ++i) {
+    const RoutineHandle w = ending_[i];
     Record* wr = Get(w);
     if (!wr) continue;
     if (resumeWaitersNow) Resume(w, wr->waitSeq);
     else nextFrame_.push_back({w, wr->waitSeq, time_.frameCount});
   }
+  ending_.resize(base);
 }
 
 void RoutineScheduler::Finished(RoutineHandle self) { End(self, true); }

@@ -78,6 +78,9 @@ class RoutineScheduler {
   std::vector<Record> records_{Record{}};
   std::vector<uint32_t> free_;
   std::vector<Pending> nextFrame_, endOfFrame_;
+  std::vector<Pending> resuming_;     // the waits being resumed now
+  std::vector<Timer> timersLater_;    // due timers begun during this step
+  std::vector<RoutineHandle> ending_;  // waiters of the routines ending now, innermost last
   Heap scaled_, real_;
   uint64_t seq_ = 0;
   size_t running_ = 0;

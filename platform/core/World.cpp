@@ -138,6 +138,7 @@ bool World::LoadSceneNow(const std::string& name) {
   }
   if (sceneCheck && !sceneCheck(name)) {
     log_.Error("Scene \"" + name + "\" cannot be loaded: the current scene stays");
+    onSceneLoadFailed.Raise(name);
     return false;
   }
   for (EngineSystem* s : systems_) s->BeforeSceneLoad();
@@ -149,6 +150,7 @@ bool World::LoadSceneNow(const std::string& name) {
   const bool ok = sceneBuilder(*this, name);
   if (ok) sceneName_ = name;
   for (EngineSystem* s : systems_) s->AfterSceneLoad();
+  if (!ok) onSceneLoadFailed.Raise(name);
   return ok;
 }
 
@@ -312,15 +314,15 @@ std::vector<Component*> World::FindAllOfType(const TypeInfo& type, bool includeI
   return out;
 }
 
-Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map) {
+Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map,
+                             bool inert) {
   owned_.push_back(std::make_unique<Entity>(*this, src.name()));
   Entity& e = *owned_.back();
+  e.isTemplate_ = inert;
   e.tag_ = src.tag_;
   e.layer_ = src.layer_;
   e.activeSelf_ = src.activeSelf_;
-  e.transform_.SetLocalPosition(src.transform_.localPosition());
-  e.transform_.SetLocalRotation(src.transform_.localRotation());
-  e.transform_.SetLocalScale(src.transform_.localScale());
+  e.transform_.CopyLocalFrom(src.transform_);
   if (parent) {
     e.parent_ = parent;
     parent->children_.push_back(&e);
@@ -339,8 +341,38 @@ Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std:
     map.emplace_back(c.get(), comp);
     e.components_.emplace_back(comp);
   }
-  for (Entity* ch : src.children_) CopyHierarchy(*ch, &e, map);
+  for (Entity* ch : src.children_) CopyHierarchy(*ch, &e, map, inert);
   return e;
+}
+
+void World::CopyFields(const std::vector<std::pair<const Object*, Object*>>& map) {
+  CopyRemap remap(map);
+  for (auto& [from, to] : map) {
+    if (dynamic_cast<const Component*>(from) == nullptr) continue;
+    for (const FieldInfo* f : from->type().AllFields())
+      if (f->copy) f->copy(*from, *to, remap);
+  }
+}
+
+// Still asleep: registering gives creation order and phases; a wake-up follows.
+void World::RegisterCopy(Entity& copy) {
+  std::vector<Entity*> order;
+  CollectSubtree(copy, order);
+  for (Entity* e : order)
+    for (auto& c : e->components_) OnComponentAdded(*c);
+}
+
+std::vector<Entity*> World::CopyForBuild(const std::vector<const Entity*>& sources, Entity* parent, bool inert) {
+  MF_ASSERT(inert || building_, "CopyForBuild: a live copy is made only during a build");
+  std::vector<std::pair<const Object*, Object*>> map;
+  std::vector<Entity*> copies;
+  for (const Entity* s : sources) copies.push_back(&CopyHierarchy(*s, parent, map, inert));
+  CopyFields(map);
+  for (Entity* c : copies) {
+    if (!parent && !inert) roots_.push_back(c);
+    RegisterCopy(*c);
+  }
+  return copies;
 }
 
 Entity& World::Instantiate(const Entity& source, Entity* parent) {
@@ -359,22 +391,13 @@ Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* p
   // Placed before waking, so Awake/OnEnable see the final pose.
   if (position) copy.transform_.SetPosition(*position);
   if (rotation) copy.transform_.SetRotation(*rotation);
-  CopyRemap remap(map);
-  for (auto& [from, to] : map) {
-    if (dynamic_cast<const Component*>(from) == nullptr) continue;
-    for (const FieldInfo* f : from->type().AllFields())
-      if (f->copy) f->copy(*from, *to, remap);
-  }
+  CopyFields(map);
   if (found) {
-    Object* m = remap.Map(const_cast<Object*>(find));
+    Object* m = CopyRemap(map).Map(const_cast<Object*>(find));
     *found = m != find ? m : nullptr;
   }
   if (!parent) roots_.push_back(&copy);
-  // Still asleep: registering gives creation order and phases; the wake-up follows.
-  std::vector<Entity*> order;
-  CollectSubtree(copy, order);
-  for (Entity* e : order)
-    for (auto& c : e->components_) OnComponentAdded(*c);
+  RegisterCopy(copy);
   copy.RefreshActive(parent ? parent->activeInHierarchy_ : true);
   return copy;
 }

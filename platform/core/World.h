@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Event.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
 
@@ -40,6 +41,11 @@ class World {
                       Entity* parent = nullptr);
   template <class T>
   T& Instantiate(const T& source, const Vec3& position, const Quat& rotation, Entity* parent = nullptr);
+  /// Copies made while building designer data (templates placed in a scene or a template):
+  /// the deep copy and remap of Instantiate over all `sources` at once (references between
+  /// them are remapped too), keeping their names; asleep until EndBuild, or inert (template
+  /// entities) when `inert`. A live copy needs a build in progress.
+  std::vector<Entity*> CopyForBuild(const std::vector<const Entity*>& sources, Entity* parent, bool inert);
 
   /// Marks for destruction at step 8 of this frame (children too).
   void Destroy(Entity& e);
@@ -57,6 +63,9 @@ class World {
   std::function<bool(const std::string&)> sceneCheck;
   /// Called at every scene load (the engine commits the store here).
   std::function<void()> onSceneLoad;
+  /// Raised with the scene's name when a load is refused or fails (the front ends tell the
+  /// player; `sim` fails).
+  Event<const std::string&> onSceneLoadFailed;
   /// Builds a scene now (outside the frame loop: start-up, tests).
   bool LoadSceneNow(const std::string& name);
 
@@ -111,7 +120,10 @@ class World {
   Entity& InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation,
                         const Object* find, Object** found);
   static void CollectSubtree(Entity& root, std::vector<Entity*>& out);
-  Entity& CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map);
+  Entity& CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map,
+                        bool inert = false);
+  static void CopyFields(const std::vector<std::pair<const Object*, Object*>>& map);
+  void RegisterCopy(Entity& copy);
 
   Log& log_;
   Time& time_;
