@@ -172,8 +172,8 @@ void BM_SimSoak(benchmark::State& state) {
     state.counters["frames"] = double(frames);
   }
 }
-// Four hours of game at 60 frames a second.
-BENCHMARK(BM_SimSoak)->Arg(4 * 216000)->Iterations(1)->Unit(benchmark::kSecond);
+// A day of game at 60 frames a second.
+BENCHMARK(BM_SimSoak)->Arg(24 * 216000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -20,7 +20,6 @@
 
 #include "app/Session.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/PendingFaults.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -111,15 +110,12 @@ std::vector<std::string> Check(const fs::path& assetsDir) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   mf::SetAssertMode(mf::AssertMode::Throw);  // an absent reference is logged and skipped, as in the game
   TheAssets();
-  mf::fuzz::pending::Probe();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<File> files = Unbundle({reinterpret_cast<const char*>(data), size});
   if (files.empty()) return 0;
-  for (const File& f : files)
-    if (mf::fuzz::pending::DataHitsPendingFault(f.text)) return 0;
   Assets& assets = TheAssets();
   assets.Lay(files);
 

@@ -16,7 +16,6 @@
 #include "app/Driver.h"
 #include "app/Session.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/PendingFaults.h"
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
 
@@ -40,7 +39,8 @@ class LongSession {
     const nlohmann::json a = nlohmann::json::parse(answer, nullptr, false);
     MF_FUZZ_EXPECT(a.is_object() && a.contains("ok") && a["ok"].is_boolean() && a["ok"] == ok,
                    "an answer without a boolean ok: " + answer);
-    if (!ok) MF_FUZZ_EXPECT(a.contains("error") && a["error"].is_string(), "an error answer without its text: " + answer);
+    if (!ok)
+      MF_FUZZ_EXPECT(a.contains("error") && a["error"].is_string(), "an error answer without its text: " + answer);
     std::set<std::string> survivors;
     for (const mf::Entity* root : session_->engine().world().roots())
       if (root->survivesSceneLoads())
@@ -79,7 +79,6 @@ LongSession& TheSession() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  mf::fuzz::pending::Probe();
   TheSession();
   return 0;
 }
@@ -93,7 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view line = in.substr(0, eol);
     in = eol == std::string_view::npos ? std::string_view() : in.substr(eol + 1);
     if (line.empty() || line[0] == '#') continue;  // as `drive` skips them
-    if (mf::fuzz::pending::DriverLineHitsPendingFault(line)) continue;
     session.Feed(line);
   }
   return 0;

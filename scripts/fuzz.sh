@@ -121,6 +121,8 @@ for t in "${targets[@]}"; do
     failed=1
     continue
   fi
-  echo "fuzz $t: PASS (${#saved[@]} regression inputs, ${runs:-0} runs in ${took} s; $pending pending inputs not run)"
+  note=""
+  [[ $pending -gt 0 ]] && note="; $pending pending inputs not run"
+  echo "fuzz $t: PASS (${#saved[@]} regression inputs, ${runs:-0} runs in ${took} s$note)"
 done
 exit $failed

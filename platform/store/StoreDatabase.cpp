@@ -163,12 +163,9 @@ StoreDatabase::OpenResult StoreDatabase::ReadRows(const RowSink& sink, bool writ
     if (version > kSchemaVersion) return broken("made by a newer version (schema " + std::to_string(version) + ")");
     if (!SchemaMatches(db)) return broken("wrong schema");
   }
-  // SQLite reads a file of a newer format but will not write it; such a store would take
-  // no commit while it looked fine. A file we may not write stays where it is.
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    if (access(file.c_str(), W_OK) != 0) return failed("the file is read-only");
-    return broken("a file format this SQLite can only read");
-  }
+  // SQLite reads a file of a newer format but will not write it, also when file and folder
+  // are writable: such a store would take no commit while it looked fine.
+  if (writable && sqlite3_db_readonly(db, "main") == 1) return broken("a file format this SQLite can only read");
 
   if (writable) {
     // WAL: a commit appends to the log and a killed process leaves the last committed state;
