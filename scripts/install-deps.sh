@@ -15,6 +15,9 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0)
+  # The fuzz targets: clang with libFuzzer and its sanitizer runtimes; llvm's symbolizer for
+  # readable stack traces.
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
 
 missing=()

@@ -263,7 +263,7 @@ MF_TYPE(BaseUpgradeCanvas, mf::Component) {
                            {"gemEnemyRateUpgradeSettings", &BaseUpgradeCanvas::gemEnemyRateUpgradeSettings},
                            {"enemyRateUpUpgradeSettings", &BaseUpgradeCanvas::enemyRateUpUpgradeSettings},
                            {"eliteEnemyGemUpgradeSettings", &BaseUpgradeCanvas::eliteEnemyGemUpgradeSettings}})
-    t.Check(name, "a row with a BaseUpgradeContent", [row](const BaseUpgradeCanvas& c) { return bool(c.*row); });
+    t.Check(name, "a row with a BaseUpgradeContent", [row = row](const BaseUpgradeCanvas& c) { return bool(c.*row); });
   // These rows read their values at the level itself, up to the maximum level.
   t.Check("upgradeValues",
           "clockPowerValues, gemEnemyRateValues, enemyRateUpValues and eliteEnemyGemValues each one entry longer "

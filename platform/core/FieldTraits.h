@@ -180,8 +180,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : PlainTraits<E> {
         }
       return false;
     }
-    if (!j.is_number_integer()) return false;
-    const E x = E(j.get<int>());
+    // In the int range first: a larger number would truncate onto a listed value.
+    if (!detail::IntegerIn(j, INT32_MIN, INT32_MAX)) return false;
+    const E x = E(j.get<int64_t>());
     if (!EnumNames<E>::names.empty()) {  // named enums take only their listed values
       bool listed = false;
       for (auto& [n, y] : EnumNames<E>::names) listed = listed || y == x;

@@ -163,6 +163,9 @@ StoreDatabase::OpenResult StoreDatabase::ReadRows(const RowSink& sink, bool writ
     if (version > kSchemaVersion) return broken("made by a newer version (schema " + std::to_string(version) + ")");
     if (!SchemaMatches(db)) return broken("wrong schema");
   }
+  // SQLite reads a file of a newer format but will not write it, also when file and folder
+  // are writable: such a store would take no commit while it looked fine.
+  if (writable && sqlite3_db_readonly(db, "main") == 1) return broken("a file format this SQLite can only read");
 
   if (writable) {
     // WAL: a commit appends to the log and a killed process leaves the last committed state;

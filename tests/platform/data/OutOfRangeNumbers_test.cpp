@@ -45,6 +45,9 @@ const BigNumber kBig[] = {
      "config/Big.json: /cap: expected an integer from -2147483648 to 2147483647, found 18446744073709551615"},
     {"beyond an int in a list", "config/Big.json", R"({"type": "Tuning", "costs": [1, -2147483649], "cap": 1})",
      "config/Big.json: /costs/1: expected an integer from -2147483648 to 2147483647, found -2147483649"},
+    {"beyond an int onto a listed enum value", "scenes/Uses.json",  // 2^32 + 1 would truncate to Angry
+     R"({"entities": [{"name": "A", "components": [{"type": "Probe", "mood": 4294967297}]}]})",
+     R"(scenes/Uses.json: /entities/0/components/0/mood: expected one of "Calm" "Angry", found an integer)"},
 };
 
 void PrintTo(const BigNumber& c, std::ostream* os) { *os << c.label; }

@@ -77,6 +77,14 @@ const std::vector<BrokenCase>& BrokenCases() {
          MakeForeignDb(f, "ALTER TABLE prefs RENAME COLUMN value TO v;");
        },
        {}},
+      {"ReadOnlyFileFormat",  // a write version beyond 2 in the header: SQLite only reads it
+       [](const fs::path& f) {
+         MakeStore(f, 3);
+         std::string bytes = test::ReadBytes(f);
+         bytes[18] = 3;
+         test::WriteBytes(f, bytes);
+       },
+       {}},
       {"CorruptPages",
        [](const fs::path& f) {
          MakeStore(f, 2000);
