@@ -14,7 +14,10 @@ namespace mf {
 
 class ABTestingManager;
 class AnalyticsRecorder;
+class I18nManager;
+class MmpManager;
 class RewardedAds;
+class SettingManager;
 class VelmConfig;
 class VelmDataManager;
 
@@ -29,9 +32,9 @@ class VelmManager : public BaseManager {
   Ref<ABTestingManager> abTestingManager;
   Ref<RewardedAds> adsManager;
   Ref<AnalyticsRecorder> analyticsManager;
-  Ref<Component> i18nManager;
-  Ref<Component> mmpManager;
-  Ref<Component> settingManager;
+  Ref<I18nManager> i18nManager;
+  Ref<MmpManager> mmpManager;
+  Ref<SettingManager> settingManager;
   Ref<VelmDataManager> dataManager;
 
   void Awake() override;
