@@ -51,6 +51,7 @@ void I18nManager::NextLanguages() {
   ADataManager::SetString(LANGUAGE, tables_[size_t(p + 1) % tables_.size()].code);
   I18nText::RefreshAll();
   onLanguageChange.Raise();
+  if (VelmManager* root = VelmManager::instance.get()) root->onLanguageChange.Raise();
 }
 
 const LanguageFlag* I18nManager::GetCurrentStrite() const {

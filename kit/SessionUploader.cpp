@@ -1,5 +1,8 @@
 #include "kit/SessionUploader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/log/PrivateFiles.h"
 #include "platform/services/HttpClient.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +34,23 @@ std::vector<fs::path> OutboxFiles(const fs::path& dir) {
     if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// Writes `text` to a new private file (0600); false when any of it did not reach the file.
+bool WritePrivate(const fs::path& file, const std::string& text, std::string& error) {
+  const int fd = PrivateFiles::Open(file, O_WRONLY | O_CREAT | O_TRUNC, error);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      error = "write failed";
+      ::close(fd);
+      return false;
+    }
+    done += size_t(n);
+  }
+  return ::close(fd) == 0;
 }
 
 std::string ReadFile(const fs::path& p, bool& ok) {
@@ -57,23 +78,20 @@ size_t SessionUploader::inFlight() const { return shared_->inFlight.size(); }
 
 void SessionUploader::Submit(const std::string& body) {
   std::error_code ec;
-  fs::create_directories(outbox_, ec);
+  std::string error;
+  if (!PrivateFiles::MakeFolder(outbox_, error))
+    log_.Warning("[Kitwell] cannot make the analytics outbox " + outbox_.string() + ": " + error);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count();
   char name[64];
   std::snprintf(name, sizeof name, "%015lld-%04u.json", static_cast<long long>(ms), sequence_++ % 10000);
   const fs::path file = outbox_ / name;
   const fs::path temp = outbox_ / (std::string(name) + ".part");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << body;
-    out.flush();
-    if (!out) {
-      log_.Warning("[Kitwell] cannot write the analytics outbox " + temp.string() + "; the session is posted unsaved");
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
+  // Written aside and renamed, so a crash never leaves half a record to post.
+  const bool written = WritePrivate(temp, body, error);
+  if (written) fs::rename(temp, file, ec);
+  if (!written || ec) {
+    log_.Warning("[Kitwell] cannot write the analytics outbox " + temp.string() + "; the session is posted unsaved");
     fs::remove(temp, ec);
     // Still post it: a full disk should not also lose the network copy.
     if (Url().empty() || !http_) return;
@@ -86,6 +104,9 @@ void SessionUploader::Submit(const std::string& body) {
 }
 
 void SessionUploader::SendWaiting() {
+  std::error_code ec;
+  for (fs::directory_iterator it(outbox_, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".part") fs::remove(it->path(), ec);  // cut short by a crash
   for (const fs::path& f : OutboxFiles(outbox_)) Post(f);
 }
 

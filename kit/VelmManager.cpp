@@ -74,6 +74,10 @@ void VelmManager::AddCustomEvent(int key, int amount) {
   if (analyticsManager) analyticsManager->AddCustomEvent(key, amount);
 }
 
+std::string VelmManager::GetText(const std::string& key, const std::string& fallback) const {
+  return i18nManager ? i18nManager->GetText(key, fallback) : fallback;
+}
+
 }  // namespace mf
 
 using mf::VelmManager;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "kit/BaseManager.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 
 namespace mf {
@@ -37,6 +38,8 @@ class VelmManager : public BaseManager {
   Ref<SettingManager> settingManager;
   Ref<VelmDataManager> dataManager;
 
+  Event<> onLanguageChange;  // the kit's language changed: texts the game writes refresh on it
+
   void Awake() override;
   void Start() override;
 
@@ -52,6 +55,8 @@ class VelmManager : public BaseManager {
   void ShowRewarded(std::function<void(bool rewarded)> done);
   /// Adds `amount` to the game's custom event counter `key`; skipped without analytics.
   void AddCustomEvent(int key, int amount);
+  /// The current language's text for `key`; `fallback` when it has none or without languages.
+  [[nodiscard]] std::string GetText(const std::string& key, const std::string& fallback) const;
 
   [[nodiscard]] int currentLevel() const { return _currentLevel; }
   /// False for a second root that destroys itself.

@@ -143,8 +143,12 @@ TEST_F(I18nManagerTest, LabelsFollowTheLanguage) {
   e.AddComponent<I18nText>().key = "win.next";
   world().EndBuild({&e});
   EXPECT_EQ(text.text, "Next level");
+  int rootChanges = 0;  // the game's own texts refresh on the root's event
+  k.root->onLanguageChange.Add([&] { ++rootChanges; });
   k.i18n->NextLanguages();
   EXPECT_EQ(text.text, "Niveau suivant");
+  EXPECT_EQ(k.root->GetText("win.next", "-"), "Niveau suivant");
+  EXPECT_EQ(rootChanges, 1);
   k.i18n->NextLanguages();
   EXPECT_EQ(text.text, "Next level (designed)");  // DE lacks the key: the designed text
 }
