@@ -1,18 +1,7 @@
 // The session upload against a loopback server started here: posted once when a server is
 // configured, kept in the outbox while it is down and sent at the next launch, nothing sent
 // without a server; the outbox stays bounded.
-// The Debian build of cpp-httplib is a compiled library built with these; the class layouts
-// must match it.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-#include <httplib.h>
+#include "tests/support/HttpLib.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
