@@ -52,6 +52,33 @@ TEST_F(AnalyticsManagerTest, EventsBeforeTheFirstFrameAreKept) {
   EXPECT_EQ(k.analytics->GetSession().ads_rewarded.size(), 1u);
 }
 
+TEST_F(AnalyticsManagerTest, APaidImpressionBecomesOneAdRecord) {
+  TestKit k = MakeFullKit();
+  Frames(1);
+  AdInfo ad;
+  ad.adUnitId = "rewarded-unit";
+  ad.adFormat = "REWARDED";
+  ad.networkName = "HouseAds";
+  ad.networkPlacement = "house-7";
+  ad.placement = "";
+  ad.creativeId = "creative-3";
+  ad.revenue = 0.0123456789;
+  k.analytics->RewardedShow();
+  k.analytics->AddRewardedImpression(ad, "DE");
+  const SessionData& s = k.analytics->GetSession();
+  ASSERT_EQ(s.ads_rewarded.size(), 1u);
+  const auto j = ToJson(s.ads_rewarded[0]);
+  EXPECT_EQ(j["revenue"].get<float>(), float(0.0123456789));
+  EXPECT_EQ(j["country_code"], "DE");
+  EXPECT_TRUE(j["currency"].is_null());
+  EXPECT_EQ(j["network_name"], "HouseAds");
+  EXPECT_EQ(j["ad_unit_id"], "rewarded-unit");
+  EXPECT_EQ(j["network_placement"], "house-7");
+  EXPECT_EQ(j["placement"], "");
+  EXPECT_EQ(j["creative_id"], "creative-3");
+  EXPECT_EQ(s.events.at("rewarded_show"), 1);
+}
+
 TEST_F(AnalyticsManagerTest, WonLevelsReachTheirMilestoneOnce) {
   TestKit k = MakeFullKit();
   Frames(1);
