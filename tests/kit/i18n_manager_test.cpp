@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/Commands.h"
 #include "kit/I18nText.h"
 #include "kit/LanguageTables.h"
 #include "tests/kit/KitFixture.h"
@@ -129,6 +130,17 @@ TEST(LanguageTablesTest, TheGameTablesHoldEveryTextWithAFlag) {
     EXPECT_TRUE(t.flag.has_value()) << t.code;
     for (const auto& [key, text] : en->texts) EXPECT_TRUE(t.texts.count(key)) << t.code << " lacks " << key;
   }
+}
+
+TEST_F(I18nManagerTest, CheckRefusesABrokenLanguageTable) {
+  const auto assets = dir_ / "checked-assets";
+  std::filesystem::copy(MF_SOURCE_DIR "/assets", assets, std::filesystem::copy_options::recursive);
+  EXPECT_EQ(RunCheck(assets.string()), 0);
+  Write(assets / "i18n" / "IT.json", R"({"kit.close": ["Chiudi"]})");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunCheck(assets.string()), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("IT.json: /kit.close: expected a text, found array"),
+            std::string::npos);
 }
 
 TEST_F(I18nManagerTest, LabelsFollowTheLanguage) {
