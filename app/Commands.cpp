@@ -8,6 +8,7 @@
 #include "app/Driver.h"
 #include "app/Session.h"
 #include "app/WindowEntry.h"
+#include "kit/LanguageTables.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/log/Log.h"
@@ -115,12 +116,15 @@ int RunCheck(const std::string& assetsDir) {
     std::cerr << "check: " << assetsDir << " holds no designer data (no .json files in scenes/, templates/ or config/)\n";
     return 1;
   }
-  const std::vector<std::string> errors = assets.CheckAll();
+  std::vector<std::string> errors = assets.CheckAll();
+  std::vector<std::string> languageProblems;
+  const size_t languages = LanguageTables::Load(assetsDir, languageProblems).size();
+  errors.insert(errors.end(), languageProblems.begin(), languageProblems.end());
   for (const auto& e : errors) std::cerr << e << "\n";
   if (errors.empty()) {
     std::cout << "check: " << assetsDir << ": all designer data is valid (" << assets.SceneNames().size()
               << " scenes, " << assets.TemplateNames().size() << " templates, " << assets.ConfigNames().size()
-              << " config assets)\n";
+              << " config assets, " << languages << " language tables)\n";
     return 0;
   }
   std::cout << "check: " << errors.size() << " error(s)\n";

@@ -3,9 +3,13 @@
 // root's entity it registers itself as the root's `analyticsManager` when created.
 #pragma once
 
+#include <string>
+
 #include "kit/BaseManager.h"
 
 namespace mf {
+
+struct AdInfo;
 
 class AnalyticsRecorder : public BaseManager {
  public:
@@ -19,6 +23,14 @@ class AnalyticsRecorder : public BaseManager {
   virtual void RecordLaunch(int launchCount) {}
   /// A counter of the game's own events: `key` identifies it, `amount` is added.
   virtual void AddCustomEvent(int key, int amount) = 0;
+
+  // What the ad service reports.
+  /// A rewarded video started to display.
+  virtual void RewardedShow() {}
+  /// The player clicked the rewarded video.
+  virtual void RewardedClick() {}
+  /// A paid rewarded impression, with the country code of the ad SDK's configuration.
+  virtual void AddRewardedImpression(const AdInfo& impression, const std::string& countryCode) {}
 };
 
 }  // namespace mf

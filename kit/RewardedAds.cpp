@@ -12,4 +12,7 @@ void RewardedAds::Awake() {
 }  // namespace mf
 
 using mf::RewardedAds;
-MF_TYPE(RewardedAds, mf::BaseManager) {}
+MF_TYPE(RewardedAds, mf::BaseManager) {
+  t.Field("isConsentFlowShown", &RewardedAds::isConsentFlowShown);
+  t.Field("consentFlowStatus", &RewardedAds::consentFlowStatus);
+}

@@ -11,4 +11,6 @@ MF_TYPE(VelmConfig, mf::ConfigAsset) {
   t.Field("ABDebugLog", &VelmConfig::ABDebugLog);
   t.Field("activeLogs", &VelmConfig::activeLogs);
   t.Field("useAttribution", &VelmConfig::useAttribution);
+  t.Field("serverUrl", &VelmConfig::serverUrl);
+  t.Field("appEventsAppId", &VelmConfig::appEventsAppId);
 }

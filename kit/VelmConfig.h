@@ -21,6 +21,8 @@ class VelmConfig : public ConfigAsset {
   bool ABDebugLog = false;             // log the player's sample at start
   int activeLogs = 0;                  // flags: 1 resources, 2 server requests, 4 mediation verbose
   bool useAttribution = false;         // the attribution adapter is in use
+  std::string serverUrl;               // the kit server's base address ("http://host/v"); "" = upload nothing
+  std::string appEventsAppId;          // the app-events SDK's app id; "" = not started
 };
 
 }  // namespace mf

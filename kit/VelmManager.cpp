@@ -2,7 +2,10 @@
 
 #include "kit/ABTestingManager.h"
 #include "kit/AnalyticsRecorder.h"
+#include "kit/I18nManager.h"
+#include "kit/MmpManager.h"
 #include "kit/RewardedAds.h"
+#include "kit/SettingManager.h"
 #include "kit/VelmConfig.h"
 #include "kit/VelmDataManager.h"
 #include "platform/core/Engine.h"
@@ -31,6 +34,9 @@ void VelmManager::Awake() {
   if (!adsManager) adsManager = GetComponent<RewardedAds>();
   if (!analyticsManager) analyticsManager = GetComponent<AnalyticsRecorder>();
   if (!dataManager) dataManager = GetComponent<VelmDataManager>();
+  if (!i18nManager) i18nManager = GetComponent<I18nManager>();
+  if (!mmpManager) mmpManager = GetComponent<MmpManager>();
+  if (!settingManager) settingManager = GetComponent<SettingManager>();
   world().log().Info("[Kitwell] VelmManager : Initialize !");
 }
 
@@ -68,6 +74,10 @@ void VelmManager::AddCustomEvent(int key, int amount) {
   if (analyticsManager) analyticsManager->AddCustomEvent(key, amount);
 }
 
+std::string VelmManager::GetText(const std::string& key, const std::string& fallback) const {
+  return i18nManager ? i18nManager->GetText(key, fallback) : fallback;
+}
+
 }  // namespace mf
 
 using mf::VelmManager;
@@ -79,5 +89,8 @@ MF_TYPE(VelmManager, mf::BaseManager) {
   t.Property("adsManager", [](const VelmManager& m) { return m.adsManager; });
   t.Property("analyticsManager", [](const VelmManager& m) { return m.analyticsManager; });
   t.Property("dataManager", [](const VelmManager& m) { return m.dataManager; });
+  t.Property("i18nManager", [](const VelmManager& m) { return m.i18nManager; });
+  t.Property("mmpManager", [](const VelmManager& m) { return m.mmpManager; });
+  t.Property("settingManager", [](const VelmManager& m) { return m.settingManager; });
   t.Property("_currentLevel", [](const VelmManager& m) { return m.currentLevel(); });
 }

@@ -8,13 +8,17 @@
 #include <functional>
 
 #include "kit/BaseManager.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 
 namespace mf {
 
 class ABTestingManager;
 class AnalyticsRecorder;
+class I18nManager;
+class MmpManager;
 class RewardedAds;
+class SettingManager;
 class VelmConfig;
 class VelmDataManager;
 
@@ -29,10 +33,12 @@ class VelmManager : public BaseManager {
   Ref<ABTestingManager> abTestingManager;
   Ref<RewardedAds> adsManager;
   Ref<AnalyticsRecorder> analyticsManager;
-  Ref<Component> i18nManager;
-  Ref<Component> mmpManager;
-  Ref<Component> settingManager;
+  Ref<I18nManager> i18nManager;
+  Ref<MmpManager> mmpManager;
+  Ref<SettingManager> settingManager;
   Ref<VelmDataManager> dataManager;
+
+  Event<> onLanguageChange;  // the kit's language changed: texts the game writes refresh on it
 
   void Awake() override;
   void Start() override;
@@ -49,6 +55,8 @@ class VelmManager : public BaseManager {
   void ShowRewarded(std::function<void(bool rewarded)> done);
   /// Adds `amount` to the game's custom event counter `key`; skipped without analytics.
   void AddCustomEvent(int key, int amount);
+  /// The current language's text for `key`; `fallback` when it has none or without languages.
+  [[nodiscard]] std::string GetText(const std::string& key, const std::string& fallback) const;
 
   [[nodiscard]] int currentLevel() const { return _currentLevel; }
   /// False for a second root that destroys itself.

@@ -152,7 +152,13 @@ bool WindowFrontEnd::Frame(double realDelta) {
     if (paused_) engine.Pause();
     else engine.Resume();
   }
-  if (!paused_) {
+  // A minimised window is the app in the background; closing it is quitting (Play).
+  if (!driven_ && input_->minimized != minimized_) {
+    minimized_ = input_->minimized;
+    if (minimized_) engine.Pause();
+    else if (!paused_) engine.Resume();
+  }
+  if (!paused_ && !minimized_) {
     FeedInput(*input_);
     engine.RunFrame(realDelta);
   } else {

@@ -65,6 +65,7 @@ class WindowFrontEnd : public EngineSystem {
   bool pointerHeld_ = false;
   Vec2 lastPointer_{-1, -1};
   bool paused_ = false;
+  bool minimized_ = false;  // the window is minimised: the app counts as paused
   bool cursorVisible_ = true;
   Screen* screen_ = nullptr;
   AudioSystem* sounds_ = nullptr;

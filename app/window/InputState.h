@@ -20,6 +20,7 @@ struct InputState {
   std::vector<std::string> keysHeld;  // down now
   bool quitRequested = false;  // the window was closed; stays set
   bool focused = true;         // the window has keyboard focus
+  bool minimized = false;      // the window is minimised (iconified)
 
   /// True if `name` went down this frame.
   [[nodiscard]] bool KeyDown(std::string_view name) const {

@@ -160,6 +160,9 @@ bool Window::PumpEvents(InputState& input) {
           input.keysHeld.clear();  // their key-up events go to another window
         }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) impl_->quit = true;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) input.minimized = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+          input.minimized = false;
         break;
       case SDL_MOUSEMOTION:
         if (impl_->window) input.pointer = impl_->ToDrawable(e.motion.x, e.motion.y);

@@ -5,6 +5,7 @@
 #include "game/state/QuickMaths.h"
 #include "game/state/SaveManager.h"
 #include "game/state/WinCanvas.h"
+#include "kit/VelmManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
 
@@ -25,13 +26,20 @@ void LevelProgressCanvas::Awake() {
   GoldCanvas::onGoldAdded.Add(this, &LevelProgressCanvas::AddProgress);
 }
 
-void LevelProgressCanvas::OnDestroy() { GoldCanvas::onGoldAdded.Remove(this, &LevelProgressCanvas::AddProgress); }
+void LevelProgressCanvas::OnDestroy() {
+  GoldCanvas::onGoldAdded.Remove(this, &LevelProgressCanvas::AddProgress);
+  if (VelmManager* kit = VelmManager::instance.get()) kit->onLanguageChange.Remove(this, &LevelProgressCanvas::UpdateDisplay);
+}
 
-void LevelProgressCanvas::Start() { UpdateDisplay(); }
+void LevelProgressCanvas::Start() {
+  if (VelmManager* kit = VelmManager::instance.get()) kit->onLanguageChange.Add(this, &LevelProgressCanvas::UpdateDisplay);
+  UpdateDisplay();
+}
 
 void LevelProgressCanvas::UpdateDisplay() {
   const int progress = SaveManager::CurrentStageProgress();
-  if (stageText) stageText->SetText("Stage " + Numbers::IntText(SaveManager::CurrentLevel()));
+  const std::string stage = VelmManager::instance ? VelmManager::instance->GetText("hud.stage", "Stage") : "Stage";
+  if (stageText) stageText->SetText(stage + " " + Numbers::IntText(SaveManager::CurrentLevel()));
   if (progressText)
     progressText->SetText(QuickMaths::GetRoundedText(progress) + "/" + QuickMaths::GetRoundedText(progressRequiredAmount));
   if (progressBar) progressBar->SetFillAmount(float(progress) / float(progressRequiredAmount));

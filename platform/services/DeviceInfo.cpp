@@ -69,15 +69,15 @@ bool IsLowerGuid(const std::string& text) {
   return true;
 }
 
-std::string NewGuid() {
+}  // namespace
+
+std::string DeviceInfo::NewGuid() {
   uuid_t id;
   uuid_generate(id);
   char text[37];
   uuid_unparse_lower(id, text);
   return text;
 }
-
-}  // namespace
 
 DeviceInfo::DeviceInfo(const fs::path& dataDir, std::string appVersion, Log& log,
                        const fs::path& systemRoot)

@@ -60,6 +60,8 @@ class DeviceInfo {
   /// Language of a locale text like "pt_BR.UTF-8" or "de": the lower-case letters before
   /// '_', '.' or '@' when there are exactly two, else "en" (also for "C" and "POSIX").
   [[nodiscard]] static std::string LanguageFromLocale(std::string_view locale);
+  /// A new random GUID in its standard lower-case text form (36 characters).
+  [[nodiscard]] static std::string NewGuid();
 
  private:
   void ReadCpu(const std::filesystem::path& root);

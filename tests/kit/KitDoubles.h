@@ -10,6 +10,8 @@
 #include "kit/AnalyticsRecorder.h"
 #include "kit/RewardedAds.h"
 #include "platform/core/Reflect.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/AttributionService.h"
 
 namespace mf::test {
 
@@ -36,6 +38,28 @@ class ScriptedAds : public RewardedAds {
   }
   bool pays = true;
   int shown = 0;
+};
+
+/// The analytics SDK as a list of event names, collection always on.
+class RecordingAnalyticsSdk : public AnalyticsService {
+ public:
+  void CheckDependencies(std::function<void(bool)> done) override { pending = std::move(done); }
+  void SetCollectionEnabled(bool on) override { enabled = on; }
+  [[nodiscard]] bool IsCollectionEnabled() const override { return enabled; }
+  void LogEvent(std::string_view name, const nlohmann::json&) override { events.emplace_back(name); }
+  std::vector<std::string> events;
+  std::function<void(bool)> pending;  // the dependency check, answered by the test
+  bool enabled = false;
+};
+
+/// The attribution SDK as a list of event names.
+class RecordingAttributionSdk : public AttributionService {
+ public:
+  bool Start(std::string_view, std::string_view) override { return started = true; }
+  [[nodiscard]] bool IsStarted() const override { return started; }
+  void SendEvent(std::string_view name, const nlohmann::json&) override { events.emplace_back(name); }
+  std::vector<std::string> events;
+  bool started = false;
 };
 
 inline const TypeInfo& kRecordingAnalyticsType =

@@ -1,17 +1,6 @@
 #include "platform/services/CurlHttpClient.h"
 
-// The Debian build of cpp-httplib is a compiled library built with these (its pkg-config
-// flags say so too); the class layouts must match it.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-#include <httplib.h>
+#include "tests/support/HttpLib.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,0 +1,24 @@
+// Starts the social app-events SDK at launch with the app id of the kit configuration and
+// reports the app's activation. While the SDK shows its own screens the game is frozen: the
+// time scale is saved when the SDK hides the game and given back when it shows it again.
+#pragma once
+
+#include "kit/BaseManager.h"
+
+namespace mf {
+
+class AppEventsManager : public BaseManager {
+ public:
+  void Awake() override;
+
+  /// The SDK hid (false) or showed (true) the game.
+  void OnVisibility(bool shown);
+
+  [[nodiscard]] bool hidden() const { return hidden_; }
+
+ private:
+  bool hidden_ = false;
+  float savedTimeScale_ = 1.0f;  // the time scale when the SDK hid the game
+};
+
+}  // namespace mf

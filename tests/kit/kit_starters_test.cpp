@@ -1,0 +1,71 @@
+// The SDK starters of the kit root: the analytics collection switch and the app-events SDK
+// with its hide/show of the game.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "kit/AnalyticsSdkStarter.h"
+#include "kit/AppEventsManager.h"
+#include "platform/services/AppEventsService.h"
+#include "tests/kit/KitFixture.h"
+
+namespace mf::test {
+namespace {
+
+class RecordingAppEvents : public AppEventsService {
+ public:
+  void Initialize(std::string_view id, std::function<void(bool)> done) override {
+    appId = id;
+    if (done) done(!id.empty());
+  }
+  [[nodiscard]] bool IsInitialized() const override { return !appId.empty(); }
+  void ActivateApp() override { ++activations; }
+  void SetVisibilityListener(std::function<void(bool)> l) override { listener = std::move(l); }
+  std::string appId;
+  int activations = 0;
+  std::function<void(bool)> listener;
+};
+
+using KitStartersTest = KitTest;
+
+TEST_F(KitStartersTest, CollectionStartsOnTheMainThreadAfterTheCheck) {
+  TestKit k = MakeFullKit();
+  auto& starter = k.root->entity().AddComponent<AnalyticsSdkStarter>();
+  Frames(1);
+  ASSERT_TRUE(analyticsSdk->pending);
+  std::thread([&] { analyticsSdk->pending(false); }).join();  // answered elsewhere, and failed
+  EXPECT_FALSE(analyticsSdk->enabled);
+  Frames(1);
+  EXPECT_TRUE(analyticsSdk->enabled);
+  EXPECT_TRUE(starter.collectionEnabled());
+}
+
+TEST_F(KitStartersTest, TheAppEventsSdkFreezesTheGameWhileItHidesIt) {
+  auto sdk = std::make_unique<RecordingAppEvents>();
+  RecordingAppEvents& events = *sdk;
+  engine_->Add<AppEventsService>(std::move(sdk));
+  TestKit k = MakeFullKit([](VelmConfig& c) { c.appEventsAppId = "app-1"; });
+  auto& manager = k.root->entity().AddComponent<AppEventsManager>();
+  EXPECT_EQ(events.appId, "app-1");
+  EXPECT_EQ(events.activations, 1);
+  ASSERT_TRUE(events.listener);
+  time().SetTimeScale(2.5f);  // the speed-up's value
+  events.listener(false);
+  EXPECT_EQ(time().timeScale, 0.0f);
+  events.listener(false);  // hidden again: the first saved scale stays
+  events.listener(true);
+  EXPECT_EQ(time().timeScale, 2.5f);
+  EXPECT_FALSE(manager.hidden());
+  events.listener(true);  // shown without a hide: nothing to give back
+  EXPECT_EQ(time().timeScale, 2.5f);
+}
+
+TEST_F(KitStartersTest, WithoutAnAppIdTheAppEventsSdkStaysOff) {
+  TestKit k = MakeFullKit();
+  auto& manager = k.root->entity().AddComponent<AppEventsManager>();
+  EXPECT_FALSE(manager.enabled());
+  EXPECT_EQ(LinesWith("[Kitwell][CONFIG]"), 1u);
+}
+
+}  // namespace
+}  // namespace mf::test
