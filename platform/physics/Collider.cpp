@@ -46,6 +46,14 @@ Vec3 Collider::ClosestPoint(Vec3 position) const {
       .ClosestPoint(position);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return entity().GetComponentInParent<Rigidbody>(); }
+// Asked at every physics step for every collider: by registered type (Rigidbody has no
+// kinds of its own), not by dynamic_cast.
+Rigidbody* Collider::attachedRigidbody() const {
+  const TypeInfo* body = &TypeOf<Rigidbody>();
+  for (const Entity* e = &entity(); e; e = e->parent())
+    for (const auto& c : e->components())
+      if (&c->type() == body) return static_cast<Rigidbody*>(c.get());
+  return nullptr;
+}
 
 }  // namespace mf
