@@ -8,6 +8,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +48,10 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames are recycled by size: starting a routine allocates nothing once a frame of its
+    // size has been freed before (pooled effects restart theirs at every reuse).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }

@@ -49,6 +49,38 @@ void Routine::promise_type::unhandled_exception() {
   if (scheduler) scheduler->Failed(self, what);
 }
 
+namespace {
+
+// Free routine frames by size class (16-byte steps), each list linked through the frames.
+// Main thread only, like the routines.
+constexpr std::size_t kFrameStep = 16;
+constexpr std::size_t kPooledClasses = 128;  // frames up to 2 KiB are kept
+void* g_freeFrames[kPooledClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c < kPooledClasses && g_freeFrames[c]) {
+    void* frame = g_freeFrames[c];
+    g_freeFrames[c] = *static_cast<void**>(frame);
+    return frame;
+  }
+  return ::operator new(c < kPooledClasses ? c * kFrameStep : size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= kPooledClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  *static_cast<void**>(frame) = g_freeFrames[c];
+  g_freeFrames[c] = frame;
+}
+
 namespace detail {
 void SuspendRoutine(const Routine::promise_type& p, const WaitRequest& w) {
   if (p.scheduler) p.scheduler->Suspend(p.self, w);
@@ -94,7 +126,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
   Record& r = records_[index];
   r.coro = coro;
   r.owner = &owner;
-  r.name = std::string(name);
+  r.name.assign(name);  // reuses the record's storage
   r.alive = true;
   r.waitSeq = 0;
   r.executing = false;
@@ -148,34 +180,37 @@ void RoutineScheduler::Run(RoutineHandle h) {
 
 void RoutineScheduler::DrainHeap(Heap& heap, double now, uint64_t limit) {
   // Only waits begun before this step: a zero wait started here resumes at the next frame.
-  std::vector<Timer> later;
+  notYet_.clear();
   while (!heap.empty() && heap.top().due <= now) {
     Timer t = heap.top();
     heap.pop();
     if (t.seq > limit) {
-      later.push_back(t);
+      notYet_.push_back(t);
       continue;
     }
     Resume(t.h, t.seq);
   }
-  for (const Timer& t : later) heap.push(t);
+  for (const Timer& t : notYet_) heap.push(t);
 }
 
 void RoutineScheduler::ResumeFrameWaits() {
   const uint64_t limit = seq_;
   // Waits begun earlier in this frame (Start, FixedUpdate, Update) belong to the next one.
-  std::vector<Pending> due, later;
-  for (const Pending& p : nextFrame_) (p.frame < time_.frameCount ? due : later).push_back(p);
-  nextFrame_.swap(later);
-  for (const Pending& p : due) Resume(p.h, p.seq);
+  // The lists trade places with scratch ones, so their storage is reused frame to frame;
+  // resuming only ever adds to nextFrame_.
+  due_.clear();
+  later_.clear();
+  for (const Pending& p : nextFrame_) (p.frame < time_.frameCount ? due_ : later_).push_back(p);
+  nextFrame_.swap(later_);
+  for (const Pending& p : due_) Resume(p.h, p.seq);
   DrainHeap(scaled_, time_.time, limit);
   DrainHeap(real_, time_.realtimeSinceStartup, limit);
 }
 
 void RoutineScheduler::ResumeEndOfFrameWaits() {
-  std::vector<Pending> end;
-  end.swap(endOfFrame_);
-  for (const Pending& p : end) Resume(p.h, p.seq);
+  due_.clear();
+  due_.swap(endOfFrame_);  // waits begun now are for the next frame's end
+  for (const Pending& p : due_) Resume(p.h, p.seq);
 }
 
 void RoutineScheduler::Release(RoutineHandle h) {

@@ -78,6 +78,8 @@ class RoutineScheduler {
   std::vector<Record> records_{Record{}};
   std::vector<uint32_t> free_;
   std::vector<Pending> nextFrame_, endOfFrame_;
+  std::vector<Pending> due_, later_;  // scratch of the resume steps, reused: no allocation per frame
+  std::vector<Timer> notYet_;
   Heap scaled_, real_;
   uint64_t seq_ = 0;
   size_t running_ = 0;
