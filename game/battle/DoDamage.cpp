@@ -9,9 +9,11 @@
 namespace mf {
 
 void DoDamage::OnTriggerEnter(Collider& other) {
+  // A projectile crosses many enemies on its way: the cheap test first.
   Entity& hit = other.entity();
-  auto* health = hit.GetComponent<HealthController>();
-  if (!health || target.get() != &hit) return;
+  if (target.get() != &hit) return;
+  auto* health = static_cast<HealthController*>(hit.GetComponentOfType(TypeOf<HealthController>()));
+  if (!health) return;
   // Contacts of one physics step arrive together: a target killed (and pooled) by an earlier
   // one must not die twice, pay twice, or leave the pool hurt.
   if (!hit.activeInHierarchy()) return;

@@ -35,6 +35,11 @@ std::string_view ObjectPoolManager::KeyOf(std::string_view name) {
   return name.substr(0, name.size() - kCopySuffix.size());
 }
 
+bool ObjectPoolManager::HasPool(const Entity& obj) {
+  const std::string_view key = KeyOf(obj.name());
+  return !key.empty() && FindPool(key) >= 0;
+}
+
 Entity& ObjectPoolManager::SpawnObject(const Entity& objectToSpawn, Vec3 spawnPosition, Quat spawnRotation) {
   int index = FindPool(objectToSpawn.name());
   if (index < 0) {

@@ -28,6 +28,9 @@ class ObjectPoolManager : public Component {
 
   /// The pool key of an entity name: the name less the copy suffix; empty when too short.
   [[nodiscard]] static std::string_view KeyOf(std::string_view name);
+  /// Whether `obj`'s pool exists (it does from its template's first request until the
+  /// manager's entity is destroyed).
+  [[nodiscard]] static bool HasPool(const Entity& obj);
 
   void OnDestroy() override;
 };

@@ -51,7 +51,8 @@ void ProjectileController::GiveBack(const Ref<Entity>& projectile, const Entity*
   if (!p || p->parent() != point) return;  // gone, or held by another weapon now
   const bool pooled = !p->activeSelf();
   p->SetParent(nullptr, true);
-  if (!pooled) ObjectPoolManager::ReturnObjectToPool(p);
+  // At the end of a level the pools may be gone first: the projectile goes with the scene.
+  if (!pooled && ObjectPoolManager::HasPool(*p)) ObjectPoolManager::ReturnObjectToPool(p);
 }
 
 }  // namespace mf

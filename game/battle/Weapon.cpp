@@ -36,8 +36,10 @@ void Weapon::SearchEnemies() {
   const Vec3 at = transform().position();
   Physics::OverlapSphere(at, range, overlap_);
   found_.clear();
+  // By registered type: a search meets dozens of enemies, each with several components.
+  const TypeInfo& enemy = TypeOf<EnemyController>();
   for (Collider* c : overlap_)
-    if (c->entity().GetComponent<EnemyController>())
+    if (c->entity().GetComponentOfType(enemy))
       found_.emplace_back(glm::distance(at, c->entity().transform().position()), c);
   std::sort(found_.begin(), found_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
@@ -68,7 +70,9 @@ Entity* Weapon::GetTarget(int index) const {
 bool Weapon::TargetInvalid() const {
   const Entity* t = target.get();
   if (!t || !t->activeInHierarchy()) return true;
-  if (const auto* health = t->GetComponent<HealthController>(); health && health->currentHealth <= 0) return true;
+  if (const auto* health = static_cast<const HealthController*>(t->GetComponentOfType(TypeOf<HealthController>()));
+      health && health->currentHealth <= 0)
+    return true;
   return TargetOutOfRange();
 }
 

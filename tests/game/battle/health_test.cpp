@@ -50,6 +50,8 @@ struct HitCase {
   std::vector<std::string> events;
   float after;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+
 
 class HitTest : public HealthTest, public ::testing::WithParamInterface<HitCase> {};
 

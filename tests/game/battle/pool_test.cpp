@@ -54,6 +54,8 @@ struct NotPoolCase {
   const char* name;
   bool absent;
 };
+void PrintTo(const NotPoolCase& c, std::ostream* os) { *os << (c.absent ? "absent" : c.name); }
+
 
 class NotAPoolTest : public PoolTest, public ::testing::WithParamInterface<NotPoolCase> {};
 

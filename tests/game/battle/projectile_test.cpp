@@ -188,7 +188,7 @@ TEST_F(ProjectileTest, MuzzleEffectsOnlyWhereBothListsHaveAnEntry) {
 
 TEST_F(ProjectileTest, TheShootAnimationsEventsLoadAndThrow) {
   auto& asset = Own<AnimatorControllerAsset>();
-  asset.states = {{"Idle", 1.0f, true}, {"Shoot", 0.5f, false}};
+  asset.states = {{"Idle", 1.0f, true, 1.0f, {}}, {"Shoot", 0.5f, false, 1.0f, {}}};
   asset.parameters = {{"Idle", AnimParameterType::Trigger}};
   AnimTransition back;
   back.from = "Shoot";

@@ -202,7 +202,9 @@ TEST_P(SampleSpawnerTest, HandsOverOnlyInTheSample) {
   Frames(2);
   EXPECT_EQ(v2->entity().activeSelf(), inSample);
   EXPECT_EQ(Seen(), inSample ? Names{"B"} : Names{"A"});
-  if (inSample) EXPECT_EQ(v2->enemyDestination, first.enemyDestination);  // given when it had none
+  if (inSample) {
+    EXPECT_EQ(v2->enemyDestination, first.enemyDestination);  // given when it had none
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, SampleSpawnerTest, ::testing::Bool(),
