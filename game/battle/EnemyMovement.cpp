@@ -50,7 +50,7 @@ Routine EnemyMovement::MoveToDestinationCo() {
   };
   head();
   for (;;) {
-    while (!waypoints_[i] || Within(*waypoints_[i])) {
+    for (const Entity* w = waypoints_[i].get(); !w || Within(*w); w = waypoints_[i].get()) {
       if (++i >= waypoints_.size()) co_return;
       head();
     }

@@ -47,6 +47,11 @@ class NavAgents {
   /// True when the agent has a destination and is within its stopping distance of it.
   [[nodiscard]] virtual bool IsStopped(int id) const = 0;
   [[nodiscard]] virtual NavAgentParams Params(int id) const = 0;
+  /// Position and facing at once (what is written to the entity after every update).
+  virtual void GetPose(int id, Vec3& position, Quat& facing) const {
+    position = Position(id);
+    facing = Facing(id);
+  }
 };
 
 }  // namespace mf

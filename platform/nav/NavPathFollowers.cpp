@@ -11,6 +11,9 @@ constexpr int kIndexBits = 16;
 constexpr int kIndexMask = (1 << kIndexBits) - 1;
 constexpr float kArriveDistance = 0.05f;  // world units: the crowd's arrival, the same here
 constexpr float kTurnMinSpeed = 0.05f;    // world units per second; slower drift keeps facing
+// Half box in which the agent's own place is looked up on the mesh; the crowd's far wider
+// search box is the fallback (most of the cost of a path is finding its two ends).
+const Vec3 kNearExtents(1.0f, 2.0f, 1.0f);
 
 float WrapDegrees(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -106,7 +109,8 @@ void NavPathFollowers::RemoveAgent(int id) {
 void NavPathFollowers::Plan(Agent& a) {
   a.stopped = false;
   a.next = 0;
-  if (!mesh_->FindPath(a.position, a.destination, settings_.searchExtents, a.corners)) {
+  if (!mesh_->FindPath(a.position, a.destination, kNearExtents, a.corners) &&
+      !mesh_->FindPath(a.position, a.destination, settings_.searchExtents, a.corners)) {
     a.hasDestination = false;
     a.speed = 0;
     a.velocity = Vec3(0.0f);
@@ -121,6 +125,20 @@ void NavPathFollowers::Plan(Agent& a) {
     a.left += glm::distance(at, c);
     at = c;
   }
+  Head(a);
+}
+
+// The heading of the stretch toward the next corner (kept when that corner is where it stands).
+void NavPathFollowers::Head(Agent& a) {
+  if (a.next >= a.corners.size()) return;
+  const Vec3 d = a.corners[a.next] - a.position;
+  if (d.x * d.x + d.z * d.z > 1e-8f) a.heading = glm::degrees(std::atan2(d.x, d.z));
+}
+
+void NavPathFollowers::Turn(Agent& a, float degrees) {
+  if (degrees == a.yaw) return;
+  a.yaw = degrees;
+  a.facing = glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0));
 }
 
 void NavPathFollowers::SetDestination(int id, const Vec3& destination) {
@@ -165,7 +183,7 @@ void NavPathFollowers::SetFacing(int id, const Quat& facing) {
   if (index < 0) return;
   const Vec3 f = Forward(facing);
   if (f.x * f.x + f.z * f.z < 1e-12f) return;  // looking straight up or down: no turn to keep
-  agents_[size_t(index)].yaw = glm::degrees(std::atan2(f.x, f.z));
+  Turn(agents_[size_t(index)], glm::degrees(std::atan2(f.x, f.z)));
 }
 
 void NavPathFollowers::Step(Agent& a, float dt) {
@@ -183,6 +201,7 @@ void NavPathFollowers::Step(Agent& a, float dt) {
         a.position = c;
         step -= d;
         ++a.next;
+        Head(a);
       } else {
         a.position += (c - a.position) * (step / d);
         step = 0;
@@ -197,10 +216,10 @@ void NavPathFollowers::Step(Agent& a, float dt) {
   }
   a.velocity = dt > 0 ? (a.position - from) / dt : Vec3(0.0f);
   const float vx = a.velocity.x, vz = a.velocity.z;
-  if (vx * vx + vz * vz > kTurnMinSpeed * kTurnMinSpeed) {
-    const float want = glm::degrees(std::atan2(vx, vz));
+  // It faces the way its stretch goes, turning at its angular speed.
+  if (vx * vx + vz * vz > kTurnMinSpeed * kTurnMinSpeed && a.heading != a.yaw) {
     const float turn = a.params.angularSpeed * dt;
-    a.yaw = WrapDegrees(a.yaw + std::clamp(WrapDegrees(want - a.yaw), -turn, turn));
+    Turn(a, WrapDegrees(a.yaw + std::clamp(WrapDegrees(a.heading - a.yaw), -turn, turn)));
   }
 }
 
@@ -220,10 +239,16 @@ Vec3 NavPathFollowers::Velocity(int id) const {
   return index < 0 ? Vec3(0.0f) : agents_[size_t(index)].velocity;
 }
 
+void NavPathFollowers::GetPose(int id, Vec3& position, Quat& facing) const {
+  const int index = Index(id, "GetPose");
+  const Agent* a = index < 0 ? nullptr : &agents_[size_t(index)];
+  position = a ? a->position : Vec3(0.0f);
+  facing = a ? a->facing : kIdentityRotation;
+}
+
 Quat NavPathFollowers::Facing(int id) const {
   const int index = Index(id, "Facing");
-  if (index < 0) return kIdentityRotation;
-  return glm::angleAxis(glm::radians(agents_[size_t(index)].yaw), Vec3(0, 1, 0));
+  return index < 0 ? kIdentityRotation : agents_[size_t(index)].facing;
 }
 
 Vec3 NavPathFollowers::Destination(int id) const {

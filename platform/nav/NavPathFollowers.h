@@ -39,6 +39,7 @@ class NavPathFollowers final : public NavAgents {
   [[nodiscard]] bool HasPath(int id) const override;
   [[nodiscard]] bool IsStopped(int id) const override;
   [[nodiscard]] NavAgentParams Params(int id) const override;
+  void GetPose(int id, Vec3& position, Quat& facing) const override;
 
  private:
   struct Agent {
@@ -49,18 +50,22 @@ class NavPathFollowers final : public NavAgents {
     Vec3 velocity{0.0f};
     float speed = 0;  // along the path now
     float yaw = 0;    // degrees about +Y, 0 = facing +Z
+    Quat facing = kIdentityRotation;  // the turn of `yaw`, made when it changes
     bool hasDestination = false;
     bool stopped = false;
     Vec3 destination{0.0f};   // as asked
     std::vector<Vec3> corners;  // the path ahead, the last at the (reachable) destination
     size_t next = 0;            // the corner being walked to
     float left = 0;             // path length left from the position
+    float heading = 0;          // degrees about +Y of the stretch being walked
   };
 
   [[nodiscard]] int Index(int id, const char* op) const;
   [[nodiscard]] bool Snap(const Vec3& p, Vec3& onMesh) const;
   void Plan(Agent& a);
   void Step(Agent& a, float dt);
+  void Turn(Agent& a, float degrees);
+  static void Head(Agent& a);
 
   const NavMesh* mesh_ = nullptr;
   Log* log_ = nullptr;

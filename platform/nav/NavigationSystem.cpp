@@ -129,9 +129,9 @@ void NavigationSystem::AfterUpdate(float deltaTime) {
   followers_.Update(deltaTime);
   for (NavMeshAgent* a : agents_) {
     if (a->crowdId_ < 0) continue;
-    const NavAgents& m = *MoversFor(a->sent_.avoidOthers);
-    a->written_ = m.Position(a->crowdId_);
-    a->transform().SetPositionAndRotation(a->written_, m.Facing(a->crowdId_));
+    Quat facing;
+    MoversFor(a->sent_.avoidOthers)->GetPose(a->crowdId_, a->written_, facing);
+    a->transform().SetPositionAndRotation(a->written_, facing);
   }
 }
 
