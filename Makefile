@@ -4,10 +4,15 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps test-deps release debug bench check sim clean
+.PHONY: play game test deps test-deps release debug bench check sim clean
 
-play: deps release
+play: game
 	./build/release/mergefront
+
+# The release build of the game program alone: no tests, no benchmarks.
+game: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target mergefront
 
 test: test-deps debug
 	scripts/run-tests.sh build/debug $(JOBS)
@@ -26,14 +31,18 @@ debug:
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
-bench: deps release
+# The window front end's benchmark draws under Xvfb when there is no display: the test
+# packages bring it.
+bench: test-deps release
 	scripts/run-benchmarks.sh build/release
 
-check: deps release
+check: game
 	./build/release/mergefront check
 
-sim: deps release
-	./build/release/mergefront sim --frames 3600
+# A throw-away data folder: the player's own save is never touched.
+sim: game
+	@data=$$(mktemp -d); ./build/release/mergefront sim --frames 3600 --data-dir "$$data"; status=$$?; \
+	  rm -rf "$$data"; exit $$status
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -35,7 +36,7 @@ int DriveLoop(Session& session, Driver& driver, std::istream& in, const std::str
   int lineNo = 0, errors = 0;
   while (!driver.done() && !session.engine().quitRequested() && std::getline(in, line)) {
     ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
+    if (Driver::IsSilent(line)) continue;
     bool ok = false;
     const std::string answer = driver.Handle(line, &ok);
     std::fwrite(answer.data(), 1, answer.size(), stdout);
@@ -76,26 +77,50 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     errors = DriveLoop(session, driver, in, sim.script);
   }
   for (int64_t i = 0; i < sim.frames && !engine.quitRequested(); ++i) session.RunFrame();
-  size_t logErrors = 0;
-  for (const auto& l : engine.log().Lines()) logErrors += l.level == LogLevel::Error;
+  const auto logErrors = size_t(engine.log().Written(LogLevel::Error));
   std::printf("sim: scene=%s frames=%lld time=%.3f realtime=%.3f timeScale=%g entities=%zu log_errors=%zu "
-              "script_errors=%d\n",
+              "script_errors=%d failed_loads=%d\n",
               engine.world().sceneName().c_str(), static_cast<long long>(engine.time().frameCount),
               engine.time().time, engine.time().realtimeSinceStartup, double(engine.time().timeScale),
-              engine.world().roots().size(), logErrors, errors);
+              engine.world().roots().size(), logErrors, errors, session.failedLoads());
+  if (session.failedLoads() > 0)
+    std::cerr << "sim: scene \"" << session.lastFailedScene() << "\" failed to load (see the log above)\n";
   engine.Quit();
-  return errors ? 1 : 0;
+  return errors || session.failedLoads() ? 1 : 0;
 }
 
 int RunCheck(const std::string& assetsDir) {
+  // A path that holds no designer data is not "all valid".
+  std::error_code ec;
+  const auto status = std::filesystem::status(assetsDir, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    std::cerr << "check: " << assetsDir << ": no such folder\n";
+    return 1;
+  }
+  if (ec) {
+    std::cerr << "check: " << assetsDir << ": cannot be read (" << ec.message() << ")\n";
+    return 1;
+  }
+  if (status.type() != std::filesystem::file_type::directory) {
+    std::cerr << "check: " << assetsDir << " is a file; give the designer data folder (the one holding scenes/, "
+                 "templates/ and config/)\n";
+    return 1;
+  }
   Log log;
   Time time;
   World world(log, time);
   AssetDatabase assets(assetsDir, log, world);
+  const size_t found = assets.SceneNames().size() + assets.TemplateNames().size() + assets.ConfigNames().size();
+  if (found == 0) {
+    std::cerr << "check: " << assetsDir << " holds no designer data (no .json files in scenes/, templates/ or config/)\n";
+    return 1;
+  }
   const std::vector<std::string> errors = assets.CheckAll();
   for (const auto& e : errors) std::cerr << e << "\n";
   if (errors.empty()) {
-    std::cout << "check: " << assetsDir << ": all designer data is valid\n";
+    std::cout << "check: " << assetsDir << ": all designer data is valid (" << assets.SceneNames().size()
+              << " scenes, " << assets.TemplateNames().size() << " templates, " << assets.ConfigNames().size()
+              << " config assets)\n";
     return 0;
   }
   std::cout << "check: " << errors.size() << " error(s)\n";

@@ -31,7 +31,7 @@ struct DriveOptions {
 /// The session options of a command: its data, assets and seed, starting in `scene`.
 SessionOptions MakeSessionOptions(const CommonOptions& common, const std::string& scene);
 /// Answers driver commands from `in` on standard output until the input ends or the game
-/// quits; skips blank lines and lines starting with '#'. Returns the number of error answers,
+/// quits; lines Driver::IsSilent names get no answer. Returns the number of error answers,
 /// each also reported on standard error as `source:line: answer` when `source` is given.
 int DriveLoop(Session& session, Driver& driver, std::istream& in, const std::string& source = "");
 

@@ -1,5 +1,6 @@
 #include "app/Driver.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/ValueType.h"
+#include "platform/ui/RectTransform.h"
 
 namespace mf {
 namespace {
@@ -36,6 +38,27 @@ double Num(const json& cmd, const char* key) {
   return cmd[key].get<double>();
 }
 
+// A number that must fit a 32-bit float without becoming infinite.
+float FloatNum(const json& cmd, const char* key) {
+  const double d = Num(cmd, key);
+  const float f = float(d);
+  if (!std::isfinite(f)) throw CommandError(std::string("\"") + key + "\" is out of the float range");
+  return f;
+}
+
+// A whole number from `lo` to `hi` (3.0 counts as 3); 18446744073709551615 is not -1.
+int64_t IntNum(const json& v, const char* key, int64_t lo, int64_t hi) {
+  bool fits = false;
+  if (v.is_number_unsigned()) fits = v.get<uint64_t>() <= uint64_t(hi) && (lo <= 0 || v.get<uint64_t>() >= uint64_t(lo));
+  else if (v.is_number_integer()) fits = v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+  else if (v.is_number_float()) fits = v.get<double>() == std::trunc(v.get<double>()) && v.get<double>() >= double(lo) &&
+                                       v.get<double>() <= double(hi);
+  if (!fits)
+    throw CommandError(std::string("\"") + key + "\" must be a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi));
+  return v.is_number_float() ? int64_t(v.get<double>()) : v.get<int64_t>();
+}
+
 json Vec(const Vec3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
@@ -44,15 +67,25 @@ Driver::Driver(Engine& engine, DriverHooks hooks) : engine_(engine), hooks_(std:
 
 std::string Driver::PathOf(const Entity& e) { return e.Path(); }
 
+bool Driver::IsSilent(const std::string& line) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  return first == std::string::npos || line[first] == '#';
+}
+
 std::string Driver::Handle(const std::string& line, bool* ok) {
   json answer;
   try {
-    json cmd = json::parse(line);
+    // The JSON reader would stop at a NUL and take the line for what came before it.
+    if (line.find('\0') != std::string::npos) throw CommandError("malformed line: it holds a NUL byte");
+    json cmd;
+    try {
+      cmd = json::parse(line);
+    } catch (const json::exception& e) {  // syntax, and numbers beyond a double (1e999)
+      throw CommandError(std::string("malformed line: ") + e.what());
+    }
     if (!cmd.is_object()) throw CommandError("a command must be a JSON object");
     answer = Dispatch(cmd);
     answer["ok"] = true;
-  } catch (const json::parse_error& e) {
-    answer = {{"ok", false}, {"error", std::string("malformed line: ") + e.what()}};
   } catch (const CommandError& e) {
     answer = {{"ok", false}, {"error", e.what()}};
   } catch (const std::exception& e) {
@@ -144,13 +177,21 @@ json Driver::ReadField(Object& start, const std::string& dotted) {
   }
 }
 
+// Where an entity is on the screen: an interface element by its rectangle (its position is
+// already in screen pixels), anything else by the main camera's point of its position.
 json Driver::EntityInfo(Entity& e) {
   const Transform& t = e.transform();
-  json screen = nullptr;
-  if (hooks_.worldToScreen)
+  json screen = nullptr, rect = nullptr;
+  if (e.GetComponent<RectTransform>()) {
+    if (hooks_.screenRect)
+      if (auto r = hooks_.screenRect(e)) rect = {r->min.x, r->min.y, r->max.x, r->max.y};
+  } else if (hooks_.worldToScreen) {
     if (auto s = hooks_.worldToScreen(t.position())) screen = Vec(*s);
-  return {{"path", PathOf(e)}, {"name", e.name()}, {"active", e.activeSelf()}, {"position", Vec(t.position())},
-          {"screen", screen}};
+  }
+  return {{"path", PathOf(e)},          {"name", e.name()},
+          {"active", e.activeSelf()},   {"activeInHierarchy", e.activeInHierarchy()},
+          {"position", Vec(t.position())}, {"screen", screen},
+          {"screenRect", rect}};
 }
 
 json Driver::Dispatch(const json& cmd) {
@@ -158,11 +199,9 @@ json Driver::Dispatch(const json& cmd) {
   World& world = engine_.world();
 
   if (op == "frames") {
-    const double n = Num(cmd, "n");
-    constexpr double kMaxFrames = 1e7;  // about 46 hours of game: a bound on one command
-    if (!(n >= 0 && n <= kMaxFrames) || n != double(int64_t(n)))
-      throw CommandError("\"n\" must be a whole number from 0 to 10000000");
-    for (int64_t i = 0; i < int64_t(n) && !done_; ++i) hooks_.runFrame();
+    if (!cmd.contains("n")) throw CommandError("missing \"n\"");
+    const int64_t n = IntNum(cmd["n"], "n", 0, kMaxFrames);
+    for (int64_t i = 0; i < n && !done_; ++i) hooks_.runFrame();
     return FrameState();
   }
   if (op == "state") return FrameState();
@@ -170,7 +209,7 @@ json Driver::Dispatch(const json& cmd) {
     const std::string phase = Str(cmd, "phase");
     if (phase != "down" && phase != "move" && phase != "up") throw CommandError("\"phase\" must be down, move or up");
     if (!hooks_.pointer) throw CommandError("no pointer input in this front end");
-    hooks_.pointer(phase, Vec2(float(Num(cmd, "x")), float(Num(cmd, "y"))));
+    hooks_.pointer(phase, Vec2(FloatNum(cmd, "x"), FloatNum(cmd, "y")));
     return json::object();
   }
   if (op == "key") {
@@ -201,20 +240,26 @@ json Driver::Dispatch(const json& cmd) {
     const std::string path = Str(cmd, "path");
     Entity* e = world.Find(path);
     if (!e) return {{"exists", false}};
+    if (hooks_.layout) hooks_.layout();  // commands since the last frame may have moved it
     json info = EntityInfo(*e);
     json comps = json::array();
     for (const auto& c : e->components()) comps.push_back(c->type().name);
     const Transform& t = e->transform();
     const Quat q = t.rotation();
-    return {{"exists", true}, {"active", e->activeSelf()}, {"activeInHierarchy", e->activeInHierarchy()},
-            {"position", Vec(t.position())}, {"rotation", {q.x, q.y, q.z, q.w}}, {"scale", Vec(t.lossyScale())},
-            {"screen", info["screen"]}, {"components", comps}};
+    info.erase("path");
+    info.erase("name");
+    info["exists"] = true;
+    info["rotation"] = {q.x, q.y, q.z, q.w};
+    info["scale"] = Vec(t.lossyScale());
+    info["components"] = comps;
+    return info;
   }
   if (op == "find") {
     const std::string type = Str(cmd, "component");
     const TypeInfo* t = TypeRegistry::Get().Find(type);
     if (!t) throw CommandError("unknown component type \"" + type + "\"");
     json list = json::array();
+    if (hooks_.layout) hooks_.layout();
     Entity* last = nullptr;
     for (Component* c : world.FindAllOfType(*t)) {
       if (&c->entity() == last) continue;  // one row per entity
@@ -232,12 +277,9 @@ json Driver::Dispatch(const json& cmd) {
       if (!cmd.contains("value")) throw CommandError("missing \"value\"");
       const json& v = cmd["value"];
       if (type == "int") {
-        if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-          throw CommandError("\"value\" must be a 32-bit integer");
-        store.SetInt(key, v.get<int>());
+        store.SetInt(key, int(IntNum(v, "value", INT32_MIN, INT32_MAX)));
       } else if (type == "float") {
-        if (!v.is_number()) throw CommandError("\"value\" must be a number");
-        store.SetFloat(key, v.get<float>());
+        store.SetFloat(key, FloatNum(cmd, "value"));
       } else {
         if (!v.is_string()) throw CommandError("\"value\" must be a string");
         store.SetString(key, v.get<std::string>());
@@ -267,16 +309,14 @@ json Driver::Dispatch(const json& cmd) {
     return json::object();
   }
   if (op == "log") {
-    int64_t since = 0;
-    if (cmd.contains("since")) {
-      if (!cmd["since"].is_number_integer() || cmd["since"].get<int64_t>() < 0)
-        throw CommandError("\"since\" must be a line index >= 0");
-      since = cmd["since"].get<int64_t>();
-    }
-    const auto& lines = engine_.log().Lines();
+    const Log& log = engine_.log();
+    // Indices run over every line ever written; the log keeps only the newest ones.
+    uint64_t since = 0;
+    if (cmd.contains("since")) since = uint64_t(IntNum(cmd["since"], "since", 0, int64_t(1) << 53));
+    const uint64_t from = std::max(since, log.FirstIndex());
     json out = json::array();
-    for (size_t i = size_t(since); i < lines.size(); ++i) out.push_back(lines[i].text);
-    return {{"lines", out}, {"next", lines.size()}};
+    for (uint64_t i = from; i < log.NextIndex(); ++i) out.push_back(log.Lines()[size_t(i - log.FirstIndex())].text);
+    return {{"lines", out}, {"from", std::min(from, log.NextIndex())}, {"next", log.NextIndex()}};
   }
   if (op == "ads") {
     const std::string mode = Str(cmd, "mode");

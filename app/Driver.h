@@ -3,6 +3,7 @@
 // answer and the game goes on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/math/Math.h"
+#include "platform/ui/Rect.h"
 
 namespace mf {
 
@@ -23,6 +25,8 @@ struct DriverHooks {
   std::function<void(const std::string& phase, Vec2 screen)> pointer;  // takes effect next frame
   std::function<void(const std::string& key, bool down)> key;
   std::function<std::optional<Vec2>(Entity&)> buttonCentre;          // screen centre of a UI element with a button
+  std::function<void()> layout;                                      // lays the interface out now
+  std::function<std::optional<Rect>(Entity&)> screenRect;            // an element's rectangle, from the last layout
   std::function<std::optional<Vec3>(const Vec3& world)> worldToScreen;  // main camera
   std::function<std::string(const std::string& mode)> adsMode;      // "" when accepted, else the error
   std::function<std::string(const std::string& file)> screenshot;   // "" when written, else the error
@@ -30,8 +34,14 @@ struct DriverHooks {
 
 class Driver {
  public:
+  /// Frames one command (or `sim --frames`) may ask for: about 46 hours of game.
+  static constexpr int64_t kMaxFrames = 10'000'000;
+
   Driver(Engine& engine, DriverHooks hooks);
 
+  /// True for the lines that get no answer: empty, only blanks (space, tab, CR), or a
+  /// comment whose first non-blank character is '#'.
+  static bool IsSilent(const std::string& line);
   /// Answers one command line (without its newline); `ok`, when given, tells whether the
   /// answer was a success.
   std::string Handle(const std::string& line, bool* ok = nullptr);

@@ -20,6 +20,10 @@ Session::Session(const SessionOptions& options) : options_(options) {
   cfg.seed = options.seed;
   cfg.echoLog = options.echoLog;
   engine_ = std::make_unique<Engine>(cfg);
+  engine_->world().onSceneLoadFailed.Add([this](const std::string& scene) {
+    ++failedLoads_;
+    lastFailedScene_ = scene;
+  });
 }
 
 Session::~Session() {
@@ -61,6 +65,13 @@ DriverHooks Session::HeadlessHooks() {
     auto rect = ui->ScreenRect(e);
     if (!rect) return std::nullopt;
     return rect->center();
+  };
+  h.layout = [] {
+    if (UISystem* ui = UISystem::Find()) ui->Layout();
+  };
+  h.screenRect = [](Entity& e) -> std::optional<Rect> {
+    UISystem* ui = UISystem::Find();
+    return ui ? ui->ScreenRect(e) : std::nullopt;
   };
   h.worldToScreen = [](const Vec3& world) -> std::optional<Vec3> {
     if (Camera* cam = Camera::Main()) return cam->WorldToScreenPoint(world);

@@ -34,10 +34,16 @@ class Session {
   void RunFrame();
   /// The driver's hooks for this session without a window.
   DriverHooks HeadlessHooks();
+  /// Scene loads that were refused or failed so far (the first scene's included).
+  [[nodiscard]] int failedLoads() const { return failedLoads_; }
+  /// The scene of the last failed load ("" when none failed).
+  [[nodiscard]] const std::string& lastFailedScene() const { return lastFailedScene_; }
 
  private:
   SessionOptions options_;
   std::unique_ptr<Engine> engine_;
+  int failedLoads_ = 0;
+  std::string lastFailedScene_;
 };
 
 }  // namespace mf

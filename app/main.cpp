@@ -3,8 +3,28 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
 
 #include "app/Commands.h"
+#include "app/Driver.h"
+
+namespace {
+
+// "--frames" as a person reads it: a whole number from 0 up to the driver's bound.
+std::string CheckFrames(const std::string& text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+    return "\"" + text + "\" is not a whole number";
+  if (negative && digits.find_first_not_of('0') != std::string::npos) return text + " must be 0 or more";
+  const std::string limit = std::to_string(mf::Driver::kMaxFrames);
+  const std::string trimmed = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+  if (trimmed.size() > limit.size() || (trimmed.size() == limit.size() && trimmed > limit))
+    return text + " is more than " + limit + " (about 46 hours of game)";
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Mergefront: a merge-defence idle game"};
@@ -21,7 +41,8 @@ int main(int argc, char** argv) {
   CLI::App* simCmd = app.add_subcommand("sim", "Run the game headless on the virtual clock");
   addCommon(simCmd);
   simCmd->add_option("--scene", sim.scene, "Scene to start in (default: the boot scene)");
-  simCmd->add_option("--frames", sim.frames, "Frames to run (1/60 s each)")->check(CLI::NonNegativeNumber);
+  simCmd->add_option("--frames", sim.frames, "Frames to run (1/60 s each), 0 to " + std::to_string(mf::Driver::kMaxFrames))
+      ->check(CLI::Validator(CheckFrames, "FRAMES"));
   simCmd->add_option("--script", sim.script, "Driver commands to run, one JSON object per line")
       ->check(CLI::ExistingFile);
 

@@ -1,5 +1,6 @@
 // Drawing through the window front end: 300 mesh renderers and a full interface at
-// 540 × 960 (run under Xvfb with Mesa's software renderer: `xvfb-run -a build/release/frontend_bench`).
+// 540 × 960. Needs a display: `make bench` (scripts/run-benchmarks.sh) runs it under Xvfb with
+// Mesa's software renderer when there is none.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

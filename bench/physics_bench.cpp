@@ -1,12 +1,14 @@
 // One physics step of a busy battle: 300 trigger spheres with bodies (projectiles and
 // enemies) moved each frame, the trigger contacts of the new poses, and 12 weapons' range
-// queries. Goal: at most 150 us per step on one core in a release build.
+// queries. Goal: at most 150 us per step on one core in a release build, and no heap
+// allocation in a steady step (allocs_per_frame 0).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
 #include "platform/physics/CollisionWorld.h"
@@ -25,6 +27,7 @@ constexpr float kRadius = 0.5f;       // world units
 constexpr float kStep = 0.02f;        // seconds of scaled time per physics step
 constexpr int kWeapons = 12;
 constexpr float kWeaponRange = 6.0f;  // world units
+constexpr int kWarmUpSteps = 500;     // untimed, so the benchmark sees the steady battle
 
 struct Mover {
   mf::ColliderId id;
@@ -53,8 +56,8 @@ void BM_PhysicsStep(benchmark::State& state) {
 
   std::vector<mf::ContactEvent> events;
   std::vector<mf::ColliderId> found;
-  size_t touching = 0, steps = 0, inRange = 0, eventCount = 0;
-  for (auto _ : state) {
+  size_t touching = 0, inRange = 0, eventCount = 0;
+  auto step = [&] {
     for (Mover& m : movers) {
       m.position += m.velocity * kStep;
       for (int axis : {0, 2}) {  // bounce off the field's edges
@@ -69,8 +72,16 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     touching += world.TouchingCount();
     eventCount += events.size();
+  };
+  for (int i = 0; i < kWarmUpSteps; ++i) step();  // the pools and lists reach their working size
+  touching = inRange = eventCount = 0;
+  size_t steps = 0;
+  mf::bench::AllocationScope allocations;
+  for (auto _ : state) {
+    step();
     ++steps;
   }
+  mf::bench::ReportAllocations(state, allocations);
   state.counters["pairs"] = double(touching) / double(steps);
   state.counters["events"] = double(eventCount) / double(steps);
   if (weaponCount > 0) state.counters["inRange"] = double(inRange) / double(steps * weaponCount);
@@ -80,8 +91,9 @@ BENCHMARK(BM_PhysicsStep)->Arg(kWeapons)->Arg(0)->ArgName("weapons")->Unit(bench
 
 // The same battle through the components: entities with a SphereCollider and a Rigidbody
 // moved by their velocity in the engine's physics step, bounced off the field's edges in a
-// FixedUpdate, and 12 weapons asking Physics::OverlapSphere in their Update. One frame of
-// 0.02 s runs exactly one physics step. Goal: at most 150 us per frame.
+// FixedUpdate, and 12 weapons asking Physics::OverlapSphere in their Update (into a list each
+// keeps). One frame of 0.02 s runs exactly one physics step. Goal: at most 150 us per frame
+// and no heap allocation in a steady frame.
 class Field : public mf::Component {
  public:
   std::vector<mf::Rigidbody*> bodies;
@@ -98,7 +110,9 @@ class Field : public mf::Component {
 class RangeCheck : public mf::Component {
  public:
   size_t found = 0;
-  void Update() override { found += mf::Physics::OverlapSphere(transform().position(), kWeaponRange).size(); }
+  std::vector<mf::Collider*> inRange;  // kept from frame to frame, sized for a crowd at once
+  void Awake() override { inRange.reserve(kColliders); }
+  void Update() override { found += mf::Physics::OverlapSphere(transform().position(), kWeaponRange, inRange); }
 };
 
 class Counter : public mf::Component {
@@ -140,11 +154,17 @@ void BM_PhysicsFrameComponents(benchmark::State& state) {
       weapons.push_back(&w.AddComponent<RangeCheck>());
     }
     engine.RunFrame(0.02);  // first frame: every Start
+    for (int i = 0; i < kWarmUpSteps; ++i) engine.RunFrame(0.02);
     Counter::contacts = 0;
+    for (RangeCheck* w : weapons) w->found = 0;
     size_t frames = 0;
-    for (auto _ : state) {
-      engine.RunFrame(0.02);
-      ++frames;
+    {
+      mf::bench::AllocationScope allocations;
+      for (auto _ : state) {
+        engine.RunFrame(0.02);
+        ++frames;
+      }
+      mf::bench::ReportAllocations(state, allocations);
     }
     size_t found = 0;
     for (RangeCheck* w : weapons) found += w->found;

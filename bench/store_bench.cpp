@@ -1,43 +1,46 @@
-// Preference store costs on the main thread: the per-frame slot saving (99 int writes to
-// existing keys plus one Tick at 60 frames per second of real time, so the periodic commit
-// lands every 15th frame and is averaged in; goal <= 5 us per frame), and one commit of 99
-// changed keys on its own (written and waited for).
+// Preference store costs on the main thread, through the game's own gateway (SaveManager):
+// the per-frame slot saving (99 SetSavedUnitSpot writes to existing keys plus one store Tick
+// at 60 frames per second of real time, so the periodic commit lands every 15th frame and is
+// averaged in; goal <= 5 us per frame), and one commit of 99 changed keys on its own.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "game/state/SaveManager.h"
+#include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace {
 
+using mf::SaveManager;
 constexpr int kSlots = 99;
 
-class TempStore {
+// An engine on a temp data folder whose 99 slot keys are stored and committed.
+class TempGame {
  public:
-  TempStore() {
+  TempGame() {
     char name[] = "/tmp/mf_store_bench_XXXXXX";
     dir_ = mkdtemp(name);
-    store_.Open(dir_ / "prefs.db");
-    for (int i = 0; i < kSlots; ++i) keys_.push_back("SavedUnitSpot" + std::to_string(i));
-    for (const auto& k : keys_) store_.SetInt(k, -1);
-    store_.Commit();
+    mf::EngineConfig cfg;
+    cfg.dataDir = dir_;
+    cfg.seed = 1;
+    engine_ = std::make_unique<mf::Engine>(cfg);
+    for (int i = 0; i < kSlots; ++i) SaveManager::SetSavedUnitSpot(i, -1);
+    store().Commit();
   }
-  ~TempStore() {
-    store_.Close();
+  ~TempGame() {
+    engine_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  mf::PreferenceStore& store() { return store_; }
-  const std::vector<std::string>& keys() const { return keys_; }
+  mf::PreferenceStore& store() { return engine_->store(); }
 
  private:
   std::filesystem::path dir_;
-  mf::Log log_;
-  mf::PreferenceStore store_{log_};
-  std::vector<std::string> keys_;
+  std::unique_ptr<mf::Engine> engine_;
 };
 
 // Every slot changes every frame: the worst case, each commit copies all 99 rows. Frames run
@@ -45,13 +48,13 @@ class TempStore {
 // part waits for the previous commit's write, as 16 ms of a real frame would; the commit
 // frame itself then pays for handing the rows over.
 void BM_FrameOf99WritesAndTick(benchmark::State& state) {
-  TempStore t;
-  auto& store = t.store();
+  TempGame g;
+  auto& store = g.store();
   int frame = 0;
   int commits = 0;
   for (auto _ : state) {
     ++frame;
-    for (int i = 0; i < kSlots; ++i) store.SetInt(t.keys()[i], frame + i);
+    for (int i = 0; i < kSlots; ++i) SaveManager::SetSavedUnitSpot(i, frame + i);
     const double clock = frame / 60.0;  // seconds of real time; exact at every 15th frame
     if (frame % 15 != 0) {
       store.Tick(clock);
@@ -72,11 +75,11 @@ BENCHMARK(BM_FrameOf99WritesAndTick);
 
 // The game's usual frame: the slots are written again with the values they already hold.
 void BM_FrameOf99UnchangedWritesAndTick(benchmark::State& state) {
-  TempStore t;
-  auto& store = t.store();
+  TempGame g;
+  auto& store = g.store();
   double clock = 0.0;
   for (auto _ : state) {
-    for (int i = 0; i < kSlots; ++i) store.SetInt(t.keys()[i], -1);
+    for (int i = 0; i < kSlots; ++i) SaveManager::SetSavedUnitSpot(i, -1);
     clock += 1.0 / 60.0;
     store.Tick(clock);
   }
@@ -84,29 +87,27 @@ void BM_FrameOf99UnchangedWritesAndTick(benchmark::State& state) {
 BENCHMARK(BM_FrameOf99UnchangedWritesAndTick);
 
 void BM_CommitOf99DirtyKeys(benchmark::State& state) {
-  TempStore t;
-  auto& store = t.store();
+  TempGame g;
+  auto& store = g.store();
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ++round;
-    for (int i = 0; i < kSlots; ++i) store.SetInt(t.keys()[i], round + i);
+    for (int i = 0; i < kSlots; ++i) SaveManager::SetSavedUnitSpot(i, round + i);
     state.ResumeTiming();
     store.Commit();
   }
 }
 BENCHMARK(BM_CommitOf99DirtyKeys);
 
-// A full reset: 999 "UnitUnlocked" keys written and committed at once.
+// A full unlock reset: the 999 "UnitUnlocked" keys written and committed at once.
 void BM_ResetOf999KeysAndCommit(benchmark::State& state) {
-  TempStore t;
-  auto& store = t.store();
-  std::vector<std::string> keys;
-  for (int i = 0; i < 999; ++i) keys.push_back("UnitUnlocked" + std::to_string(i));
+  TempGame g;
+  auto& store = g.store();
   int round = 0;
   for (auto _ : state) {
     ++round;
-    for (const auto& k : keys) store.SetInt(k, round & 1);
+    for (int id = 0; id < SaveManager::kResetUnlockCount; ++id) SaveManager::SetUnitUnlocked(id, round & 1);
     store.Commit();
   }
 }

@@ -20,11 +20,11 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 void ABTestingManager::Awake() {
-  if (VelmManager::instance && VelmManager::instance.get() == GetComponent<VelmManager>())
-    VelmManager::instance->abTestingManager = this;
+  if (VelmManager* root = KitRoot()) root->abTestingManager = this;
 }
 
 void ABTestingManager::Start() {
+  if (!KitRoot()) return;
   const VelmConfig* c = Config();
   if (c && c->ABDebugLog) Engine::Current().log().Info("[AB Testing] : " + GetPlayerSample());
 }
@@ -52,7 +52,11 @@ std::vector<std::string> ABTestingManager::GetABSamples() const {
 
 float ABTestingManager::GetABPercent() const { return 1.0f / float(GetABSamples().size()); }
 
-void ABTestingManager::GenerateSample() { GenerateSample(Engine::Current().random().Value()); }
+void ABTestingManager::GenerateSample() {
+  // A returning player takes no number: the seeded stream stays the same for everyone else.
+  if (ADataManager::HasKey(PLAYER_SAMPLE)) return;
+  GenerateSample(Engine::Current().random().Value());
+}
 
 void ABTestingManager::GenerateSample(float r) {
   if (ADataManager::HasKey(PLAYER_SAMPLE)) return;  // drawn once per install

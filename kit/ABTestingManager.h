@@ -36,7 +36,8 @@ class ABTestingManager : public BaseManager {
   [[nodiscard]] std::vector<std::string> GetABSamples() const;
   /// The share of each sample: 1 / number of samples (32-bit float).
   [[nodiscard]] float GetABPercent() const;
-  /// Draws and stores the sample when none is stored yet, with a uniform r in [0, 1].
+  /// Draws and stores the sample when none is stored yet, with a uniform r in [0, 1]; a
+  /// stored sample takes no random number.
   void GenerateSample();
   /// The same with a given r, for tests: the first i with r < percent * (i + 1) wins.
   void GenerateSample(float r);

@@ -1,13 +1,16 @@
 // What the kit root reports to the analytics manager: the games (level plays), the launch
-// count and the game's custom events. The analytics manager implements it and hands itself
-// to the kit root when it is created.
+// count and the game's custom events. The analytics manager is one of these; on the kit
+// root's entity it registers itself as the root's `analyticsManager` when created.
 #pragma once
+
+#include "kit/BaseManager.h"
 
 namespace mf {
 
-class AnalyticsRecorder {
+class AnalyticsRecorder : public BaseManager {
  public:
-  virtual ~AnalyticsRecorder() = default;
+  void Awake() override;
+
   /// A game (level play) started at 1-based `level`.
   virtual void RecordGameStarted(int level) = 0;
   /// The game in progress ended; `level` is the one given at its start (milestone check).

@@ -8,8 +8,7 @@
 namespace mf {
 
 void VelmDataManager::Awake() {
-  if (VelmManager::instance && VelmManager::instance.get() == GetComponent<VelmManager>())
-    VelmManager::instance->dataManager = this;
+  if (VelmManager* root = KitRoot()) root->dataManager = this;
   if (!HasKey(TIMESTAMP)) {
     // Unix time in whole seconds of the first start.
     const auto now = std::chrono::system_clock::now().time_since_epoch();

@@ -28,6 +28,8 @@ void VelmManager::Awake() {
   }
   // Sub-managers listed before the root on its entity woke before it was the root.
   if (!abTestingManager) abTestingManager = GetComponent<ABTestingManager>();
+  if (!adsManager) adsManager = GetComponent<RewardedAds>();
+  if (!analyticsManager) analyticsManager = GetComponent<AnalyticsRecorder>();
   if (!dataManager) dataManager = GetComponent<VelmDataManager>();
   world().log().Info("[Kitwell] VelmManager : Initialize !");
 }
@@ -36,18 +38,13 @@ void VelmManager::Start() {
   if (duplicate_) return;
   const int launches = Numbers::SaturatingAdd(VelmDataManager::LaunchCount(), 1);
   VelmDataManager::SetLaunchCount(launches);
-  if (analytics_) analytics_->RecordLaunch(launches);
-}
-
-void VelmManager::OnDestroy() {
-  rewardedAds_ = nullptr;
-  analytics_ = nullptr;
+  if (analyticsManager) analyticsManager->RecordLaunch(launches);
 }
 
 void VelmManager::OnGameStarted(int level) {
   if (HasGameStarted) return;
   HasGameStarted = true;
-  if (analytics_) analytics_->RecordGameStarted(level);
+  if (analyticsManager) analyticsManager->RecordGameStarted(level);
   VelmDataManager::SetGameCount(Numbers::SaturatingAdd(VelmDataManager::GameCount(), 1));
   _currentLevel = level;
 }
@@ -55,7 +52,7 @@ void VelmManager::OnGameStarted(int level) {
 void VelmManager::OnGameFinished(bool levelComplete, float score) {
   if (!HasGameStarted) return;
   HasGameStarted = false;
-  if (analytics_) analytics_->RecordGameFinished(levelComplete, score, _currentLevel);
+  if (analyticsManager) analyticsManager->RecordGameFinished(levelComplete, score, _currentLevel);
 }
 
 bool VelmManager::IsPlayerSample(const std::string& name) {
@@ -63,12 +60,12 @@ bool VelmManager::IsPlayerSample(const std::string& name) {
 }
 
 void VelmManager::ShowRewarded(std::function<void(bool)> done) {
-  if (rewardedAds_) rewardedAds_->ShowRewarded(std::move(done));
+  if (adsManager) adsManager->ShowRewarded(std::move(done));
   else if (done) done(false);
 }
 
 void VelmManager::AddCustomEvent(int key, int amount) {
-  if (analytics_) analytics_->AddCustomEvent(key, amount);
+  if (analyticsManager) analyticsManager->AddCustomEvent(key, amount);
 }
 
 }  // namespace mf
@@ -79,6 +76,8 @@ MF_TYPE(VelmManager, mf::BaseManager) {
   t.Check("velmConfig", "a VelmConfig asset", [](const VelmManager& m) { return bool(m.velmConfig); });
   t.Property("HasGameStarted", [](const VelmManager& m) { return m.HasGameStarted; });
   t.Property("abTestingManager", [](const VelmManager& m) { return m.abTestingManager; });
+  t.Property("adsManager", [](const VelmManager& m) { return m.adsManager; });
+  t.Property("analyticsManager", [](const VelmManager& m) { return m.analyticsManager; });
   t.Property("dataManager", [](const VelmManager& m) { return m.dataManager; });
   t.Property("_currentLevel", [](const VelmManager& m) { return m.currentLevel(); });
 }

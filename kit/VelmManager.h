@@ -1,7 +1,8 @@
 // The kit root: one per app run, on an entity that survives scene loads. The game reaches
 // every kit service through `instance`: the A/B sample, the level hooks, the rewarded ads and
-// the analytics events. Services built later hand themselves to the root when created; a
-// missing one is skipped (a rewarded video then answers "no video").
+// the analytics events. Each sub-manager on the root's entity sets its reference on the root
+// when created; the references are weak, so a missing or destroyed one is skipped (a
+// rewarded video then answers "no video").
 #pragma once
 
 #include <functional>
@@ -26,8 +27,8 @@ class VelmManager : public BaseManager {
 
   // Sub-managers on the root's entity; each sets its own when it is created.
   Ref<ABTestingManager> abTestingManager;
-  Ref<Component> adsManager;
-  Ref<Component> analyticsManager;
+  Ref<RewardedAds> adsManager;
+  Ref<AnalyticsRecorder> analyticsManager;
   Ref<Component> i18nManager;
   Ref<Component> mmpManager;
   Ref<Component> settingManager;
@@ -35,7 +36,6 @@ class VelmManager : public BaseManager {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   /// A level scene started at 1-based `level`; ignored while a game is already started.
   void OnGameStarted(int level);
@@ -50,12 +50,6 @@ class VelmManager : public BaseManager {
   /// Adds `amount` to the game's custom event counter `key`; skipped without analytics.
   void AddCustomEvent(int key, int amount);
 
-  /// The ad service hands itself over when created (null to withdraw); it must outlive its
-  /// registration or withdraw in its OnDestroy.
-  void SetRewardedAds(RewardedAds* ads) { rewardedAds_ = ads; }
-  void SetAnalytics(AnalyticsRecorder* analytics) { analytics_ = analytics; }
-  [[nodiscard]] RewardedAds* rewardedAds() const { return rewardedAds_; }
-  [[nodiscard]] AnalyticsRecorder* analytics() const { return analytics_; }
   [[nodiscard]] int currentLevel() const { return _currentLevel; }
   /// False for a second root that destroys itself.
   [[nodiscard]] bool isRoot() const { return !duplicate_; }
@@ -63,8 +57,6 @@ class VelmManager : public BaseManager {
  private:
   int _currentLevel = 0;
   bool duplicate_ = false;
-  RewardedAds* rewardedAds_ = nullptr;
-  AnalyticsRecorder* analytics_ = nullptr;
 };
 
 }  // namespace mf

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build (and, with --test, the test run) needs, if missing.
 # As root it runs apt-get; otherwise through sudo when available; otherwise it prints the
-# exact apt-get line to run and fails.
+# exact apt-get line to run and fails. While another program holds the package lock (an
+# unattended upgrade, another apt-get) it waits, up to MF_APT_LOCK_WAIT seconds (300).
 set -euo pipefail
 
 packages=(
@@ -24,15 +25,43 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
+lock_wait=${MF_APT_LOCK_WAIT:-300}
+retry_every=${MF_APT_LOCK_RETRY:-5}
+
+# Runs apt-get with its arguments; while it fails only because the lock is held, tries again
+# until lock_wait seconds have passed.
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) out status
+  out=$(mktemp)
+  while :; do
+    set +e
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1 |
+      tee "$out"
+    status=${PIPESTATUS[0]}
+    set -e
+    if [[ $status -eq 0 ]] || ! grep -qiE "could not get lock|unable to acquire|is held by process" "$out"; then
+      rm -f "$out"
+      return $status
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "The package lock is still held after ${lock_wait} s; try again later." >&2
+      rm -f "$out"
+      return $status
+    fi
+    echo "Another program holds the package lock; waiting..." >&2
+    sleep "$retry_every"
+  done
+}
+
 echo "Installing missing packages: ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  sudo=()
 elif command -v sudo >/dev/null 2>&1; then
-  sudo apt-get update -qq
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  sudo=(sudo)
 else
   echo "Missing Debian packages. Install them with:" >&2
   echo "  apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
+apt_get update -qq
+apt_get install -y -qq "${missing[@]}"

@@ -24,6 +24,7 @@
 #include "platform/scene/Screen.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/LocalHaptics.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
 
 namespace mf {
@@ -53,9 +54,10 @@ Mat4 UnitFit(MeshShape s) {
 
 }  // namespace
 
-WindowFrontEnd::WindowFrontEnd(Session& session) : session_(session), input_(std::make_unique<gfx::InputState>()) {}
+WindowFrontEnd::WindowFrontEnd(Session& session)
+    : session_(session), input_(std::make_unique<gfx::InputState>()), frame_(std::make_unique<gfx::RenderFrame>()) {}
 
-WindowFrontEnd::~WindowFrontEnd() = default;
+WindowFrontEnd::~WindowFrontEnd() { session_.engine().world().RemoveSystem(this); }
 
 bool WindowFrontEnd::Open(std::string& error) {
   Log& log = session_.engine().log();
@@ -72,7 +74,40 @@ bool WindowFrontEnd::Open(std::string& error) {
   sounds_ = session_.engine().Find<AudioSystem>();
   device_ = session_.engine().Find<DeviceInfo>();
   ResizeScreen();
+  const Engine& engine = session_.engine();
+  const std::string folder = engine.config().dataDir.string();
+  constexpr double kStoreNoticeSeconds = 12;
+  switch (session_.engine().store().Mode()) {
+    case StoreMode::File: break;
+    case StoreMode::ReadOnly:
+      notices_.Show("store", "Your progress will not be saved: the save folder " + folder + " is read-only.",
+                    kStoreNoticeSeconds);
+      break;
+    case StoreMode::Memory:
+      notices_.Show("store", "Your progress will not be saved: the save file in " + folder +
+                                 " cannot be used (the log says why).",
+                    kStoreNoticeSeconds);
+      break;
+  }
+  session_.engine().world().AddSystem(SystemId::Renderer, this);
   return true;
+}
+
+void WindowFrontEnd::UpdateNotices(double realDelta) {
+  notices_.Tick(realDelta);
+  World& world = session_.engine().world();
+  if (session_.failedLoads() > seenFailedLoads_) {
+    seenFailedLoads_ = session_.failedLoads();
+    sceneAtFailure_ = world.sceneName();
+    const auto log = session_.engine().config().dataDir / "mergefront.log";
+    notices_.Show("level",
+                  "The level \"" + session_.lastFailedScene() + "\" cannot be opened: its game data is broken.\n"
+                  "Details: " + log.string(),
+                  -1);
+  } else if (!sceneAtFailure_.empty() && world.sceneName() != sceneAtFailure_) {
+    notices_.Hide("level");  // another scene loaded after all
+    sceneAtFailure_.clear();
+  }
 }
 
 // The interface's screen and the device facts follow the window's drawable size.
@@ -111,8 +146,11 @@ bool WindowFrontEnd::Frame(double realDelta) {
   if (!paused_) {
     FeedInput(*input_);
     engine.RunFrame(realDelta);
+  } else {
+    Collect();  // no engine frame: the still scene, at the window's size
   }
-  Render();
+  UpdateNotices(realDelta);
+  Draw();
   window_->SwapBuffers();
   // The sounds already carry the global volume; the mixer plays them as they are.
   if (sounds_)
@@ -120,9 +158,10 @@ bool WindowFrontEnd::Frame(double realDelta) {
   return !engine.quitRequested();
 }
 
-void WindowFrontEnd::Render() {
+void WindowFrontEnd::Collect() {
   World& world = session_.engine().world();
-  gfx::RenderFrame frame;
+  gfx::RenderFrame& frame = *frame_;
+  frame = gfx::RenderFrame{};
   RenderScene scene;
   scene.Collect(world);
   if (scene.camera) {
@@ -178,6 +217,14 @@ void WindowFrontEnd::Render() {
       frame.uiLayers.push_back(std::move(layer));
     }
   }
+}
+
+// The window's own layers (notices, the pause veil) go over the collected frame for this draw.
+void WindowFrontEnd::Draw() {
+  gfx::RenderFrame& frame = *frame_;
+  const size_t layers = frame.uiLayers.size();
+  if (auto notices = notices_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
+    frame.uiLayers.push_back(std::move(*notices));
   if (paused_) {
     gfx::UiLayer overlay;
     const float w = float(window_->DrawableWidth()), h = float(window_->DrawableHeight());
@@ -190,6 +237,7 @@ void WindowFrontEnd::Render() {
     frame.uiLayers.push_back(std::move(overlay));
   }
   renderer_->Draw(frame, window_->DrawableWidth(), window_->DrawableHeight());
+  frame.uiLayers.resize(layers);
 }
 
 int WindowFrontEnd::Play() {
@@ -207,9 +255,10 @@ int WindowFrontEnd::Play() {
 }
 
 std::string WindowFrontEnd::Screenshot(const std::string& file) {
-  // Render the current state into the back buffer and read it there, before the swap
+  // Draw the current state into the back buffer and read it there, before the swap
   // leaves that buffer undefined.
-  Render();
+  Collect();
+  Draw();
   std::string error;
   const bool ok = gfx::Screenshot::Capture(file, window_->DrawableWidth(), window_->DrawableHeight(), &error);
   window_->SwapBuffers();

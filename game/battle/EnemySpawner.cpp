@@ -36,6 +36,15 @@ void EnemySpawner::SendOff(Entity& enemy) const {
   else if (enemyDestination) movement->MoveToDestination(*enemyDestination);
 }
 
+bool EnemySpawner::EnemiesWalk(const SpawnSettingsList* list) {
+  if (!list) return true;
+  for (const auto& kind : list->spawnSettings)
+    if (kind)
+      for (const auto& e : kind->enemies)
+        if (e && !e->GetComponent<EnemyMovement>()) return false;
+  return true;
+}
+
 Routine EnemySpawner::SpawnCo() {
   if (hasInitialDelay) co_await WaitForSeconds(WaveKind().SpawnInterval());
   SpawnSettingsObj* kind = &WaveKind();
@@ -73,6 +82,8 @@ MF_TYPE(EnemySpawner, mf::Component) {
     return true;
   });
   t.Check("spawnPoint", "an entity", [](const EnemySpawner& s) { return bool(s.spawnPoint); });
+  t.Check("spawnSettings", "wave kinds whose enemy templates each have an EnemyMovement",
+          [](const EnemySpawner& s) { return EnemySpawner::EnemiesWalk(s.spawnSettings.get()); });
   t.Check("enemyDestination", "an entity (or waypoints with hasMultipleDestination)", [](const EnemySpawner& s) {
     return s.enemyDestination || (s.hasMultipleDestination && !s.multipleDestinations.empty());
   });

@@ -27,6 +27,9 @@ class EnemySpawner : public Component {
   /// Sends `enemy` walking as this spawner's settings say.
   void SendOff(Entity& enemy) const;
 
+  /// Whether every enemy of every wave kind in `list` can walk (has an EnemyMovement).
+  [[nodiscard]] static bool EnemiesWalk(const SpawnSettingsList* list);
+
  private:
   Routine SpawnCo();
   [[nodiscard]] SpawnSettingsObj& WaveKind() const;

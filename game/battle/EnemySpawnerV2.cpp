@@ -1,6 +1,7 @@
 #include "game/battle/EnemySpawnerV2.h"
 
 #include "game/battle/EnemyMovement.h"
+#include "game/battle/EnemySpawner.h"
 #include "game/battle/ObjectPoolManager.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Reflect.h"
@@ -60,5 +61,11 @@ MF_TYPE(EnemySpawnerV2, mf::Component) {
   t.Field("strongerEnemies", &EnemySpawnerV2::strongerEnemies);
   t.Check("upgradeCostObj", "an UpgradeCostObj asset", [](const EnemySpawnerV2& s) { return bool(s.upgradeCostObj); });
   t.Check("spawnPoint", "an entity", [](const EnemySpawnerV2& s) { return bool(s.spawnPoint); });
+  t.Check("allSpawnSettings", "wave kinds whose enemy templates each have an EnemyMovement",
+          [](const EnemySpawnerV2& s) {
+            for (const auto& list : s.allSpawnSettings)
+              if (!mf::EnemySpawner::EnemiesWalk(list.get())) return false;
+            return true;
+          });
   t.Property("TierIndex", [](const EnemySpawnerV2& s) { return int(s.TierIndex()); });
 }

@@ -1,6 +1,5 @@
 #include "game/battle/SpawnSettingsObj.h"
 
-#include "game/battle/EnemyMovement.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
@@ -30,9 +29,9 @@ MF_TYPE(SpawnSettingsObj, mf::ConfigAsset) {
   t.Field("spawnInterval", &SpawnSettingsObj::spawnInterval);
   t.Field("baseUpgradeValues", &SpawnSettingsObj::baseUpgradeValues);
   t.Field("gemEnemies", &SpawnSettingsObj::gemEnemies);
-  t.Check("enemies", "enemy templates, each with an EnemyMovement", [](const SpawnSettingsObj& s) {
+  t.Check("enemies", "enemy templates, none absent", [](const SpawnSettingsObj& s) {
     for (const auto& e : s.enemies)
-      if (!e || !e->GetComponent<mf::EnemyMovement>()) return false;
+      if (!e) return false;
     return true;
   });
   // A spawner waits this long between spawns: at 0 or below it would never wait.

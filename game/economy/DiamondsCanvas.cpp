@@ -25,6 +25,12 @@ void DiamondsCanvas::TakeDiamonds(int amount) {
   UpdateDisplay();
 }
 
+namespace {
+// The development command adds through the level's live diamond panel.
+const bool kCommandRoute =
+    (SaveManager::addDiamondsThroughPanel = &SaveManager::AddThroughPanel<DiamondsCanvas, &DiamondsCanvas::AddDiamonds>, true);
+}  // namespace
+
 }  // namespace mf
 
 using mf::DiamondsCanvas;

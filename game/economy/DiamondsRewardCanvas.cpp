@@ -1,7 +1,8 @@
 #include "game/economy/DiamondsRewardCanvas.h"
 
+#include "game/boosts/SpeedUpCanvas.h"
+#include "game/economy/BaseUpgradeCanvas.h"
 #include "game/economy/DiamondsCanvas.h"
-#include "game/state/LaterComponents.h"
 #include "game/state/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Engine.h"
@@ -14,7 +15,7 @@ void DiamondsRewardCanvas::Awake() { instance = this; }
 
 void DiamondsRewardCanvas::Start() {
   if (SaveManager::DiamondsToGive() <= 0) return;
-  LaterComponents::SetBool("SpeedUpCanvas", "disabled", true);
+  if (SpeedUpCanvas::instance) SpeedUpCanvas::instance->disabled = true;
   Engine::Current().time().SetTimeScale(0);
   OpenCanvas();
 }
@@ -34,8 +35,7 @@ void DiamondsRewardCanvas::Claim() {
   if (DiamondsCanvas::instance) DiamondsCanvas::instance->AddDiamonds(SaveManager::DiamondsToGive());
   SaveManager::SetDiamondsToGive(0);
   CloseCanvas();
-  LaterComponents::Call("BaseUpgradeCanvas", "UpdateAllDisplay");
-  LaterComponents::Call("BaseUpgradeCanvas", "OpenContent");
+  OpenBaseUpgrades();
 }
 
 void DiamondsRewardCanvas::RVClaim() {
@@ -53,9 +53,14 @@ void DiamondsRewardCanvas::DoubleClaim() {
   const int reward = SaveManager::DiamondsToGive();
   if (DiamondsCanvas::instance) DiamondsCanvas::instance->AddDiamonds(Numbers::SaturatingAdd(reward, reward));
   SaveManager::SetDiamondsToGive(0);
-  LaterComponents::Call("BaseUpgradeCanvas", "UpdateAllDisplay");
-  LaterComponents::Call("BaseUpgradeCanvas", "OpenContent");
+  OpenBaseUpgrades();
   CloseCanvas();
+}
+
+void DiamondsRewardCanvas::OpenBaseUpgrades() {
+  if (!BaseUpgradeCanvas::instance) return;
+  BaseUpgradeCanvas::instance->UpdateAllDisplay();
+  BaseUpgradeCanvas::instance->OpenContent();
 }
 
 }  // namespace mf

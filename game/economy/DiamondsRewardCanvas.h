@@ -31,6 +31,8 @@ class DiamondsRewardCanvas : public Component {
 
  private:
   void DoubleClaim();
+  /// Refreshes every row of the base-upgrade panel and opens it.
+  void OpenBaseUpgrades();
 };
 
 }  // namespace mf

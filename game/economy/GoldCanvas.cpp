@@ -1,6 +1,5 @@
 #include "game/economy/GoldCanvas.h"
 
-#include "game/state/LevelProgressCanvas.h"
 #include "game/state/QuickMaths.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Reflect.h"
@@ -18,7 +17,7 @@ void GoldCanvas::UpdateDisplay() {
 void GoldCanvas::AddGold(int amount) {
   SaveManager::SetGold(Numbers::SaturatingAdd(SaveManager::Gold(), amount));
   UpdateDisplay();
-  if (LevelProgressCanvas::instance) LevelProgressCanvas::instance->AddProgress(amount);
+  onGoldAdded.Raise(amount);
   onGoldChange.Raise();
 }
 
@@ -29,6 +28,12 @@ void GoldCanvas::TakeGold(int amount) {
   UpdateDisplay();
   onGoldChange.Raise();
 }
+
+namespace {
+// The development command adds through the level's live gold panel.
+const bool kCommandRoute =
+    (SaveManager::addGoldThroughPanel = &SaveManager::AddThroughPanel<GoldCanvas, &GoldCanvas::AddGold>, true);
+}  // namespace
 
 }  // namespace mf
 

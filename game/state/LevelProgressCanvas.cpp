@@ -1,5 +1,6 @@
 #include "game/state/LevelProgressCanvas.h"
 
+#include "game/economy/GoldCanvas.h"
 #include "game/state/LevelManager.h"
 #include "game/state/QuickMaths.h"
 #include "game/state/SaveManager.h"
@@ -21,7 +22,10 @@ void LevelProgressCanvas::Awake() {
   const int standing = UpgradeCostObj::InUpgradeTierSample() ? upgradeCostObj->TotalBaseUpgradeLevels()
                                                              : Numbers::SaturatingAdd(income, baseUnit);
   progressRequiredAmount = ScaledGoal(progressRequiredAmount, *multiplier, standing);
+  GoldCanvas::onGoldAdded.Add(this, &LevelProgressCanvas::AddProgress);
 }
+
+void LevelProgressCanvas::OnDestroy() { GoldCanvas::onGoldAdded.Remove(this, &LevelProgressCanvas::AddProgress); }
 
 void LevelProgressCanvas::Start() { UpdateDisplay(); }
 

@@ -1,6 +1,6 @@
 // The stage goal and the progress bar: the scene's base goal is scaled by the player's
 // permanent upgrades when created; every gold gain counts toward it (spending does not) and
-// the first gain that reaches it wins the level.
+// the first gain that reaches it wins the level. It hears the gains from the gold panel.
 #pragma once
 
 #include "game/economy/FloatList.h"
@@ -25,8 +25,10 @@ class LevelProgressCanvas : public Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
-  /// Counts `amount` gold toward the goal unless the level is won; declares the win when reached.
+  /// Counts `amount` gold toward the goal unless the level is won; declares the win when
+  /// reached. Every gold gain of the gold panel arrives here.
   void AddProgress(int amount);
   void UpdateDisplay();
 

@@ -1,7 +1,5 @@
 #include "game/state/SaveManager.h"
 
-#include "game/economy/DiamondsCanvas.h"
-#include "game/economy/GoldCanvas.h"
 #include "platform/core/Engine.h"
 #include "platform/core/StaticCommands.h"
 #include "platform/log/Log.h"
@@ -13,46 +11,28 @@ namespace {
 PreferenceStore& Store() { return Engine::Current().store(); }
 }  // namespace
 
-#define MF_SAVE_INT(Name, Default)                                           \
-  int SaveManager::Name() { return Store().GetInt(#Name, Default); }         \
-  void SaveManager::Set##Name(int value) { Store().SetInt(#Name, value); }
-MF_SAVE_INT(CurrentLevel, 1)
-MF_SAVE_INT(PlayerUpgradeLevel, 1)
-MF_SAVE_INT(EnemyUpgradeLevel, 1)
-MF_SAVE_INT(BaseUpgradeLevel, 1)
-MF_SAVE_INT(Gold, 8)
-MF_SAVE_INT(CurrentStageProgress, 0)
-MF_SAVE_INT(DiamondsToGive, 0)
-MF_SAVE_INT(CurrentDiamonds, 0)
-MF_SAVE_INT(IncomeLevel, 0)
-MF_SAVE_INT(BaseUnitLevel, 0)
-MF_SAVE_INT(ClickPowerLevel, 0)
-MF_SAVE_INT(GemEnemyRateLevel, 0)
-MF_SAVE_INT(EnemyRateUpLevel, 0)
-MF_SAVE_INT(EliteEnemyGemLevel, 0)
-MF_SAVE_INT(MergeTutDone, 0)
-MF_SAVE_INT(GoldResetDone, 0)
-MF_SAVE_INT(JustWon, 0)
-MF_SAVE_INT(PlayerUpgradeDeficit, 0)
-MF_SAVE_INT(EnemyUpgradeDeficit, 0)
-MF_SAVE_INT(BaseUnitUpgradeDeficit, 0)
-MF_SAVE_INT(SpeedUpTutShowed, 0)
-MF_SAVE_INT(UpgradeTutShowed, 0)
-MF_SAVE_INT(VibrationDisabled, 0)
-MF_SAVE_INT(SoundDisabled, 0)
-#undef MF_SAVE_INT
+std::string_view SaveKeyFamily::Key(int index) const {
+  if (index < 0 || index >= kKeptIndices) {
+    scratch_ = prefix + Numbers::IntText(index);
+    return scratch_;
+  }
+  for (int i = int(kept_.size()); i <= index; ++i) kept_.push_back(prefix + Numbers::IntText(i));
+  return kept_[size_t(index)];
+}
 
-std::string SaveManager::LevelToLoad() { return Store().GetString("LevelToLoad", kFirstLevel); }
-void SaveManager::SetLevelToLoad(std::string_view value) { Store().SetString("LevelToLoad", value); }
-float SaveManager::RVGoldMultiplier() { return Store().GetFloat("RVGoldMultiplier", 1.0f); }
-void SaveManager::SetRVGoldMultiplier(float value) { Store().SetFloat("RVGoldMultiplier", value); }
-float SaveManager::TotalBaseLevels() { return Store().GetFloat("TotalBaseLevels", 0.0f); }
-void SaveManager::SetTotalBaseLevels(float value) { Store().SetFloat("TotalBaseLevels", value); }
+int SaveManager::Get(const SaveKey<int>& k) { return Store().GetInt(k.key, k.def); }
+float SaveManager::Get(const SaveKey<float>& k) { return Store().GetFloat(k.key, k.def); }
+std::string SaveManager::Get(const SaveKey<const char*>& k) { return Store().GetString(k.key, k.def); }
+void SaveManager::Set(const SaveKey<int>& k, int value) { Store().SetInt(k.key, value); }
+void SaveManager::Set(const SaveKey<float>& k, float value) { Store().SetFloat(k.key, value); }
+void SaveManager::Set(const SaveKey<const char*>& k, std::string_view value) { Store().SetString(k.key, value); }
 
-int SaveManager::GetSavedUnitSpot(int index) { return Store().GetInt("SavedUnitSpot" + Numbers::IntText(index), -1); }
-void SaveManager::SetSavedUnitSpot(int index, int id) { Store().SetInt("SavedUnitSpot" + Numbers::IntText(index), id); }
-int SaveManager::GetUnitUnlocked(int id) { return Store().GetInt("UnitUnlocked" + Numbers::IntText(id), 0); }
-void SaveManager::SetUnitUnlocked(int id, int state) { Store().SetInt("UnitUnlocked" + Numbers::IntText(id), state); }
+int SaveManager::GetSavedUnitSpot(int index) {
+  return Store().GetInt(Keys::SavedUnitSpot.Key(index), Keys::SavedUnitSpot.def);
+}
+void SaveManager::SetSavedUnitSpot(int index, int id) { Store().SetInt(Keys::SavedUnitSpot.Key(index), id); }
+int SaveManager::GetUnitUnlocked(int id) { return Store().GetInt(Keys::UnitUnlocked.Key(id), Keys::UnitUnlocked.def); }
+void SaveManager::SetUnitUnlocked(int id, int state) { Store().SetInt(Keys::UnitUnlocked.Key(id), state); }
 
 void SaveManager::AllUpgradeDeficit() {
   // No lower bound: each base purchase holds back one more step of the price index.
@@ -62,66 +42,66 @@ void SaveManager::AllUpgradeDeficit() {
 }
 
 void SaveManager::AddGold() {
-  if (GoldCanvas::instance) GoldCanvas::instance->AddGold(100000);
-  else SetGold(Numbers::SaturatingAdd(Gold(), 1000));
+  if (addGoldThroughPanel && addGoldThroughPanel(100000)) return;
+  SetGold(Numbers::SaturatingAdd(Gold(), 1000));
 }
 
 void SaveManager::AddDiamonds() {
-  if (DiamondsCanvas::instance) DiamondsCanvas::instance->AddDiamonds(1000);
-  else SetCurrentDiamonds(Numbers::SaturatingAdd(CurrentDiamonds(), 1000));
+  if (addDiamondsThroughPanel && addDiamondsThroughPanel(1000)) return;
+  SetCurrentDiamonds(Numbers::SaturatingAdd(CurrentDiamonds(), 1000));
 }
 
 void SaveManager::ResetUpgrades() {
-  SetPlayerUpgradeLevel(1);
-  SetEnemyUpgradeLevel(1);
-  SetBaseUpgradeLevel(1);
+  Reset(Keys::PlayerUpgradeLevel);
+  Reset(Keys::EnemyUpgradeLevel);
+  Reset(Keys::BaseUpgradeLevel);
 }
 
 void SaveManager::ResetPlayerSpots() {
   Log& log = Engine::Current().log();
   for (int i = 0; i < kResetSpotCount; ++i) {
     log.Info("reset");
-    SetSavedUnitSpot(i, -1);
+    SetSavedUnitSpot(i, Keys::SavedUnitSpot.def);
   }
 }
 
 void SaveManager::ResetBaseUpgrades() {
-  SetIncomeLevel(0);
-  SetBaseUnitLevel(0);
-  SetClickPowerLevel(0);
-  SetGemEnemyRateLevel(0);
-  SetEnemyRateUpLevel(0);
-  SetEliteEnemyGemLevel(0);
+  Reset(Keys::IncomeLevel);
+  Reset(Keys::BaseUnitLevel);
+  Reset(Keys::ClickPowerLevel);
+  Reset(Keys::GemEnemyRateLevel);
+  Reset(Keys::EnemyRateUpLevel);
+  Reset(Keys::EliteEnemyGemLevel);
 }
 
 void SaveManager::ResetDeficit() {
-  SetPlayerUpgradeDeficit(0);
-  SetEnemyUpgradeDeficit(0);
-  SetBaseUnitUpgradeDeficit(0);
+  Reset(Keys::PlayerUpgradeDeficit);
+  Reset(Keys::EnemyUpgradeDeficit);
+  Reset(Keys::BaseUnitUpgradeDeficit);
 }
 
 void SaveManager::ResetUnitUnlocked() {
-  for (int id = 0; id < kResetUnlockCount; ++id) SetUnitUnlocked(id, 0);
+  for (int id = 0; id < kResetUnlockCount; ++id) SetUnitUnlocked(id, Keys::UnitUnlocked.def);
 }
 
 void SaveManager::ResetAll() {
-  // Leaves JustWon, RVGoldMultiplier and the two settings as they are.
-  SetLevelToLoad(kFirstLevel);
-  SetCurrentLevel(1);
-  SetGold(8);
-  SetCurrentStageProgress(0);
+  // Every value back to its default, except JustWon, RVGoldMultiplier and the two settings.
+  Reset(Keys::LevelToLoad);
+  Reset(Keys::CurrentLevel);
+  Reset(Keys::Gold);
+  Reset(Keys::CurrentStageProgress);
   ResetUpgrades();
-  SetDiamondsToGive(0);
+  Reset(Keys::DiamondsToGive);
   ResetPlayerSpots();
   ResetBaseUpgrades();
-  SetMergeTutDone(0);
-  SetGoldResetDone(0);
+  Reset(Keys::MergeTutDone);
+  Reset(Keys::GoldResetDone);
   ResetDeficit();
-  SetCurrentDiamonds(0);
-  SetSpeedUpTutShowed(0);
-  SetUpgradeTutShowed(0);
+  Reset(Keys::CurrentDiamonds);
+  Reset(Keys::SpeedUpTutShowed);
+  Reset(Keys::UpgradeTutShowed);
   ResetUnitUnlocked();
-  SetTotalBaseLevels(0.0f);
+  Reset(Keys::TotalBaseLevels);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/state/WinCanvas.h"
 
-#include "game/state/LaterComponents.h"
+#include "game/boosts/SpeedUpCanvas.h"
 #include "game/state/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
@@ -11,8 +11,10 @@ void WinCanvas::Awake() { instance = this; }
 
 void WinCanvas::OpenCanvas() {
   if (soundFx) soundFx->Play();
-  LaterComponents::StopAllRoutines("SpeedUpCanvas");
-  LaterComponents::SetBool("SpeedUpCanvas", "disabled", true);
+  if (SpeedUpCanvas::instance) {
+    SpeedUpCanvas::instance->StopAllRoutines();  // no leftover countdown puts the time scale back to 1
+    SpeedUpCanvas::instance->disabled = true;
+  }
   if (content) content->SetActive(true);
   Engine::Current().time().SetTimeScale(0);
 }

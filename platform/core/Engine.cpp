@@ -8,13 +8,27 @@
 #include "platform/core/Assert.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/log/PrivateFiles.h"
 #include "platform/numbers/Random.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace mf {
 namespace {
 Engine* g_current = nullptr;
-}
+
+// The store's places in the frame: a commit when due at the end of every frame, and one
+// at every scene load once the old scene has gone.
+class StoreSteps : public EngineSystem {
+ public:
+  StoreSteps(PreferenceStore& store, const Time& time) : store_(store), time_(time) {}
+  void SceneUnloaded() override { store_.Commit(); }
+  void EndFrame() override { store_.Tick(time_.realtimeSinceStartup); }
+
+ private:
+  PreferenceStore& store_;
+  const Time& time_;
+};
+}  // namespace
 
 std::vector<EngineModule::Entry>& EngineModule::All() {
   static std::vector<Entry> all;
@@ -31,11 +45,12 @@ std::filesystem::path Engine::DefaultDataDir() {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(config_.dataDir, ec);
+  std::string folderError;
+  const bool folder = PrivateFiles::MakeFolder(config_.dataDir, folderError);
   log_ = std::make_unique<Log>();
   log_->SetEcho(config_.echoLog);
-  if (!log_->OpenFile(config_.dataDir / "mergefront.log"))
+  if (!folder) log_->Warning("Cannot make the data folder (" + folderError + ")");
+  else if (!log_->OpenFile(config_.dataDir / "mergefront.log"))
     log_->Warning("Cannot write the log file in " + config_.dataDir.string());
   g_current = this;
   if (config_.seed == 0)
@@ -44,7 +59,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   store_ = std::make_unique<PreferenceStore>(*log_);
   store_->Open(config_.dataDir / "prefs.sqlite");
   world_ = std::make_unique<World>(*log_, time_);
-  world_->onSceneLoad = [this] { store_->Commit(); };
+  storeSteps_ = std::make_unique<StoreSteps>(*store_, time_);
+  world_->AddSystem(SystemId::Store, storeSteps_.get());
   auto modules = EngineModule::All();
   std::stable_sort(modules.begin(), modules.end(), [](auto& a, auto& b) { return a.order < b.order; });
   for (const auto& m : modules) m.init(*this);
@@ -55,6 +71,7 @@ Engine::~Engine() {
   world_->Clear();  // components may still call services while they are destroyed
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   world_.reset();
+  storeSteps_.reset();
   store_->Close();
   if (g_current == this) g_current = nullptr;
 }
@@ -69,10 +86,7 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return g_current; }
 
-void Engine::RunFrame(double realDelta) {
-  world_->RunFrame(realDelta);
-  store_->Tick(time_.realtimeSinceStartup);
-}
+void Engine::RunFrame(double realDelta) { world_->RunFrame(realDelta); }
 
 void Engine::Pause() {
   if (paused_) return;

@@ -2,7 +2,9 @@
 // copies (remapping references into a copied hierarchy) and is followed by dotted paths.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,6 +33,15 @@ struct EnumNames {
 namespace detail {
 std::string JsonTypeName(const nlohmann::json& j);
 nlohmann::json RefToJson(const Object* o);
+/// A JSON number that a 32-bit float holds (a larger one would become infinity).
+inline bool IsFloat(const nlohmann::json& j) {
+  return j.is_number() && std::abs(j.get<double>()) <= double(std::numeric_limits<float>::max());
+}
+/// An integer JSON number within [lo, hi] (unsigned ones beyond int64 included).
+inline bool IntegerIn(const nlohmann::json& j, int64_t lo, int64_t hi) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= uint64_t(hi);
+  return j.is_number_integer() && j.get<int64_t>() >= lo && j.get<int64_t>() <= hi;
+}
 }  // namespace detail
 
 template <class T>
@@ -53,11 +64,13 @@ struct FieldTraits<bool> : PlainTraits<bool> {
 template <>
 struct FieldTraits<int> : PlainTraits<int> {
   static std::string Expected() { return "an integer"; }
-  static bool Read(const nlohmann::json& j, int& v, LoadContext&, const std::string&) {
+  static bool Read(const nlohmann::json& j, int& v, LoadContext& ctx, const std::string& path) {
     if (!j.is_number_integer()) return false;
-    const auto x = j.get<int64_t>();
-    if (x < INT32_MIN || x > INT32_MAX) return false;
-    v = int(x);
+    if (!detail::IntegerIn(j, INT32_MIN, INT32_MAX)) {
+      ctx.Error(path, "expected an integer from -2147483648 to 2147483647, found " + j.dump());
+      return true;
+    }
+    v = int(j.get<int64_t>());
     return true;
   }
   static nlohmann::json Write(const int& v) { return v; }
@@ -66,11 +79,13 @@ struct FieldTraits<int> : PlainTraits<int> {
 template <>
 struct FieldTraits<uint32_t> : PlainTraits<uint32_t> {
   static std::string Expected() { return "an unsigned integer"; }
-  static bool Read(const nlohmann::json& j, uint32_t& v, LoadContext&, const std::string&) {
+  static bool Read(const nlohmann::json& j, uint32_t& v, LoadContext& ctx, const std::string& path) {
     if (!j.is_number_integer()) return false;
-    const auto x = j.get<int64_t>();
-    if (x < 0 || x > int64_t(UINT32_MAX)) return false;
-    v = uint32_t(x);
+    if (!detail::IntegerIn(j, 0, UINT32_MAX)) {
+      ctx.Error(path, "expected an integer from 0 to 4294967295, found " + j.dump());
+      return true;
+    }
+    v = uint32_t(j.get<int64_t>());
     return true;
   }
   static nlohmann::json Write(const uint32_t& v) { return v; }
@@ -79,9 +94,13 @@ struct FieldTraits<uint32_t> : PlainTraits<uint32_t> {
 template <>
 struct FieldTraits<float> : PlainTraits<float> {
   static std::string Expected() { return "a number"; }
-  static bool Read(const nlohmann::json& j, float& v, LoadContext&, const std::string&) {
+  static bool Read(const nlohmann::json& j, float& v, LoadContext& ctx, const std::string& path) {
     if (!j.is_number()) return false;
-    v = j.get<float>();
+    if (!detail::IsFloat(j)) {
+      ctx.Error(path, "expected a number a float holds (at most about 3.4e38 in size), found " + j.dump());
+      return true;
+    }
+    v = float(j.get<double>());
     return true;
   }
   static nlohmann::json Write(const float& v) { return v; }
@@ -102,7 +121,7 @@ template <>
 struct FieldTraits<Vec2> : PlainTraits<Vec2> {
   static std::string Expected() { return "an array of 2 numbers"; }
   static bool Read(const nlohmann::json& j, Vec2& v, LoadContext&, const std::string&) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    if (!j.is_array() || j.size() != 2 || !detail::IsFloat(j[0]) || !detail::IsFloat(j[1])) return false;
     v = Vec2(j[0].get<float>(), j[1].get<float>());
     return true;
   }
@@ -115,7 +134,7 @@ struct FieldTraits<Vec3> : PlainTraits<Vec3> {
   static bool Read(const nlohmann::json& j, Vec3& v, LoadContext&, const std::string&) {
     if (!j.is_array() || j.size() != 3) return false;
     for (const auto& x : j)
-      if (!x.is_number()) return false;
+      if (!detail::IsFloat(x)) return false;
     v = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
     return true;
   }
@@ -128,7 +147,7 @@ struct FieldTraits<Quat> : PlainTraits<Quat> {
   static bool Read(const nlohmann::json& j, Quat& v, LoadContext&, const std::string&) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
     for (const auto& x : j)
-      if (!x.is_number()) return false;
+      if (!detail::IsFloat(x)) return false;
     if (j.size() == 3)
       v = EulerDegrees(Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
     else
@@ -212,11 +231,8 @@ struct FieldTraits<Ref<T>> {
     if constexpr (kIsAsset) {
       if (!j.contains("asset") || !j["asset"].is_string()) return false;
       const std::string name = j["asset"].get<std::string>();
-      Object* o = ctx.Asset(name);
-      if (!o) {
-        ctx.Error(path, "no config asset named \"" + name + "\"");
-        return true;  // reported
-      }
+      Object* o = ctx.Asset(name, path);
+      if (!o) return true;  // reported
       T* t = dynamic_cast<T*>(o);
       if (!t) {
         ctx.Error(path, "config asset \"" + name + "\" is a " + o->type().name + ", expected " + TargetName());
@@ -233,11 +249,8 @@ struct FieldTraits<Ref<T>> {
       }
       if (j.contains("template") && j["template"].is_string()) {
         const std::string name = j["template"].get<std::string>();
-        Entity* e = ctx.Template(name);
-        if (!e) {
-          ctx.Error(path, "no template named \"" + name + "\"");
-          return true;
-        }
+        Entity* e = ctx.Template(name, path);
+        if (!e) return true;  // reported
         if (!Fit(*e, v)) ctx.Error(path, "template \"" + name + "\" has no " + TargetName() + " component");
         return true;
       }

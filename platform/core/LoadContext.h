@@ -19,10 +19,11 @@ class LoadContext {
   /// the entity does not fit (then `expected` is reported).
   virtual void ResolveEntity(const std::string& jsonPath, const std::string& entityPath,
                              std::function<bool(Entity&)> assign, const std::string& expected) = 0;
-  /// The template root of that name, or null (reported by the caller).
-  virtual Entity* Template(const std::string& name) = 0;
-  /// The config asset of that name, or null.
-  virtual Object* Asset(const std::string& name) = 0;
+  /// The template root of that name for the field at `jsonPath`, or null once the context
+  /// has reported why (no template of that name, or a broken one).
+  virtual Entity* Template(const std::string& name, const std::string& jsonPath) = 0;
+  /// The config asset of that name, or null once reported, likewise.
+  virtual Object* Asset(const std::string& name, const std::string& jsonPath) = 0;
 };
 
 }  // namespace mf

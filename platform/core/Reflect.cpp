@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/Component.h"
+
 namespace mf::detail {
 
 std::string DemangledName(const char* mangled) {
@@ -72,7 +74,7 @@ bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& v, LoadContext&, c
   }
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
   for (const auto& x : j)
-    if (!x.is_number()) return false;
+    if (!detail::IsFloat(x)) return false;
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
   return true;
 }

@@ -48,8 +48,8 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
-    // Frames are recycled by size: starting a routine allocates nothing once a frame of its
-    // size has been freed before (pooled effects restart theirs at every reuse).
+    // Frames come from a pool of size classes, so starting a routine in a steady game
+    // reuses the frame of one that ended.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };

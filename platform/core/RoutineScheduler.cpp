@@ -49,38 +49,6 @@ void Routine::promise_type::unhandled_exception() {
   if (scheduler) scheduler->Failed(self, what);
 }
 
-namespace {
-
-// Free routine frames by size class (16-byte steps), each list linked through the frames.
-// Main thread only, like the routines.
-constexpr std::size_t kFrameStep = 16;
-constexpr std::size_t kPooledClasses = 128;  // frames up to 2 KiB are kept
-void* g_freeFrames[kPooledClasses] = {};
-
-std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
-
-}  // namespace
-
-void* Routine::promise_type::operator new(std::size_t size) {
-  const std::size_t c = FrameClass(size);
-  if (c < kPooledClasses && g_freeFrames[c]) {
-    void* frame = g_freeFrames[c];
-    g_freeFrames[c] = *static_cast<void**>(frame);
-    return frame;
-  }
-  return ::operator new(c < kPooledClasses ? c * kFrameStep : size);
-}
-
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  const std::size_t c = FrameClass(size);
-  if (c >= kPooledClasses) {
-    ::operator delete(frame);
-    return;
-  }
-  *static_cast<void**>(frame) = g_freeFrames[c];
-  g_freeFrames[c] = frame;
-}
-
 namespace detail {
 void SuspendRoutine(const Routine::promise_type& p, const WaitRequest& w) {
   if (p.scheduler) p.scheduler->Suspend(p.self, w);
@@ -126,7 +94,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
   Record& r = records_[index];
   r.coro = coro;
   r.owner = &owner;
-  r.name.assign(name);  // reuses the record's storage
+  r.name.assign(name);  // keeps the slot's storage
   r.alive = true;
   r.waitSeq = 0;
   r.executing = false;
@@ -147,8 +115,9 @@ void RoutineScheduler::Suspend(RoutineHandle self, const WaitRequest& w) {
   const uint64_t seq = ++seq_;
   r->waitSeq = seq;
   switch (w.kind) {
-    case WaitKind::ScaledSeconds: scaled_.push({time_.time + w.seconds, seq, self}); break;
-    case WaitKind::RealSeconds: real_.push({time_.realtimeSinceStartup + w.seconds, seq, self}); break;
+    // Whole ticks, so a wait ends at the first frame whose clock reaches start + seconds.
+    case WaitKind::ScaledSeconds: scaled_.push({time_.scaledTicks + Time::DurationTicks(w.seconds), seq, self}); break;
+    case WaitKind::RealSeconds: real_.push({time_.realTicks + Time::DurationTicks(w.seconds), seq, self}); break;
     case WaitKind::NextFrame: nextFrame_.push_back({self, seq, time_.frameCount}); break;
     case WaitKind::EndOfFrame: endOfFrame_.push_back({self, seq, time_.frameCount}); break;
     case WaitKind::Routine:
@@ -178,39 +147,46 @@ void RoutineScheduler::Run(RoutineHandle h) {
   }
 }
 
-void RoutineScheduler::DrainHeap(Heap& heap, double now, uint64_t limit) {
+void RoutineScheduler::DrainHeap(Heap& heap, int64_t now, uint64_t limit) {
   // Only waits begun before this step: a zero wait started here resumes at the next frame.
-  notYet_.clear();
+  timersLater_.clear();
   while (!heap.empty() && heap.top().due <= now) {
     Timer t = heap.top();
     heap.pop();
     if (t.seq > limit) {
-      notYet_.push_back(t);
+      timersLater_.push_back(t);
       continue;
     }
     Resume(t.h, t.seq);
   }
-  for (const Timer& t : notYet_) heap.push(t);
+  for (const Timer& t : timersLater_) heap.push(t);
 }
 
+// The queues swap with their spare lists rather than moving out, so both keep their storage
+// from frame to frame; routines resumed here may queue new waits meanwhile.
 void RoutineScheduler::ResumeFrameWaits() {
   const uint64_t limit = seq_;
   // Waits begun earlier in this frame (Start, FixedUpdate, Update) belong to the next one.
-  // The lists trade places with scratch ones, so their storage is reused frame to frame;
-  // resuming only ever adds to nextFrame_.
-  due_.clear();
-  later_.clear();
-  for (const Pending& p : nextFrame_) (p.frame < time_.frameCount ? due_ : later_).push_back(p);
-  nextFrame_.swap(later_);
-  for (const Pending& p : due_) Resume(p.h, p.seq);
-  DrainHeap(scaled_, time_.time, limit);
-  DrainHeap(real_, time_.realtimeSinceStartup, limit);
+  resuming_.clear();
+  size_t kept = 0;
+  for (const Pending& p : nextFrame_) {
+    if (p.frame < time_.frameCount)
+      resuming_.push_back(p);
+    else
+      nextFrame_[kept++] = p;
+  }
+  nextFrame_.resize(kept);
+  for (const Pending& p : resuming_) Resume(p.h, p.seq);
+  resuming_.clear();
+  DrainHeap(scaled_, time_.scaledTicks, limit);
+  DrainHeap(real_, time_.realTicks, limit);
 }
 
 void RoutineScheduler::ResumeEndOfFrameWaits() {
-  due_.clear();
-  due_.swap(endOfFrame_);  // waits begun now are for the next frame's end
-  for (const Pending& p : due_) Resume(p.h, p.seq);
+  resuming_.clear();
+  resuming_.swap(endOfFrame_);
+  for (const Pending& p : resuming_) Resume(p.h, p.seq);
+  resuming_.clear();
 }
 
 void RoutineScheduler::Release(RoutineHandle h) {
@@ -228,16 +204,22 @@ void RoutineScheduler::End(RoutineHandle h, bool resumeWaitersNow) {
   Record* r = Get(h);
   if (!r) return;
   Routine::Handle coro = r->coro;
-  std::vector<RoutineHandle> waiters;
-  waiters.swap(r->waiters);
+  // The waiters move to a shared stack (a waiter resumed here may end routines in turn and
+  // use the stack above this range), so the slot's own list keeps its storage.
+  const size_t base = ending_.size();
+  ending_.insert(ending_.end(), r->waiters.begin(), r->waiters.end());
+  const size_t end = ending_.size();
+  r->waiters.clear();
   Release(h);
   coro.destroy();
-  for (RoutineHandle w : waiters) {
+  for (size_t i = base; i < end; ++i) {
+    const RoutineHandle w = ending_[i];
     Record* wr = Get(w);
     if (!wr) continue;
     if (resumeWaitersNow) Resume(w, wr->waitSeq);
     else nextFrame_.push_back({w, wr->waitSeq, time_.frameCount});
   }
+  ending_.resize(base);
 }
 
 void RoutineScheduler::Finished(RoutineHandle self) { End(self, true); }

@@ -52,7 +52,7 @@ class RoutineScheduler {
     std::vector<RoutineHandle> waiters;
   };
   struct Timer {
-    double due;
+    int64_t due;  // ticks of the clock it waits on
     uint64_t seq;
     RoutineHandle h;
     bool operator>(const Timer& o) const { return due != o.due ? due > o.due : seq > o.seq; }
@@ -71,15 +71,16 @@ class RoutineScheduler {
   void Release(RoutineHandle h);
   // Ends a routine: its frame is destroyed and the routines waiting on it go on.
   void End(RoutineHandle h, bool resumeWaitersNow);
-  void DrainHeap(Heap& heap, double now, uint64_t limit);
+  void DrainHeap(Heap& heap, int64_t now, uint64_t limit);
 
   Log& log_;
   const Time& time_;
   std::vector<Record> records_{Record{}};
   std::vector<uint32_t> free_;
   std::vector<Pending> nextFrame_, endOfFrame_;
-  std::vector<Pending> due_, later_;  // scratch of the resume steps, reused: no allocation per frame
-  std::vector<Timer> notYet_;
+  std::vector<Pending> resuming_;     // the waits being resumed now
+  std::vector<Timer> timersLater_;    // due timers begun during this step
+  std::vector<RoutineHandle> ending_;  // waiters of the routines ending now, innermost last
   Heap scaled_, real_;
   uint64_t seq_ = 0;
   size_t running_ = 0;

@@ -4,40 +4,78 @@
 
 namespace mf {
 
-Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Mat4(1.0f), localScale_);
-  if (const Entity* p = owner_.parent()) return p->transform().localToWorld() * m;
-  return m;
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkStale();
 }
 
-Vec3 Transform::position() const {
-  if (const Entity* p = owner_.parent()) return p->transform().TransformPoint(localPosition_);
-  return localPosition_;
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkStale();
 }
 
-Quat Transform::rotation() const {
-  if (const Entity* p = owner_.parent()) return p->transform().rotation() * localRotation_;
-  return localRotation_;
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkStale();
 }
 
-Vec3 Transform::lossyScale() const {
-  if (const Entity* p = owner_.parent()) return p->transform().lossyScale() * localScale_;
-  return localScale_;
+void Transform::CopyLocalFrom(const Transform& other) {
+  localPosition_ = other.localPosition_;
+  localRotation_ = other.localRotation_;
+  localScale_ = other.localScale_;
+  MarkStale();
+}
+
+void Transform::MarkStale() {
+  const bool below = !matrixStale_;
+  poseStale_ = matrixStale_ = inverseStale_ = true;
+  if (below)
+    for (Entity* child : owner_.children()) child->transform().MarkStale();
+}
+
+void Transform::RebuildPose() const {
+  if (const Entity* p = owner_.parent()) {
+    const Transform& up = p->transform();
+    const WorldPose& u = up.Pose();
+    pose_.position = Vec3(up.Matrix() * Vec4(localPosition_, 1.0f));
+    pose_.rotation = u.rotation * localRotation_;
+    pose_.lossyScale = u.lossyScale * localScale_;
+  } else {
+    pose_ = {localPosition_, localRotation_, localScale_};
+  }
+  poseStale_ = false;
+}
+
+void Transform::RebuildMatrix() const {
+  const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.0f), localScale_);
+  const Entity* p = owner_.parent();
+  matrix_ = p ? p->transform().Matrix() * local : local;
+  matrixStale_ = false;
+  inverseStale_ = true;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  const Mat4& m = Matrix();
+  if (inverseStale_) {
+    inverse_ = glm::inverse(m);
+    inverseStale_ = false;
+  }
+  return Vec3(inverse_ * Vec4(world, 1.0f));
 }
 
 void Transform::SetPosition(const Vec3& world) {
   if (const Entity* p = owner_.parent())
-    localPosition_ = p->transform().InverseTransformPoint(world);
+    SetLocalPosition(p->transform().InverseTransformPoint(world));
   else
-    localPosition_ = world;
+    SetLocalPosition(world);
 }
 
 void Transform::SetRotation(const Quat& world) {
   if (const Entity* p = owner_.parent())
-    localRotation_ = glm::normalize(glm::inverse(p->transform().rotation()) * world);
+    SetLocalRotation(glm::inverse(p->transform().rotation()) * world);
   else
-    localRotation_ = glm::normalize(world);
+    SetLocalRotation(world);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -48,14 +86,6 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
   const Vec3 d = target - position();
   if (glm::length(d) > 1e-6f) SetRotation(LookRotation(d, worldUp));
-}
-
-Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Vec3(localToWorld() * Vec4(local, 1.0f));
-}
-
-Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
 }
 
 }  // namespace mf

@@ -1,5 +1,6 @@
-// Position, rotation and scale of an entity, local to its parent; world values are derived
-// on request by walking up the parents (scenes here are shallow, so nothing is cached).
+// Position, rotation and scale of an entity, local to its parent. World values are cached:
+// a change marks the transform and everything below it stale, and the next read rebuilds
+// the chain from the nearest fresh ancestor, so reading a still pose costs no matrix work.
 #pragma once
 
 #include "platform/math/Math.h"
@@ -11,18 +12,22 @@ class Entity;
 class Transform {
  public:
   explicit Transform(Entity& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   [[nodiscard]] const Vec3& localPosition() const { return localPosition_; }
   [[nodiscard]] const Quat& localRotation() const { return localRotation_; }
   [[nodiscard]] const Vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalScale(const Vec3& s);
+  /// Takes `other`'s local values exactly, as copies do (normalising again would drift).
+  void CopyLocalFrom(const Transform& other);
 
   /// World-space values (world units).
-  [[nodiscard]] Vec3 position() const;
-  [[nodiscard]] Quat rotation() const;
-  [[nodiscard]] Vec3 lossyScale() const;
+  [[nodiscard]] Vec3 position() const { return Pose().position; }
+  [[nodiscard]] Quat rotation() const { return Pose().rotation; }
+  [[nodiscard]] Vec3 lossyScale() const { return Pose().lossyScale; }
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
@@ -35,18 +40,50 @@ class Transform {
   void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
   void Rotate(const Vec3& eulerDegrees) { SetLocalRotation(localRotation_ * EulerDegrees(eulerDegrees)); }
 
-  /// Local-to-world matrix and the conversions of points.
-  [[nodiscard]] Mat4 localToWorld() const;
-  [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const;
+  /// Local-to-world matrix and the conversions of points. The reference is transient:
+  /// the next change of this transform or a parent rewrites it.
+  [[nodiscard]] const Mat4& localToWorld() const { return Matrix(); }
+  [[nodiscard]] Vec3 TransformPoint(const Vec3& local) const { return Vec3(Matrix() * Vec4(local, 1.0f)); }
   [[nodiscard]] Vec3 InverseTransformPoint(const Vec3& world) const;
+
+  /// The entity moved to another parent: its world values and those below it are stale.
+  /// (Entity::SetParent calls it; nothing else changes a parent.)
+  void ParentChanged() { MarkStale(); }
 
   [[nodiscard]] Entity& entity() const { return owner_; }
 
  private:
+  struct WorldPose {
+    Vec3 position{0, 0, 0};
+    Quat rotation = kIdentityRotation;
+    Vec3 lossyScale{1, 1, 1};
+  };
+  // The pose and the matrix are rebuilt apart: most readers (physics, cameras) want only
+  // the pose, which a root has for free.
+  [[nodiscard]] const WorldPose& Pose() const {
+    if (poseStale_) RebuildPose();
+    return pose_;
+  }
+  [[nodiscard]] const Mat4& Matrix() const {
+    if (matrixStale_) RebuildMatrix();
+    return matrix_;
+  }
+  void RebuildPose() const;
+  void RebuildMatrix() const;
+  // A child is fresh only while its parent's matrix is, so marking stops at a transform
+  // whose matrix is already stale: everything below it is stale too.
+  void MarkStale();
+
   Entity& owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = kIdentityRotation;
   Vec3 localScale_{1, 1, 1};
+  mutable WorldPose pose_;
+  mutable Mat4 matrix_{1.0f};
+  mutable Mat4 inverse_{1.0f};  // of matrix_, when !inverseStale_
+  mutable bool poseStale_ = true;
+  mutable bool matrixStale_ = true;
+  mutable bool inverseStale_ = true;
 };
 
 }  // namespace mf

@@ -1,6 +1,7 @@
 // The designer data of one engine: the index of scene, template and config names under the
 // assets folder, the scene builder the world calls on a scene load, and the caches of
-// templates (inert entity hierarchies) and config assets, each loaded on first use.
+// templates (inert entity hierarchies: one root, or the roots of a scene template) and config
+// assets, each loaded on first use.
 // Bad data is refused whole: every error of a file is logged as
 // "<file>: <JSON pointer>: <what was expected>", and nothing of that file is built.
 #pragma once
@@ -9,8 +10,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +26,7 @@ namespace mf {
 
 class Entity;
 class Log;
+class TypeInfo;
 class World;
 
 class AssetDatabase {
@@ -43,16 +47,20 @@ class AssetDatabase {
   [[nodiscard]] std::vector<std::string> TemplateNames() const;
   [[nodiscard]] std::vector<std::string> ConfigNames() const;
 
-  /// Builds scene `name` into the world (the world's sceneBuilder): entities in file order,
+  /// Builds scene `name` into the world (the world's scene loader): entities in file order,
   /// fields and references set, then Awake/OnEnable in file order. On any error logs every
   /// error line, builds nothing and returns false.
   bool BuildScene(const std::string& name);
   /// Whether the scene exists and loads without an error (a dry run of inert entities that
-  /// runs nothing); logs every error when not. World::sceneCheck.
+  /// runs nothing); logs every error when not. SceneLoader::CheckScene.
   bool CheckSceneLoads(const std::string& name);
+  /// Whether the scene exists, loads without an error and holds a component of `type` (or
+  /// of a type derived from it), by the same dry run; logs every error of a broken file.
+  bool SceneHolds(const std::string& name, const TypeInfo& type);
 
   /// The inert template root of that name, loaded on first use; null (logged once) when
-  /// there is no such template or its file is broken. Owned by the world.
+  /// there is no such template, its file or a file it uses is broken, or it is a scene
+  /// template (several roots, placed only in scenes). Owned by the world.
   [[nodiscard]] Entity* Template(const std::string& name);
   /// The config asset of that name, loaded on first use; null (logged once) when missing or
   /// broken. Lives as long as this database.
@@ -68,26 +76,38 @@ class AssetDatabase {
 
  private:
   friend class AssetLoader;
-  struct TemplateEntry {
-    Ref<Entity> root;
-    std::vector<std::string> errors;
+  // A template or config file, loaded once: what it made, or its errors, never neither.
+  struct Entry {
+    std::vector<std::string> errors;  // its own, and those of the files it used as they stood
+    std::vector<std::pair<AssetKind, std::string>> uses;  // the templates and assets it asked for
+    bool loading = false;  // its file is being read (a file that uses itself meets this)
     bool logged = false;
   };
-  struct ConfigEntry {
+  struct TemplateEntry : Entry {
+    std::vector<Ref<Entity>> roots;  // one, or the roots of a scene template
+    bool group = false;              // a scene template: {"entities": [...]}
+  };
+  struct ConfigEntry : Entry {
     std::unique_ptr<ConfigAsset> object;
-    std::vector<std::string> errors;
-    bool logged = false;
   };
 
-  // Null when the name is not in the index; a broken file's entry carries its errors.
-  // While a file is loading its entry is already there, so cycles end.
+  // Null when the name is not in the index. While a file is loading its entry is already
+  // there (marked loading), so files that use each other end.
   const TemplateEntry* TemplateFor(const std::string& name);
   const ConfigEntry* ConfigFor(const std::string& name);
-  template <class Entry, class Read>
-  const Entry* LoadCached(std::map<std::string, Entry, std::less<>>& cache, AssetKind kind, const std::string& name,
-                          Read read);
+  template <class EntryT, class Read, class Settle>
+  EntryT* LoadCached(std::map<std::string, EntryT, std::less<>>& cache, AssetKind kind, const std::string& name,
+                    Read read, Settle settle);
+  // The entry already in the cache, or null; loads nothing.
+  const Entry* Cached(AssetKind kind, const std::string& name) const;
+  // Appends the errors of that file and, once each, of every file it used (also those it
+  // met while they were still loading). `seen` holds "folder/name" keys.
+  void CollectErrors(AssetKind kind, const std::string& name, std::set<std::string>& seen,
+                     std::vector<std::string>& out) const;
+  [[nodiscard]] std::vector<std::string> ErrorsOf(AssetKind kind, const std::string& name) const;
   // Builds the scene inert and discards it; the error lines of the scene and what it uses.
-  std::vector<std::string> CheckScene(const nlohmann::json& doc, const std::string& display);
+  std::vector<std::string> SceneErrors(const std::string& name);
+  // The scene's document; false with the error lines when it is not in the index or unreadable.
   bool ReadSceneFile(const std::string& name, nlohmann::json& doc, std::string& display,
                      std::vector<std::string>& errors);
   void ReportSceneErrors(const std::string& name, const std::vector<std::string>& errors);

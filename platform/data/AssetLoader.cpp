@@ -6,6 +6,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetDatabase.h"
+#include "platform/data/JsonFile.h"
 
 namespace mf {
 
@@ -14,25 +15,43 @@ using detail::JsonTypeName;
 
 namespace {
 
-// JSON pointer step: "~" and "/" inside a key are escaped as ~0 and ~1.
-std::string Step(const std::string& path, std::string_view key) {
-  std::string out = path + "/";
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
-std::string Step(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+std::string Step(const std::string& path, std::string_view key) { return JsonFile::Step(path, key); }
+std::string Step(const std::string& path, size_t index) { return JsonFile::Step(path, index); }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// "Name#N": the N-th of that name (0 when no index is given).
 constexpr const char* kEntityKeys = "name, tag, layer, active, transform, components, children";
+constexpr const char* kPlacementKeys = "template, name, tag, layer, active, transform, set";
+constexpr const char* kChangedEntityKeys = "name, tag, layer, active, transform";
+
+bool IsPlacement(const json& j) { return j.is_object() && j.contains("template"); }
+
+// "Type#N": the N-th component of that type name on `e` (the first when no index is given).
+Component* FindComponent(const Entity& e, std::string_view key) {
+  int index = 0;
+  std::string_view type = key;
+  if (const auto hash = key.rfind('#'); hash != std::string_view::npos) {
+    type = key.substr(0, hash);
+    const std::string_view digits = key.substr(hash + 1);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (ec != std::errc() || end != digits.data() + digits.size() || index < 0) return nullptr;
+  }
+  for (const auto& c : e.components())
+    if (c->type().name == type && index-- == 0) return c.get();
+  return nullptr;
+}
+
+std::string ComponentNames(const Entity& e) {
+  std::string names;
+  for (const auto& c : e.components()) names += (names.empty() ? "" : ", ") + c->type().name;
+  return names.empty() ? "none" : names;
+}
 
 }  // namespace
+
+bool AssetLoader::IsSceneTemplate(const json& doc) {
+  return doc.is_object() && doc.contains("entities") && !doc.contains("name") && !doc.contains("template");
+}
 
 AssetLoader::AssetLoader(AssetDatabase& db, World& world, std::string file, bool inert)
     : db_(db), world_(world), file_(std::move(file)), inert_(inert) {}
@@ -62,19 +81,23 @@ std::vector<Entity*> AssetLoader::ReadScene(const json& doc) {
     Error("/entities", "expected an array of entities, found " + JsonTypeName(*it));
     return {};
   }
-  for (size_t i = 0; i < it->size(); ++i)
-    if (Entity* e = ReadEntity((*it)[i], Step("/entities", i), nullptr)) roots_.push_back(e);
+  for (size_t i = 0; i < it->size(); ++i) ReadEntry((*it)[i], Step("/entities", i), nullptr, /*sceneLevel=*/true);
   return roots_;
 }
 
-Entity* AssetLoader::ReadTemplate(const json& doc, const std::string& name) {
-  Entity* root = ReadEntity(doc, "", nullptr);
-  if (!root) return nullptr;
-  roots_.push_back(root);
+void AssetLoader::ReadTemplate(const json& doc, const std::string& name) {
+  if (IsSceneTemplate(doc)) {
+    ReadScene(doc);
+    return;
+  }
+  const std::vector<Entity*> made = ReadEntry(doc, "", nullptr, /*sceneLevel=*/false);
+  if (made.empty()) return;
   // Copies are named after the root, and paths inside the file start with it.
-  if (doc.contains("name") && doc["name"].is_string() && root->name() != name)
-    Error("/name", "expected the template's file name " + Quoted(name) + ", found " + Quoted(root->name()));
-  return root;
+  const std::string& found = made.front()->name();
+  auto n = doc.find("name");
+  const bool named = n != doc.end() && n->is_string();
+  if (found != name && (named || IsPlacement(doc)))
+    Error(named ? "/name" : "", "expected the template's file name " + Quoted(name) + ", found " + Quoted(found));
 }
 
 std::unique_ptr<ConfigAsset> AssetLoader::ReadConfig(const json& doc, const std::string& name) {
@@ -118,6 +141,13 @@ std::unique_ptr<ConfigAsset> AssetLoader::ReadConfig(const json& doc, const std:
   return asset;
 }
 
+std::vector<Entity*> AssetLoader::ReadEntry(const json& j, const std::string& path, Entity* parent,
+                                            bool sceneLevel) {
+  if (IsPlacement(j)) return ReadPlacement(j, path, parent, sceneLevel);
+  Entity* e = ReadEntity(j, path, parent);
+  return e ? std::vector<Entity*>{e} : std::vector<Entity*>{};
+}
+
 Entity* AssetLoader::ReadEntity(const json& j, const std::string& path, Entity* parent) {
   if (!j.is_object()) {
     Error(path, "expected an entity object {\"name\": ...}, found " + JsonTypeName(j));
@@ -133,8 +163,30 @@ Entity* AssetLoader::ReadEntity(const json& j, const std::string& path, Entity* 
     name = nameIt->get<std::string>();
 
   Entity& e = inert_ ? world_.CreateTemplateEntity(name, parent) : world_.CreateEntity(name, parent);
+  if (!parent) AddRoot(&e);
   // Fixed order, not the document's (sorted) key order: an entity's components are created
   // before its children's, which fixes the order of every phase.
+  ReadEntityKeys(j, path, e);
+  if (auto it = j.find("components"); it != j.end()) {
+    if (!it->is_array())
+      Error(Step(path, "components"), "expected an array of components, found " + JsonTypeName(*it));
+    else
+      for (size_t i = 0; i < it->size(); ++i) ReadComponent((*it)[i], Step(Step(path, "components"), i), e);
+  }
+  if (auto it = j.find("children"); it != j.end()) {
+    if (!it->is_array())
+      Error(Step(path, "children"), "expected an array of entities, found " + JsonTypeName(*it));
+    else
+      for (size_t i = 0; i < it->size(); ++i) ReadEntry((*it)[i], Step(Step(path, "children"), i), &e, false);
+  }
+  for (const auto& [key, value] : j.items())
+    if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform" &&
+        key != "components" && key != "children")
+      Error(Step(path, key), "unknown key " + Quoted(key) + "; an entity has " + kEntityKeys);
+  return &e;
+}
+
+void AssetLoader::ReadEntityKeys(const json& j, const std::string& path, Entity& e) {
   if (auto it = j.find("tag"); it != j.end()) {
     if (it->is_string()) e.SetTag(it->get<std::string>());
     else Error(Step(path, "tag"), "expected a string, found " + JsonTypeName(*it));
@@ -148,26 +200,120 @@ Entity* AssetLoader::ReadEntity(const json& j, const std::string& path, Entity* 
   }
   if (auto it = j.find("active"); it != j.end()) {
     if (!it->is_boolean()) Error(Step(path, "active"), "expected a boolean, found " + JsonTypeName(*it));
-    else if (!it->get<bool>()) e.SetActive(false);  // asleep while building: no callbacks yet
+    else e.SetActive(it->get<bool>());  // asleep while building: no callbacks yet
   }
   if (auto it = j.find("transform"); it != j.end()) ReadTransform(*it, Step(path, "transform"), e);
-  if (auto it = j.find("components"); it != j.end()) {
-    if (!it->is_array())
-      Error(Step(path, "components"), "expected an array of components, found " + JsonTypeName(*it));
-    else
-      for (size_t i = 0; i < it->size(); ++i) ReadComponent((*it)[i], Step(Step(path, "components"), i), e);
-  }
-  if (auto it = j.find("children"); it != j.end()) {
-    if (!it->is_array())
-      Error(Step(path, "children"), "expected an array of entities, found " + JsonTypeName(*it));
-    else
-      for (size_t i = 0; i < it->size(); ++i) ReadEntity((*it)[i], Step(Step(path, "children"), i), &e);
-  }
+}
+
+// {"template": NAME, ...}: a copy of the template made by the engine's own copy, changed by
+// the entry's entity keys (its root) and by "set" (anything inside, named by template paths).
+std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string& path, Entity* parent,
+                                                bool sceneLevel) {
   for (const auto& [key, value] : j.items())
-    if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "transform" &&
-        key != "components" && key != "children")
-      Error(Step(path, key), "unknown key " + Quoted(key) + "; an entity has " + kEntityKeys);
-  return &e;
+    if (key != "template" && key != "name" && key != "tag" && key != "layer" && key != "active" &&
+        key != "transform" && key != "set")
+      Error(Step(path, key), "unknown key " + Quoted(key) + "; a placed template has " + kPlacementKeys);
+  const json& t = *j.find("template");
+  const std::string templatePath = Step(path, "template");
+  if (!t.is_string()) {
+    Error(templatePath, "expected a template name (a string), found " + JsonTypeName(t));
+    return {};
+  }
+  const std::string name = t.get<std::string>();
+  const AssetDatabase::TemplateEntry* entry = db_.TemplateFor(name);
+  if (!entry) {
+    Error(templatePath, "no template named " + Quoted(name));
+    return {};
+  }
+  Use(AssetKind::Template, name);
+  if (entry->loading) {
+    Error(templatePath, "template " + Quoted(name) + " would contain a copy of itself");
+    return {};
+  }
+  db_.CollectErrors(AssetKind::Template, name, merged_, errors_);
+  if (!db_.ErrorsOf(AssetKind::Template, name).empty()) return {};  // its own lines say why
+  if (entry->group) {
+    if (!sceneLevel) {
+      Error(templatePath, Quoted(name) + " is a scene template (a list of roots): it is placed only among a "
+                                         "scene's entities");
+      return {};
+    }
+    for (const char* key : {"name", "tag", "layer", "active", "transform"})
+      if (j.contains(key))
+        Error(Step(path, key), "a scene template has no single root to change; change its roots in \"set\"");
+  }
+  std::vector<const Entity*> sources;
+  for (const Ref<Entity>& r : entry->roots) sources.push_back(r.get());
+  const std::vector<Entity*> copies = world_.CopyForBuild(sources, parent, inert_);
+  if (!parent)
+    for (Entity* c : copies) AddRoot(c);
+  if (auto set = j.find("set"); set != j.end()) ReadChanges(*set, Step(path, "set"), copies, name);
+  if (!entry->group) {
+    Entity& root = *copies.front();
+    if (auto n = j.find("name"); n != j.end()) {
+      if (n->is_string()) root.SetName(n->get<std::string>());
+      else Error(Step(path, "name"), "expected a string, found " + JsonTypeName(*n));
+    }
+    ReadEntityKeys(j, path, root);
+  }
+  return copies;
+}
+
+// {"Path/In/Template": {entity keys, "ComponentType": {field: value}}, ...}. Every path is
+// found before anything changes, so an entity renamed here is still reached by its old name.
+void AssetLoader::ReadChanges(const json& set, const std::string& path, const std::vector<Entity*>& copies,
+                              const std::string& templateName) {
+  if (!set.is_object()) {
+    Error(path, "expected an object {\"Path/To/Entity\": {changes}, ...}, found " + JsonTypeName(set));
+    return;
+  }
+  std::vector<std::pair<Entity*, json::const_iterator>> targets;
+  for (auto it = set.begin(); it != set.end(); ++it) {
+    if (Entity* e = Entity::FindPath(copies, it.key())) {
+      targets.emplace_back(e, it);
+      continue;
+    }
+    std::string roots;
+    for (const Entity* c : copies) roots += (roots.empty() ? "" : ", ") + Quoted(c->name());
+    Error(Step(path, it.key()), "no entity at path " + Quoted(it.key()) + " in template " + Quoted(templateName) +
+                                    " (its paths start with " + (roots.empty() ? "nothing" : roots) + ")");
+  }
+  for (const auto& [e, it] : targets) ReadEntityChanges(it.value(), Step(path, it.key()), *e);
+}
+
+void AssetLoader::ReadEntityChanges(const json& j, const std::string& path, Entity& e) {
+  if (!j.is_object()) {
+    Error(path, "expected an object of changes {\"active\": ..., \"ComponentType\": {field: value}}, found " +
+                    JsonTypeName(j));
+    return;
+  }
+  for (const auto& [key, value] : j.items()) {
+    if (key == "tag" || key == "layer" || key == "active" || key == "transform") continue;  // below
+    const std::string p = Step(path, key);
+    if (key == "name") {
+      if (value.is_string()) e.SetName(value.get<std::string>());
+      else Error(p, "expected a string, found " + JsonTypeName(value));
+    } else if (Component* c = FindComponent(e, key)) {
+      ReadComponentChanges(value, p, *c);
+    } else {
+      Error(p, "unknown key " + Quoted(key) + ": neither an entity key (" + kChangedEntityKeys +
+                   ") nor a component of this entity (it has " + ComponentNames(e) + ")");
+    }
+  }
+  ReadEntityKeys(j, path, e);
+}
+
+void AssetLoader::ReadComponentChanges(const json& j, const std::string& path, Component& c) {
+  if (!j.is_object()) {
+    Error(path, "expected an object {field: value, ...}, found " + JsonTypeName(j));
+    return;
+  }
+  if (j.contains("type")) Error(Step(path, "type"), "a component's type cannot be changed");
+  if (auto en = j.find("enabled"); en != j.end()) {
+    if (!en->is_boolean()) Error(Step(path, "enabled"), "expected a boolean, found " + JsonTypeName(*en));
+    else c.SetEnabled(en->get<bool>());  // asleep while building: no callbacks yet
+  }
+  pending_.push_back({&c, &c.type(), &j, path, false});
 }
 
 void AssetLoader::ReadTransform(const json& j, const std::string& path, Entity& e) {
@@ -255,13 +401,12 @@ void AssetLoader::ReadFields(const Pending& p) {
                       (names.empty() ? "(none)" : names));
       continue;
     }
-    bool ok = false;
     try {
-      ok = field->read(*p.object, value, *this, path);
-    } catch (const std::exception&) {
-      ok = false;
+      if (!field->read(*p.object, value, *this, path))
+        Error(path, "expected " + field->expected + ", found " + JsonTypeName(value));
+    } catch (const std::exception& e) {
+      Error(path, "expected " + field->expected + ", found " + JsonTypeName(value) + " (" + e.what() + ")");
     }
-    if (!ok) Error(path, "expected " + field->expected + ", found " + JsonTypeName(value));
   }
 }
 
@@ -321,23 +466,42 @@ bool AssetLoader::HasErrorUnder(const std::string& path) const {
   return false;
 }
 
-void AssetLoader::Merge(const std::string& key, const std::vector<std::string>& lines) {
-  if (lines.empty() || !merged_.insert(key).second) return;
-  errors_.insert(errors_.end(), lines.begin(), lines.end());
+void AssetLoader::AddRoot(Entity* e) {
+  roots_.push_back(e);
+  if (publish_) publish_->emplace_back(e);
 }
 
-Entity* AssetLoader::Template(const std::string& name) {
+void AssetLoader::Use(AssetKind kind, const std::string& name) {
+  for (const auto& [k, n] : uses_)
+    if (k == kind && n == name) return;
+  uses_.emplace_back(kind, name);
+}
+
+Entity* AssetLoader::Template(const std::string& name, const std::string& jsonPath) {
   const AssetDatabase::TemplateEntry* t = db_.TemplateFor(name);
-  if (!t) return nullptr;
-  Merge("templates/" + name, t->errors);
-  return t->root.get();
+  if (!t) {
+    Error(jsonPath, "no template named " + Quoted(name));
+    return nullptr;
+  }
+  Use(AssetKind::Template, name);
+  if (t->group) {
+    Error(jsonPath, Quoted(name) + " is a scene template (a list of roots): a reference needs a template of one "
+                                   "entity");
+    return nullptr;
+  }
+  db_.CollectErrors(AssetKind::Template, name, merged_, errors_);
+  return t->roots.empty() ? nullptr : t->roots.front().get();  // none: broken, its own lines say why
 }
 
-Object* AssetLoader::Asset(const std::string& name) {
+Object* AssetLoader::Asset(const std::string& name, const std::string& jsonPath) {
   const AssetDatabase::ConfigEntry* c = db_.ConfigFor(name);
-  if (!c) return nullptr;
-  Merge("config/" + name, c->errors);
-  return c->object.get();
+  if (!c) {
+    Error(jsonPath, "no config asset named " + Quoted(name));
+    return nullptr;
+  }
+  Use(AssetKind::Config, name);
+  db_.CollectErrors(AssetKind::Config, name, merged_, errors_);
+  return c->object.get();  // none: broken, its own lines say why
 }
 
 }  // namespace mf

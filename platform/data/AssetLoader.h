@@ -1,7 +1,8 @@
 // Loads one designer file (a scene, a template or a config asset) and collects every error
 // in it as "<file>: <JSON pointer>: <what is wrong>". Loading runs in phases so that a field
-// never sees half a file: first the entity tree and its components, then the field values,
-// then the entity references (which may point forward), then the checks.
+// never sees half a file: first the entity tree and its components (templates placed in it
+// are copied here), then the field values (a placement's changed values among them), then
+// the entity references (which may point forward), then the checks.
 #pragma once
 
 #include <functional>
@@ -9,15 +10,19 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/LoadContext.h"
+#include "platform/core/Ref.h"
+#include "platform/data/AssetIndex.h"
 
 namespace mf {
 
 class AssetDatabase;
+class Component;
 class ConfigAsset;
 class Entity;
 class Object;
@@ -32,15 +37,23 @@ class AssetLoader final : public LoadContext {
 
   /// {"entities": [...]}: makes the roots in file order; returns those made (also on errors).
   std::vector<Entity*> ReadScene(const nlohmann::json& doc);
-  /// One entity whose name should be `name`; null when not even an entity could be made.
-  Entity* ReadTemplate(const nlohmann::json& doc, const std::string& name);
+  /// A template file: one entity (or placed template) whose name should be `name`, or a
+  /// scene template {"entities": [...]}. The roots made are roots().
+  void ReadTemplate(const nlohmann::json& doc, const std::string& name);
+  /// Whether a template file holds a scene template (a list of roots) rather than one entity.
+  [[nodiscard]] static bool IsSceneTemplate(const nlohmann::json& doc);
   /// {"type": ..., fields}; null when the type is unusable. `doc` must outlive Finish().
   std::unique_ptr<ConfigAsset> ReadConfig(const nlohmann::json& doc, const std::string& name);
   /// Reads the fields, resolves entity references and runs the checks.
   void Finish();
 
+  /// Every root made is also added to `roots` as it is made, before its contents are read.
+  void PublishRootsTo(std::vector<Ref<Entity>>* roots) { publish_ = roots; }
+  [[nodiscard]] const std::vector<Entity*>& roots() const { return roots_; }
   /// This file's error lines, then those of broken templates and assets it uses.
   [[nodiscard]] const std::vector<std::string>& errors() const { return errors_; }
+  /// The templates and config assets this file asked for, in order, each once.
+  [[nodiscard]] const std::vector<std::pair<AssetKind, std::string>>& uses() const { return uses_; }
   /// Prefixes `message` with the file and, when not empty, the JSON pointer.
   [[nodiscard]] static std::string Format(const std::string& file, const std::string& jsonPath,
                                           const std::string& message);
@@ -48,8 +61,8 @@ class AssetLoader final : public LoadContext {
   void Error(const std::string& jsonPath, const std::string& message) override;
   void ResolveEntity(const std::string& jsonPath, const std::string& entityPath,
                      std::function<bool(Entity&)> assign, const std::string& expected) override;
-  Entity* Template(const std::string& name) override;
-  Object* Asset(const std::string& name) override;
+  Entity* Template(const std::string& name, const std::string& jsonPath) override;
+  Object* Asset(const std::string& name, const std::string& jsonPath) override;
 
  private:
   struct Pending {  // an object whose fields are still to read
@@ -64,25 +77,38 @@ class AssetLoader final : public LoadContext {
     std::function<bool(Entity&)> assign;
   };
 
+  // An entity or a placement; what it made at its level (several roots for a scene template).
+  std::vector<Entity*> ReadEntry(const nlohmann::json& j, const std::string& path, Entity* parent, bool sceneLevel);
   Entity* ReadEntity(const nlohmann::json& j, const std::string& path, Entity* parent);
+  std::vector<Entity*> ReadPlacement(const nlohmann::json& j, const std::string& path, Entity* parent,
+                                     bool sceneLevel);
+  // tag, layer, active and transform, shared by entities, placements and changed entities.
+  void ReadEntityKeys(const nlohmann::json& j, const std::string& path, Entity& e);
+  void ReadChanges(const nlohmann::json& set, const std::string& path, const std::vector<Entity*>& copies,
+                   const std::string& templateName);
+  void ReadEntityChanges(const nlohmann::json& j, const std::string& path, Entity& e);
+  void ReadComponentChanges(const nlohmann::json& j, const std::string& path, Component& c);
   void ReadTransform(const nlohmann::json& j, const std::string& path, Entity& e);
   void ReadComponent(const nlohmann::json& j, const std::string& path, Entity& e);
   void ReadFields(const Pending& p);
   void RunChecks(const Pending& p);
+  void AddRoot(Entity* e);
+  void Use(AssetKind kind, const std::string& name);
   [[nodiscard]] Entity* FindByPath(std::string_view path) const;
   [[nodiscard]] bool HasErrorUnder(const std::string& path) const;
-  void Merge(const std::string& key, const std::vector<std::string>& lines);
 
   AssetDatabase& db_;
   World& world_;
   std::string file_;
   bool inert_;
   std::vector<Entity*> roots_;  // where entity paths start
+  std::vector<Ref<Entity>>* publish_ = nullptr;
   std::vector<Pending> pending_;
   std::vector<Deferred> deferred_;
   std::vector<std::string> errors_;
   std::vector<std::string> errorPaths_;  // JSON pointers of this file's own errors
   std::set<std::string> merged_;         // templates and assets whose errors are already in
+  std::vector<std::pair<AssetKind, std::string>> uses_;
 };
 
 }  // namespace mf

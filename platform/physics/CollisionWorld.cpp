@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/physics/BulletPool.h"
 #include "platform/physics/ColliderGeometry.h"
 
 namespace mf {
@@ -67,6 +68,9 @@ struct CollisionWorld::Impl {
   };
 
   explicit Impl(Log* l) : log(l) {
+    // Names the pool, so every program with a collision world links it (and installs it
+    // before main).
+    (void)BulletPool::Installed();
     // Most colliders move every step: pair them in one tree-against-tree pass per update
     // rather than one tree search per moved collider.
     broadphase.m_deferedcollide = true;
@@ -226,6 +230,17 @@ struct CollisionWorld::Impl {
     if (c.inWorld) world.addCollisionObject(c.object.get());
   }
 
+  // A query finds at most every collider, and a sparse battle touches fewer pairs than it
+  // has colliders: with room for that many, the lists of a steady step never grow.
+  void ReserveScratch() {
+    auto keep = [n = count](auto& v) {
+      if (v.capacity() < n) v.reserve(std::max(n, 2 * v.capacity()));
+    };
+    keep(candidates);
+    keep(current);
+    keep(touching);
+  }
+
   static uint64_t PairKey(int a, int b) {
     if (a > b) std::swap(a, b);
     return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
@@ -275,6 +290,7 @@ ColliderId CollisionWorld::CreateCollider(const ColliderDesc& desc) {
   slot.alive = true;
   ++slot.generation;
   ++impl_->count;
+  impl_->ReserveScratch();
   Impl::Collider& c = slot.collider;
   c.desc = desc;
   c.desc.rotation = Normalised(desc.rotation);
@@ -399,8 +415,9 @@ size_t CollisionWorld::TouchingCount() const { return impl_->touching.size(); }
 
 void CollisionWorld::UpdateContacts(std::vector<ContactEvent>& out) {
   Impl& w = *impl_;
-  out.clear();
-  out.swap(w.pendingEnds);
+  // Copied rather than swapped, so `out` and the pending list each keep their own storage.
+  out.assign(w.pendingEnds.begin(), w.pendingEnds.end());
+  w.pendingEnds.clear();
 
   w.SortTrees();
   // Fresh manifolds each call: a persistent point left from an earlier pose could claim an

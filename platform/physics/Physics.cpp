@@ -9,9 +9,10 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_
   return s ? s->OverlapSphere(centre, radius, mask) : std::vector<Collider*>{};
 }
 
-void Physics::OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& results, uint32_t mask) {
+size_t Physics::OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& results, uint32_t mask) {
   results.clear();
   if (PhysicsSystem* s = PhysicsSystem::Current()) s->OverlapSphere(centre, radius, mask, results);
+  return results.size();
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask) {

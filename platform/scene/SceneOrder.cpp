@@ -16,23 +16,30 @@ size_t SiblingIndex(const Entity& e) {
   return size_t(std::find(list.begin(), list.end(), &e) - list.begin());
 }
 
-// Ancestors from the root down to `e`; short, so a small vector is enough.
-std::vector<const Entity*> Chain(const Entity& e) {
-  std::vector<const Entity*> chain;
-  for (const Entity* p = &e; p; p = p->parent()) chain.push_back(p);
-  std::reverse(chain.begin(), chain.end());
-  return chain;
+size_t Depth(const Entity& e) {
+  size_t d = 0;
+  for (const Entity* p = e.parent(); p; p = p->parent()) ++d;
+  return d;
 }
 
 }  // namespace
 
+// Walks both up to the same depth, then up together to the first pair of siblings; no list
+// is built, so sorting by scene order allocates nothing.
 bool SceneOrder::Before(const Entity& a, const Entity& b) {
   if (&a == &b) return false;
-  const auto ca = Chain(a), cb = Chain(b);
-  const size_t n = std::min(ca.size(), cb.size());
-  for (size_t i = 0; i < n; ++i)
-    if (ca[i] != cb[i]) return SiblingIndex(*ca[i]) < SiblingIndex(*cb[i]);
-  return ca.size() < cb.size();  // an ancestor comes before its descendants
+  const Entity* x = &a;
+  const Entity* y = &b;
+  size_t dx = Depth(a), dy = Depth(b);
+  for (; dx > dy; --dx)
+    if ((x = x->parent()) == y) return false;  // b holds a
+  for (; dy > dx; --dy)
+    if ((y = y->parent()) == x) return true;  // a holds b: an ancestor comes first
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  return SiblingIndex(*x) < SiblingIndex(*y);
 }
 
 bool SceneOrder::Before(const Component& a, const Component& b) {

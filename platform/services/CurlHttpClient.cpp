@@ -1,11 +1,17 @@
 #include "platform/services/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/services/WebAddress.h"
@@ -51,9 +57,56 @@ size_t CollectAnswer(char* data, size_t size, size_t count, void* user) {
   return n;  // keep reading past the limit, just stop storing
 }
 
+// Every transfer's socket is close-on-exec from the start, so a program started meanwhile
+// (the browser) cannot inherit it.
+curl_socket_t OpenSocket(void*, curlsocktype, curl_sockaddr* address) {
+  return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// The descriptors open now.
+std::vector<int> OpenDescriptors() {
+  std::vector<int> fds;
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) return fds;
+  const int own = dirfd(dir);
+  while (dirent* e = readdir(dir)) {
+    const int fd = std::atoi(e->d_name);
+    if (e->d_name[0] != '.' && fd != own) fds.push_back(fd);
+  }
+  closedir(dir);
+  return fds;
+}
+
+// libcurl opens some descriptors of its own without close-on-exec (the multi handle's wake-up
+// socket pair): every one that appeared since `before` gets it.
+void MarkNewCloseOnExec(const std::vector<int>& before) {
+  for (int fd : OpenDescriptors()) {
+    if (std::find(before.begin(), before.end(), fd) != before.end()) continue;
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0 && !(flags & FD_CLOEXEC)) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+  }
+}
+
 void InitCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    const auto before = OpenDescriptors();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    MarkNewCloseOnExec(before);
+  });
+}
+
+// A header line is "Name: value": a name of token characters, a value without CR, LF or NUL
+// (either would let the value start a header of its own). Empty when fine, else the reason.
+std::string HeaderProblem(const std::string& name, const std::string& value) {
+  static constexpr std::string_view kTokenPunctuation = "!#$%&'*+-.^_`|~";
+  if (name.empty()) return "empty header name";
+  for (unsigned char c : name)
+    if (!std::isalnum(c) && kTokenPunctuation.find(char(c)) == std::string_view::npos)
+      return "a header name holds a character that is not allowed";
+  for (char c : value)
+    if (c == '\r' || c == '\n' || c == '\0') return "the value of header \"" + name + "\" holds a line break or NUL";
+  return {};
 }
 
 HttpResult Failure(std::string error) {
@@ -112,6 +165,7 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CollectAnswer) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()) == CURLE_OK;
@@ -190,7 +244,9 @@ struct CurlHttpClient::Impl {
 CurlHttpClient::CurlHttpClient(Log& log, CurlHttpSettings settings)
     : impl_(std::make_unique<Impl>(log, settings)) {
   InitCurlOnce();
+  const auto before = OpenDescriptors();
   impl_->multi = curl_multi_init();
+  MarkNewCloseOnExec(before);
   if (!impl_->multi) {
     log.Error("[Http] cannot create the curl multi handle; every request will fail");
     return;
@@ -217,6 +273,13 @@ void CurlHttpClient::Post(std::string url, std::string body, HttpHeaders headers
     impl_->log.Warning("[Http] refused POST: " + why);
     impl_->Finish(std::move(done), Failure("refused address: " + why));
     return;
+  }
+  for (const auto& [name, value] : headers) {
+    if (std::string problem = HeaderProblem(name, value); !problem.empty()) {
+      impl_->log.Warning("[Http] refused POST: " + problem);
+      impl_->Finish(std::move(done), Failure("refused header: " + problem));
+      return;
+    }
   }
   if (!impl_->multi) {
     impl_->Finish(std::move(done), Failure(impl_->stopping ? "cancelled" : "no network client"));

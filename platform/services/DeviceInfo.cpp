@@ -1,14 +1,19 @@
 #include "platform/services/DeviceInfo.h"
 
+#include <fcntl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 #include <uuid/uuid.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/log/PrivateFiles.h"
 
 namespace mf {
 
@@ -147,19 +152,21 @@ void DeviceInfo::LoadOrMakeId(const fs::path& dataDir, Log& log) {
     log.Warning("[DeviceInfo] " + file.string() + " holds no valid device id; making a new one");
   }
   deviceId_ = NewGuid();
-  fs::create_directories(dataDir, ec);
   // Written beside and renamed, so a crash never leaves half an id behind.
   const fs::path temp = dataDir / (std::string(kIdFileName) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << deviceId_ << '\n';
-    out.flush();
-    if (!out) {
-      log.Warning("[DeviceInfo] cannot write " + temp.string() +
-                  "; the device id will change on the next run");
-      fs::remove(temp, ec);
-      return;
-    }
+  const std::string text = deviceId_ + "\n";
+  std::string error;
+  int fd = -1;
+  if (PrivateFiles::MakeFolder(dataDir, error))
+    fd = PrivateFiles::Open(temp, O_WRONLY | O_CREAT | O_TRUNC, error);
+  bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+  if (!written && fd >= 0) error = temp.string() + ": " + std::strerror(errno);
+  if (fd >= 0) close(fd);
+  if (!written) {
+    log.Warning("[DeviceInfo] cannot write " + temp.string() + (error.empty() ? "" : " (" + error + ")") +
+                "; the device id will change on the next run");
+    fs::remove(temp, ec);
+    return;
   }
   fs::rename(temp, file, ec);
   if (ec) {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/log/PrivateFiles.h"
+
 namespace mf {
 
 namespace {
@@ -23,9 +25,9 @@ EventSink::~EventSink() {
 
 bool EventSink::EnsureOpen() {
   if (out_) return true;
-  std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  out_ = std::fopen(file_.c_str(), "ab");
+  std::string error;
+  if (file_.has_parent_path() && !PrivateFiles::MakeFolder(file_.parent_path(), error)) return false;
+  out_ = PrivateFiles::OpenAppend(file_, error);
   return out_ != nullptr;
 }
 

@@ -26,7 +26,8 @@ class HttpClient {
   virtual ~HttpClient() = default;
 
   /// Queues a POST of `body` with `headers` to `url` (http:// or https:// only) and returns at
-  /// once. `done` (may be empty) is called exactly once, on the main thread, from Poll.
+  /// once. `done` (may be empty) is called exactly once, on the main thread, from Poll. A header
+  /// whose name is not a token or whose value holds CR, LF or NUL refuses the whole request.
   virtual void Post(std::string url, std::string body, HttpHeaders headers, HttpDone done) = 0;
   /// Delivers the results that arrived since the last call. Main thread, once per frame.
   virtual void Poll() = 0;

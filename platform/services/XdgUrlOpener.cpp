@@ -27,8 +27,13 @@ bool XdgUrlOpener::OpenUrl(std::string_view url) {
   }
   std::string arg(url);
   char* argv[] = {program_.data(), arg.data(), nullptr};
+  // Our own descriptors are close-on-exec; this also keeps out any a library left open.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ);
+  const int rc = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     log_.Warning("[OpenUrl] cannot start " + program_ + ": " + std::strerror(rc));
     return false;

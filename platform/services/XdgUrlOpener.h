@@ -1,6 +1,6 @@
 // UrlOpener for the Linux desktop: starts `xdg-open URL` directly with posix_spawnp, never
 // through a shell, so nothing in the address is interpreted. Only addresses WebAddress
-// accepts are passed on. Children are reaped without waiting (WNOHANG) on the next call and
+// accepts are passed on, and the child starts with no descriptor but 0, 1 and 2. Children are reaped without waiting (WNOHANG) on the next call and
 // at destruction, so no SIGCHLD handler is needed.
 #pragma once
 

@@ -51,8 +51,13 @@ struct PreferenceStore::Impl {
   bool clearAll = false;        // DeleteAll waiting for the commit
   size_t live = 0;
   double now = 0.0;             // seconds, last Tick
-  double lastCommit = 0.0;      // seconds, Tick clock
+  double lastAttempt = 0.0;     // seconds, Tick clock: the last commit started
+  // Tick clock when the oldest pending change was first seen (none: below zero), and the
+  // same for the batch in flight, which comes back pending if it fails.
+  double pendingSince = -1.0;
+  double inFlightSince = -1.0;
   int failures = 0;             // commits failed in a row
+  StoreMode mode = StoreMode::Memory;
 
   const Entry* Find(std::string_view key) const {
     auto it = table.find(key);
@@ -107,6 +112,9 @@ struct PreferenceStore::Impl {
       r.text.assign(e.type == ValueType::String ? std::string_view(e.s) : std::string_view());
     }
     if (!writer->Submit(batch)) return false;
+    inFlightSince = pendingSince >= 0 ? pendingSince : now;
+    pendingSince = -1.0;
+    lastAttempt = now;
     Forget();
     return true;
   }
@@ -126,6 +134,7 @@ struct PreferenceStore::Impl {
       case StoreWriter::Outcome::Failed: break;
     }
     Redirty(batch);
+    if (pendingSince < 0 || inFlightSince < pendingSince) pendingSince = inFlightSince;
     if (failures++ % kRepeatFailureLogEvery == 0)
       log.Error("preference store: commit of " + std::to_string(dirty.size()) + " changes to " +
                 file.string() + " failed (" + error + "); keeping them for the next try");
@@ -153,10 +162,12 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
   Close();
   Impl& m = *impl_;
   m.file = file;
+  m.mode = StoreMode::Memory;
   auto load = [&](std::string_view key, const StoredValue& v) { m.Load(key, v); };
   auto reset = [&] {
     m.table.clear();
     m.dirty.clear();
+    m.pendingSince = m.inFlightSince = -1.0;
     m.clearAll = false;
     m.live = 0;
   };
@@ -174,6 +185,12 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
       report = m.db.Open(file, load);
     }
   }
+  if (report.result == StoreDatabase::OpenResult::ReadOnly) {
+    m.mode = StoreMode::ReadOnly;
+    m.log.Warning("preference store: " + file.string() + " cannot be written (read-only); the saved progress (" +
+                  std::to_string(m.live) + " keys) is loaded, but progress will not be saved");
+    return false;
+  }
   if (report.result != StoreDatabase::OpenResult::Opened) {
     reset();
     m.log.Error("preference store: cannot use " + file.string() + " (" + report.reason +
@@ -181,6 +198,7 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
     return false;
   }
   m.writer = std::make_unique<StoreWriter>(m.db);
+  m.mode = StoreMode::File;
   m.log.Info("preference store: opened " + file.string() + " (" + std::to_string(m.live) +
              " keys)");
   return true;
@@ -194,9 +212,12 @@ void PreferenceStore::Close() {
                 " changes could not be saved to " + m.file.string() + " before closing");
   m.writer.reset();
   m.db.Close();
+  m.mode = StoreMode::Memory;
 }
 
 bool PreferenceStore::IsPersistent() const { return impl_->db.IsOpen(); }
+
+StoreMode PreferenceStore::Mode() const { return impl_->mode; }
 
 const std::filesystem::path& PreferenceStore::File() const { return impl_->file; }
 
@@ -288,15 +309,23 @@ size_t PreferenceStore::PendingChanges() const {
 
 void PreferenceStore::Tick(double realtimeSeconds) {
   Impl& m = *impl_;
+  const double frame = std::max(0.0, realtimeSeconds - m.now);
   m.now = realtimeSeconds;
   m.Harvest();
-  if ((m.dirty.empty() && !m.clearAll) || m.now - m.lastCommit < kCommitInterval) return;
+  if (m.dirty.empty() && !m.clearAll) return;
   if (!m.writer) {
     m.Forget();  // memory only: nothing to write, and nothing would ever succeed
-    m.lastCommit = m.now;
     return;
   }
-  if (m.writer->InFlight() == 0 && m.Launch()) m.lastCommit = m.now;
+  if (m.pendingSince < 0) m.pendingSince = m.now;
+  // The oldest change must be in the file before it is kCommitInterval old. Waiting for
+  // the next Tick (a frame like this one later) and the write after it (up to a frame more)
+  // would pass that, so the commit starts now.
+  constexpr double kClockRounding = 1e-6;  // seconds summed frame by frame drift by a few ulps
+  if (m.now - m.pendingSince + 2 * frame < kCommitInterval - kClockRounding) return;
+  // After a failure, the next try waits a whole interval: a failing disk is not hammered.
+  if (m.failures > 0 && m.now - m.lastAttempt < kCommitInterval) return;
+  if (m.writer->InFlight() == 0) m.Launch();
 }
 
 bool PreferenceStore::Commit() {
@@ -309,7 +338,6 @@ bool PreferenceStore::Commit() {
   m.writer->Wait();
   m.Harvest();
   if (m.dirty.empty() && !m.clearAll) return true;
-  m.lastCommit = m.now;
   m.Launch();  // cannot be refused: the writer is idle and collected
   m.writer->Wait();
   return m.Harvest();

@@ -1,9 +1,11 @@
 // Persistent key-value store of 32-bit ints, 32-bit floats and strings (the game's saved
 // state and settings). Reads and writes touch only an in-memory table on the calling (main)
-// thread; changed keys are written to an SQLite file in one transaction at most every 0.25 s
-// of real time (Tick) and whenever the engine asks (Commit: scene load, pause, quit). A
-// killed process loses at most the changes since the last commit. A file that is not a
-// valid store is moved aside, kept, and replaced by a fresh one.
+// thread; changed keys are written to an SQLite file in one transaction before the oldest of
+// them is 0.25 s of real time old (Tick; about every 14 frames while the game keeps changing
+// things) and whenever the engine asks (Commit: scene load, pause, quit). A killed process
+// loses at most the changes of the last 0.25 s. A file that is not a
+// valid store is moved aside, kept, and replaced by a fresh one; a valid store that cannot be
+// written (a read-only folder) is read and left untouched.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +21,16 @@
 
 namespace mf {
 
+/// Where the store's changes go.
+enum class StoreMode {
+  File,      // committed to the store file
+  ReadOnly,  // the file's values were read, but it cannot be written: nothing is saved
+  Memory,    // no file could be used: nothing was read and nothing is saved
+};
+
 class PreferenceStore {
  public:
-  /// Minimum real time between two commits made by Tick, in seconds.
+  /// The most real time a change waits before it is in the file, in seconds.
   static constexpr double kCommitInterval = 0.25;
 
   /// `log` must outlive the store. The store starts empty and in memory until Open.
@@ -33,12 +42,16 @@ class PreferenceStore {
 
   /// Opens or creates the store file (parent folders too) and loads every key, replacing the
   /// in-memory table. A broken file is moved to `<file>.broken-<YYYYmmdd-HHMMSS>` and a fresh
-  /// store made. False only when no file store could be made: the store then works in memory.
+  /// store made. A valid file that cannot be written is loaded read-only (one warning says
+  /// progress will not be saved). False unless the mode is File afterwards: the store then
+  /// works in memory.
   bool Open(const std::filesystem::path& file);
   /// Commits pending changes and closes the file; the in-memory table stays readable.
   void Close();
   /// True while a store file backs the table.
   [[nodiscard]] bool IsPersistent() const;
+  /// Where changes go since the last Open (Memory before any).
+  [[nodiscard]] StoreMode Mode() const;
   /// The file given to the last Open (empty before).
   [[nodiscard]] const std::filesystem::path& File() const;
 
@@ -69,8 +82,9 @@ class PreferenceStore {
   [[nodiscard]] std::vector<std::string> Keys() const;
 
   /// Call once per frame with the real time since start-up, in seconds: starts a commit when
-  /// there are changes and at least kCommitInterval passed since the last one. The commit is
-  /// written on the store's own thread; the frame only copies the changed rows.
+  /// the oldest pending change would otherwise pass kCommitInterval before its write is done
+  /// (frames like the last one assumed; after a failed commit, a whole interval after it).
+  /// The commit is written on the store's own thread; the frame only copies the changed rows.
   void Tick(double realtimeSeconds);
   /// Writes every pending change in one transaction and waits until it is in the file. True
   /// on success; on failure logs an error and keeps the changes for the next commit.

@@ -1,10 +1,15 @@
 #include "platform/store/StoreDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <ctime>
 #include <system_error>
+
+#include "platform/log/PrivateFiles.h"
 
 namespace mf {
 
@@ -61,6 +66,22 @@ bool SchemaMatches(sqlite3* db) {
   return ok && n == 3;
 }
 
+// `path` as the path of a file: URI (RFC 3986 unreserved bytes and '/' kept, the rest %XX).
+std::string UriPath(const fs::path& path) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 // A null pointer would bind SQL NULL instead of an empty text.
 const char* TextPtr(std::string_view s) { return s.data() ? s.data() : ""; }
 
@@ -104,79 +125,71 @@ void StoreDatabase::Close() {
   }
 }
 
-StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSink& sink) {
-  Close();
-  OpenReport report;
-  std::error_code ec;
-  const bool existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
-  if (!existed && file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+// The outcome of a failed SQLite call: only a content fault makes the file broken.
+static StoreDatabase::OpenResult FaultOf(sqlite3* db) {
+  const int code = sqlite3_errcode(db) & 0xff;
+  const bool content = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT;
+  return content ? StoreDatabase::OpenResult::Broken : StoreDatabase::OpenResult::Failed;
+}
 
-  // NOMUTEX: one thread at a time uses the connection, handed over by StoreWriter.
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(file.c_str(), &h_->db, flags, nullptr);
-  // Content problems make the file broken; a file we just created cannot be broken.
-  // The move happens while the connection is still open: closing it would delete the
-  // companions (SQLite removes a -wal and -shm it opened) before they could be kept.
-  auto broken = [&](const std::string& why) {
-    report.reason = why;
-    report.result = existed ? OpenResult::Broken : OpenResult::Failed;
-    if (existed) report.movedTo = MoveAside(file, report.moveError);
-    Close();
-    return report;
-  };
-  // Setup problems are not the file's fault: it stays where it is.
-  auto failed = [&](const std::string& why) {
-    report.reason = why;
-    report.result = OpenResult::Failed;
-    Close();
-    return report;
-  };
-  if (rc != SQLITE_OK) return broken("cannot open: " + LastError());
-  sqlite3_extended_result_codes(h_->db, 1);
-  sqlite3_busy_timeout(h_->db, kBusyTimeoutMs);
+StoreDatabase::OpenResult StoreDatabase::ReadRows(const RowSink& sink, bool writable, std::string& why) {
   sqlite3* db = h_->db;
+  auto fault = [&](const std::string& what) {
+    why = what + ": " + LastError();
+    return FaultOf(db);
+  };
+  auto broken = [&](const std::string& what) {
+    why = what;
+    return OpenResult::Broken;
+  };
+  auto failed = [&](const std::string& what) {
+    why = what;
+    return OpenResult::Failed;
+  };
 
   // The schema read is the first real read: a file that is not a database fails here.
   int64_t tables = 0;
-  if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables))
-    return broken("not readable as a database: " + LastError());
+  if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema", tables)) return fault("not readable as a database");
   std::string check;
-  if (!QueryText(db, "PRAGMA quick_check(1)", check)) return broken("check failed: " + LastError());
+  if (!QueryText(db, "PRAGMA quick_check(1)", check)) return fault("check failed");
   if (check != "ok") return broken("corrupt: " + check);
 
   const bool fresh = tables == 0;
   if (!fresh) {
     int64_t app = 0, version = 0;
-    if (!QueryInt(db, "PRAGMA application_id", app) ||
-        !QueryInt(db, "PRAGMA user_version", version))
-      return broken("header unreadable: " + LastError());
+    if (!QueryInt(db, "PRAGMA application_id", app) || !QueryInt(db, "PRAGMA user_version", version))
+      return fault("header unreadable");
     if (app != kApplicationId) return broken("not a preference store (foreign SQLite file)");
-    if (version > kSchemaVersion)
-      return broken("made by a newer version (schema " + std::to_string(version) + ")");
+    if (version > kSchemaVersion) return broken("made by a newer version (schema " + std::to_string(version) + ")");
     if (!SchemaMatches(db)) return broken("wrong schema");
   }
 
-  // WAL: a commit appends to the log and a killed process leaves the last committed state;
-  // NORMAL sync skips the fsync per commit, which only matters on power loss (where the last
-  // commits may be lost, still without corruption).
-  std::string mode;
-  if (!QueryText(db, "PRAGMA journal_mode=WAL", mode) || mode != "wal")
-    return failed("cannot use WAL mode: " + (mode.empty() ? LastError() : mode));
-  if (!Exec(db, "PRAGMA synchronous=NORMAL")) return failed("cannot set sync: " + LastError());
-  if (fresh) {
-    const std::string create =
-        "BEGIN;"
-        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
-        " WITHOUT ROWID;"
-        "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-        "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
-        "COMMIT;";
-    if (!Exec(db, create.c_str())) return failed("cannot create the table: " + LastError());
+  if (writable) {
+    // WAL: a commit appends to the log and a killed process leaves the last committed state;
+    // NORMAL sync skips the fsync per commit, which only matters on power loss (where the last
+    // commits may be lost, still without corruption).
+    std::string mode;
+    if (!QueryText(db, "PRAGMA journal_mode=WAL", mode) || mode != "wal")
+      return failed("cannot use WAL mode: " + (mode.empty() ? LastError() : mode));
+    if (!Exec(db, "PRAGMA synchronous=NORMAL")) return failed("cannot set sync: " + LastError());
+    if (fresh) {
+      const std::string create =
+          "BEGIN;"
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+          " WITHOUT ROWID;"
+          "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+          "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
+          "COMMIT;";
+      if (!Exec(db, create.c_str())) return failed("cannot create the table: " + LastError());
+    }
+  } else if (fresh) {
+    return OpenResult::Opened;  // an empty file: a store without keys
   }
 
   sqlite3_stmt* sel = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &sel, nullptr) != SQLITE_OK)
-    return broken("cannot read: " + LastError());
+    return fault("cannot read");
+  int rc = SQLITE_OK;
   while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
     if (sqlite3_column_type(sel, 0) != SQLITE_TEXT) {
       log_.Warning("preference store: skipped a row whose key is not text");
@@ -213,7 +226,8 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
     }
   }
   sqlite3_finalize(sel);
-  if (rc != SQLITE_DONE) return broken("unreadable rows: " + LastError());
+  if (rc != SQLITE_DONE) return fault("unreadable rows");
+  if (!writable) return OpenResult::Opened;
 
   if (!h_->Prepare("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) ON CONFLICT(key)"
                    " DO UPDATE SET type = excluded.type, value = excluded.value",
@@ -222,7 +236,86 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
       !h_->Prepare("DELETE FROM prefs", h_->eraseAll) ||
       !h_->Prepare("BEGIN IMMEDIATE", h_->begin) || !h_->Prepare("COMMIT", h_->commit))
     return failed("cannot prepare statements: " + LastError());
-  report.result = OpenResult::Opened;
+  return OpenResult::Opened;
+}
+
+StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSink& sink) {
+  Close();
+  OpenReport report;
+  auto failed = [&](const std::string& why) {
+    report.reason = why;
+    report.result = OpenResult::Failed;
+    Close();
+    return report;
+  };
+
+  // A status that cannot be read (symlink loop, name too long) is an error, not a file.
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(file, ec);
+  if (ec && status.type() != fs::file_type::not_found) return failed("cannot check the path: " + ec.message());
+  const bool existed = status.type() != fs::file_type::not_found;
+  if (existed && status.type() != fs::file_type::regular && status.type() != fs::file_type::symlink) {
+    // A folder or device where the file belongs is in the way of every later start.
+    report.reason = "not a regular file";
+    report.result = OpenResult::Broken;
+    report.movedTo = MoveAside(file, report.moveError);
+    return report;
+  }
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::string error;
+  if (!existed) {
+    if (!PrivateFiles::MakeFolder(folder, error)) return failed("cannot make the folder: " + error);
+    const int fd = PrivateFiles::Open(file, O_RDWR | O_CREAT | O_EXCL, error);
+    if (fd < 0) return failed("cannot create the file: " + error);
+    close(fd);  // SQLite makes its -wal and -shm with this file's mode
+  }
+  // The WAL and its index live beside the file, so the folder must be writable too.
+  bool writable = access(file.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK | X_OK) == 0;
+  if (writable && existed) {
+    PrivateFiles::Narrow(file);
+    for (const char* c : kCompanions) PrivateFiles::Narrow(file.string() + c);
+  }
+
+  // NOMUTEX: one thread at a time uses the connection, handed over by StoreWriter.
+  const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(file.c_str(), &h_->db, flags, nullptr) != SQLITE_OK)
+    return failed("cannot open: " + LastError());
+  sqlite3_extended_result_codes(h_->db, 1);
+  sqlite3_busy_timeout(h_->db, kBusyTimeoutMs);
+  if (writable && sqlite3_db_readonly(h_->db, "main") == 1) {
+    // The system refused writing after all (a read-only mount): read without writing.
+    Close();
+    writable = false;
+    if (sqlite3_open_v2(file.c_str(), &h_->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+      return failed("cannot open: " + LastError());
+  }
+
+  std::string why;
+  OpenResult result = ReadRows(sink, writable, why);
+  // Reading a WAL file needs its index beside it; in a read-only folder without one, and
+  // with no log to replay, the file alone is the whole store.
+  const fs::path wal = file.string() + "-wal";
+  if (!writable && result == OpenResult::Failed && (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0)) {
+    Close();
+    const std::string uri = "file:" + UriPath(fs::absolute(file, ec)) + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &h_->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      return failed("cannot open read-only: " + LastError());
+    result = ReadRows(sink, false, why);
+  }
+  if (result == OpenResult::Failed) return failed(why);
+  if (result == OpenResult::Broken) {
+    // Content problems make the file broken; a file we just created cannot be broken.
+    // The move happens while the connection is still open: closing it would delete the
+    // companions (SQLite removes a -wal and -shm it opened) before they could be kept.
+    report.reason = why;
+    report.result = existed ? OpenResult::Broken : OpenResult::Failed;
+    if (existed) report.movedTo = MoveAside(file, report.moveError);
+    Close();
+    return report;
+  }
+  report.result = writable ? OpenResult::Opened : OpenResult::ReadOnly;
+  if (!writable) Close();  // every row is delivered; nothing will be written
   return report;
 }
 
@@ -271,19 +364,36 @@ std::optional<fs::path> StoreDatabase::MoveAside(const fs::path& file, std::stri
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
 
+  // A name is free only when its status says "not found"; any other error ends the search.
+  enum class Name { Free, Taken, Unknown };
   std::error_code ec;
-  auto exists = [&](const std::string& p) {
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+  auto state = [&](const std::string& p) {
+    std::error_code e;
+    const auto st = fs::symlink_status(p, e);
+    if (st.type() == fs::file_type::not_found) return Name::Free;
+    return e ? Name::Unknown : Name::Taken;
   };
-  auto taken = [&](const std::string& p) {
-    if (exists(p)) return true;
+  auto stateWithCompanions = [&](const std::string& p) {
+    Name n = state(p);
     for (const char* c : kCompanions)
-      if (exists(p + c)) return true;
-    return false;
+      if (n == Name::Free) n = state(p + c);
+    return n;
   };
   const std::string base = file.string() + ".broken-" + stamp;
   std::string target = base;
-  for (int n = 1; taken(target); ++n) target = base + "-" + std::to_string(n);
+  for (int n = 1;; ++n) {
+    const Name s = stateWithCompanions(target);
+    if (s == Name::Free) break;
+    if (s == Name::Unknown) {
+      error = "cannot check " + target;
+      return std::nullopt;
+    }
+    if (n == kMaxAsideNames) {
+      error = "no free name after " + std::to_string(kMaxAsideNames) + " tries";
+      return std::nullopt;
+    }
+    target = base + "-" + std::to_string(n);
+  }
 
   fs::rename(file, target, ec);
   if (ec) {
@@ -293,7 +403,7 @@ std::optional<fs::path> StoreDatabase::MoveAside(const fs::path& file, std::stri
   // A stale WAL left beside a fresh store would be replayed into it, so these must go too.
   for (const char* c : kCompanions) {
     const std::string from = file.string() + c;
-    if (!exists(from)) continue;
+    if (state(from) == Name::Free) continue;
     fs::rename(from, target + c, ec);
     if (ec) {
       error = "cannot rename " + from + ": " + ec.message();

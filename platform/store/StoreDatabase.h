@@ -28,9 +28,12 @@ struct StoredValue {
 class StoreDatabase {
  public:
   enum class OpenResult {
-    Opened,  // valid store, rows delivered
-    Broken,  // the file exists but is no valid store (not a database, corrupt, foreign schema)
-    Failed,  // no store can be made here (folder missing or unwritable, I/O)
+    Opened,    // valid store, rows delivered, open for writing
+    ReadOnly,  // valid store, rows delivered, but the file or its folder cannot be written:
+               // the database is closed again and nothing will be saved
+    Broken,    // the file exists but is no valid store (not a database, corrupt, foreign schema)
+    Failed,    // no store can be used here (path cannot be checked, folder cannot be made,
+               // I/O or permission errors); the file, if any, is left where it is
   };
   struct OpenReport {
     OpenResult result = OpenResult::Failed;
@@ -46,9 +49,10 @@ class StoreDatabase {
   StoreDatabase(const StoreDatabase&) = delete;
   StoreDatabase& operator=(const StoreDatabase&) = delete;
 
-  /// Opens or creates `file` and hands every valid row to `sink`. A Broken file is moved
-  /// aside (see MoveAside) before its connection closes. On anything but Opened the database
-  /// is closed again.
+  /// Opens or creates `file` (0600, close-on-exec, like its -wal and -shm) and hands every
+  /// valid row to `sink`. Only a file whose content is wrong is Broken, and it is moved aside
+  /// (see MoveAside) before its connection closes; errors of the path or the disk are Failed.
+  /// On anything but Opened the database is closed again.
   OpenReport Open(const std::filesystem::path& file, const RowSink& sink);
   /// Closes the file (uncommitted transaction rolled back); safe when not open.
   void Close();
@@ -67,12 +71,16 @@ class StoreDatabase {
   [[nodiscard]] std::string LastError() const;
 
   /// Renames `file` and its -wal, -shm and -journal companions to
-  /// `<file>.broken-<YYYYmmdd-HHMMSS>[-N]`; the new main path, or none (with `error`).
+  /// `<file>.broken-<YYYYmmdd-HHMMSS>[-N]`, N below kMaxAsideNames; the new main path, or
+  /// none (with `error`) when no free name is found or a name cannot be checked.
+  static constexpr int kMaxAsideNames = 100;
   static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
                                                         std::string& error);
 
  private:
   struct Handles;
+  OpenResult ReadRows(const RowSink& sink, bool writable, std::string& why);
+
   std::unique_ptr<Handles> h_;
   Log& log_;
 };

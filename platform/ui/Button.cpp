@@ -11,14 +11,9 @@ void Button::OnEnable() { UISystem::MarkChanged(); }
 
 void Button::OnDisable() { UISystem::MarkChanged(); }
 
-namespace {
-// A binding's component names the type or one of its bases ("" = any component).
-bool Matches(const Component& c, const std::string& component) {
-  if (component.empty() || c.type().name == component) return true;
-  const TypeInfo* wanted = TypeRegistry::Get().Find(component);
-  return wanted && c.type().IsA(*wanted);
+ButtonBinding ButtonBinding::To(Component& target, std::string_view operation) {
+  return {Ref<Component>(&target), target.type().FindMethod(operation)};
 }
-}  // namespace
 
 void Button::PointerDown() {
   if (!interactable || !isActiveAndEnabled()) return;
@@ -33,67 +28,94 @@ void Button::Click() {
 }
 
 void Button::Fire(const std::vector<ButtonBinding>& bindings) {
-  for (const ButtonBinding& b : bindings) {
-    Entity* target = b.target.get();
-    if (!target) {
+  // By index: an operation may change this button's bindings.
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const ButtonBinding b = bindings[i];
+    Component* target = b.target.get();
+    if (!target || !b.operation) {
       world().log().Warning("Button '" + entity().Path() + "': bound target is missing");
       continue;
     }
-    for (const auto& c : target->components()) {
-      if (!Matches(*c, b.component)) continue;
-      if (const MethodInfo* m = c->type().FindMethod(b.method)) {
-        try {
-          m->invoke(*c);
-        } catch (const std::exception& e) {
-          world().log().Error("Button '" + entity().Path() + "': " + b.method + " failed: " + e.what());
-        }
-        break;
-      }
+    try {
+      b.operation->invoke(*target);
+    } catch (const std::exception& e) {
+      world().log().Error("Button '" + entity().Path() + "': " + b.operation->name + " failed: " + e.what());
     }
   }
 }
 
-// Bindings read as {"target": {"entity": PATH}, "component": TYPE, "method": NAME}.
+namespace {
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string OperationNames(const TypeInfo& type) {
+  std::string names;
+  for (const TypeInfo* t = &type; t; t = t->Base())
+    for (const MethodInfo& m : t->methods) names += (names.empty() ? "" : ", ") + m.name;
+  return names.empty() ? "none" : names;
+}
+
+}  // namespace
+
+// Bindings read as {"target": {"entity": PATH}, "component": TYPE, "method": NAME} and are
+// resolved here, once: to the first component of the target that is of TYPE (or derives from
+// it; any type when left out) and has the operation.
 template <>
 struct FieldTraits<ButtonBinding> {
   static std::string Expected() {
     return "a binding {\"target\": {\"entity\": PATH}, \"component\": TYPE, \"method\": NAME}";
   }
   static bool Read(const nlohmann::json& j, ButtonBinding& v, LoadContext& ctx, const std::string& path) {
-    if (!j.is_object() || !j.contains("target") || !j.contains("method") || !j["method"].is_string()) return false;
+    if (!j.is_object()) return false;
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "target" && it.key() != "component" && it.key() != "method") {
-        ctx.Error(path + "/" + it.key(), "unknown key in a button binding");
+        ctx.Error(path + "/" + it.key(), "unknown key " + Quoted(it.key()) + "; a binding has target, component, method");
         return true;
       }
-    if (j.contains("component")) {
-      if (!j["component"].is_string()) return false;
-      v.component = j["component"].get<std::string>();
-    }
-    v.method = j["method"].get<std::string>();
-    const std::string comp = v.component, method = v.method;
-    if (!j["target"].is_object() || !j["target"].contains("entity") || !j["target"]["entity"].is_string())
+    auto target = j.find("target"), method = j.find("method"), component = j.find("component");
+    if (target == j.end() || method == j.end() || !method->is_string()) return false;
+    if (!target->is_object() || target->size() != 1 || !target->contains("entity") || !(*target)["entity"].is_string())
       return false;
+    if (component != j.end() && !component->is_string()) return false;
+    const std::string operation = method->get<std::string>();
+    const TypeInfo* type = nullptr;
+    if (component != j.end()) {
+      const std::string name = component->get<std::string>();
+      type = TypeRegistry::Get().Find(name);
+      if (!type || type->kind != TypeKind::Component) {
+        ctx.Error(path + "/component", "unknown component type " + Quoted(name));
+        return true;
+      }
+      if (!type->FindMethod(operation)) {
+        ctx.Error(path + "/method", "unknown operation " + Quoted(operation) + " of " + name +
+                                        "; its operations: " + OperationNames(*type));
+        return true;
+      }
+    }
     ButtonBinding* slot = &v;
-    ctx.ResolveEntity(path + "/target", j["target"]["entity"].get<std::string>(),
-                      [slot, comp, method](Entity& e) {
-                        for (const auto& c : e.components())
-                          if (Matches(*c, comp) && c->type().FindMethod(method)) {
-                            slot->target = &e;
-                            return true;
-                          }
-                        return false;
-                      },
-                      "an entity with a " + (comp.empty() ? std::string("component") : comp) +
-                          " that has the operation " + method);
+    ctx.ResolveEntity(
+        path + "/target", (*target)["entity"].get<std::string>(),
+        [slot, type, operation](Entity& e) {
+          for (const auto& c : e.components())
+            if (!type || c->type().IsA(*type))
+              if (const MethodInfo* m = c->type().FindMethod(operation)) {
+                *slot = {Ref<Component>(c.get()), m};
+                return true;
+              }
+          return false;
+        },
+        "an entity with a " + (type ? type->name : std::string("component")) + " that has the operation " + operation);
     return true;
   }
   static nlohmann::json Write(const ButtonBinding& b) {
-    return {{"target", detail::RefToJson(b.target.get())}, {"component", b.component}, {"method", b.method}};
+    const Component* c = b.target.get();
+    return {{"target", detail::RefToJson(c ? &c->entity() : nullptr)},
+            {"component", c ? nlohmann::json(c->type().name) : nlohmann::json(nullptr)},
+            {"method", b.operation ? nlohmann::json(b.operation->name) : nlohmann::json(nullptr)}};
   }
   static void Copy(const ButtonBinding& s, ButtonBinding& d, const CopyRemap& r) {
-    d = s;
-    FieldTraits<Ref<Entity>>::Copy(s.target, d.target, r);
+    d.operation = s.operation;
+    FieldTraits<Ref<Component>>::Copy(s.target, d.target, r);
   }
   static Object* Follow(const ButtonBinding&) { return nullptr; }
 };

@@ -1,9 +1,9 @@
-// A button: pointer-down and click call bound operations. Designer data binds them by
-// name ({"entity": path} of the target, and a component type with a public operation of no
-// arguments); code adds listeners to the events.
+// A button: pointer-down and click call bound operations. Designer data names them (the
+// target entity, a component type and a public operation of no arguments); the loader
+// resolves each once to the component and its operation. Code adds listeners to the events.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -11,11 +11,17 @@
 
 namespace mf {
 
-/// One designer binding: call `method` on the component of type `component` of `target`.
+struct MethodInfo;
+
+/// One designer binding: call `operation` on `target`. A copied button's bindings to
+/// components inside the copy point at the copy's components.
 struct ButtonBinding {
-  Ref<Entity> target;
-  std::string component;
-  std::string method;
+  Ref<Component> target;
+  const MethodInfo* operation = nullptr;
+
+  /// The binding to `target`'s registered operation of that name; without an operation when
+  /// the type has none of that name.
+  static ButtonBinding To(Component& target, std::string_view operation);
 };
 
 class Button : public Component {

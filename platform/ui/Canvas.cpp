@@ -16,11 +16,10 @@ std::vector<Canvas*>& All() {
 
 Canvas::~Canvas() { std::erase(All(), this); }
 
-std::vector<Canvas*> Canvas::Running(const World& world) {
-  std::vector<Canvas*> out;
+void Canvas::Running(const World& world, std::vector<Canvas*>& out) {
+  out.clear();
   for (Canvas* c : All())
     if (&c->world() == &world) out.push_back(c);
-  return out;
 }
 
 void Canvas::OnEnable() {

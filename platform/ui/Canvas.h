@@ -19,8 +19,9 @@ class Canvas : public Component {
 
   void SetSortingOrder(int order) { sortingOrder = order; }
 
-  /// The canvases of `world` between their OnEnable and OnDisable, in no particular order.
-  [[nodiscard]] static std::vector<Canvas*> Running(const World& world);
+  /// Fills `out` with the canvases of `world` between their OnEnable and OnDisable, in no
+  /// particular order (the buffer keeps its storage).
+  static void Running(const World& world, std::vector<Canvas*>& out);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,17 +1,11 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/Reflect.h"
-#include "platform/ui/UISystem.h"
 
 namespace mf {
 struct ImageFields {
   static constexpr float Image::*Fill() { return &Image::fillAmount_; }
 };
-
-void Image::OnEnable() { UISystem::MarkChanged(); }
-
-void Image::OnDisable() { UISystem::MarkChanged(); }
-
 }  // namespace mf
 
 using mf::Image;

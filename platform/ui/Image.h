@@ -23,10 +23,6 @@ class Image : public Component {
   /// Kept within [0, 1]; NaN reads as 0.
   void SetFillAmount(float f) { fillAmount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
 
-  // An element that comes or goes changes the layout.
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
   friend struct ImageFields;
   float fillAmount_ = 1;

@@ -3,9 +3,9 @@
 // rectangle; the anchored position moves the pivot from the anchors' reference point; the
 // size delta adds to the span between the anchors.
 //
-// Each frame the UI system lays the element out in screen pixels and writes the pivot's
-// screen point to the entity's world position, so world-to-screen points and interface
-// positions share one space. Code may move an element through its transform instead
+// The UI system lays the element out in screen pixels (again whenever something it reads
+// changed, these fields included) and writes the pivot's screen point to the entity's world
+// position, so world-to-screen points and interface positions share one space. Code may move an element through its transform instead
 // (SetPosition to a screen point): the next layout keeps that place and rewrites
 // anchoredPosition to match. An element's first layout keeps a non-zero local position
 // given before it (a copy placed by code); at zero, anchoredPosition places it.

@@ -1,15 +1,6 @@
 #include "platform/ui/Text.h"
 
 #include "platform/core/Reflect.h"
-#include "platform/ui/UISystem.h"
-
-namespace mf {
-
-void Text::OnEnable() { UISystem::MarkChanged(); }
-
-void Text::OnDisable() { UISystem::MarkChanged(); }
-
-}  // namespace mf
 
 using mf::Text;
 

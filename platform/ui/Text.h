@@ -20,9 +20,6 @@ class Text : public Component {
   bool raycastTarget = false;  // labels let touches through unless asked (see UISystem)
 
   void SetText(std::string t) { text = std::move(t); }
-  // An element that comes or goes changes the layout.
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace mf

@@ -15,6 +15,7 @@ namespace mf {
 namespace {
 
 constexpr float kMoveEpsilon = 1e-3f;  // reference pixels: smaller changes are rounding
+constexpr size_t kNone = size_t(-1);
 
 // A parent squashed to zero size has no inverse: its children keep their local positions.
 bool ParentInvertible(const Entity& e) {
@@ -25,40 +26,103 @@ bool ParentInvertible(const Entity& e) {
 
 Rect Normalised(Vec2 a, Vec2 b) { return Rect{glm::min(a, b), glm::max(a, b)}; }
 
+bool Laid(const Entity& e) { return e.activeInHierarchy() && !e.destroyPending(); }
+
+const std::vector<Entity*>& Siblings(const Entity& e) {
+  return e.parent() ? e.parent()->children() : e.world().roots();
+}
+
+uint32_t LaidChildren(const Entity& e) {
+  uint32_t n = 0;
+  for (const Entity* ch : e.children()) n += Laid(*ch) ? 1 : 0;
+  return n;
+}
+
+struct RectFields {
+  Vec2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+  explicit RectFields(const RectTransform* rt = nullptr) {
+    if (!rt) return;
+    anchorMin = rt->anchorMin;
+    anchorMax = rt->anchorMax;
+    anchoredPosition = rt->anchoredPosition;
+    sizeDelta = rt->sizeDelta;
+    pivot = rt->pivot;
+  }
+  friend bool operator==(const RectFields&, const RectFields&) = default;
+};
+
+// The live object behind `id` is still `p` (a destroyed one's slot reads null or another).
+bool Alive(ObjectId id, const Object* p) { return Object::Lookup(id) == p; }
+
 }  // namespace
 
 struct UILayout::ScrollFrame {
   ScrollView* view;
   const Entity* viewport;
   const Entity* content;
+  size_t viewportNode;  // index in the canvas's nodes once visited, else kNone
+};
+
+// What the pass read of one element.
+struct UILayout::Seen {
+  ObjectId entity;
+  const Entity* parent = nullptr;
+  size_t siblingIndex = 0;
+  uint32_t laidChildren = 0;
+  Vec3 localPosition{0};  // after the pass wrote it
+  Vec3 localScale{1};
+  const RectTransform* rect = nullptr;
+  ObjectId rectId;
+  RectFields rectFields;
+  const ScrollView* scroll = nullptr;
+  ObjectId scrollId;
+  bool scrollRunning = false;
+  float scrollPosition = 0;
+  ObjectId scrollContent, scrollViewport;
+};
+
+struct UILayout::CanvasSeen {
+  ObjectId canvas;
+  int sortingOrder = 0;
+  const CanvasScaler* scaler = nullptr;
+  ObjectId scalerId;
+  bool scalerEnabled = false;
+  Vec2 referenceResolution{0};
+  float matchWidthOrHeight = 0;
+  Vec3 position{0};  // the canvas's world position after the pass
 };
 
 UILayout::UILayout() = default;
 UILayout::~UILayout() = default;
 
 const UINode* UILayout::Find(const Entity& e) const {
-  auto it = index_.find(&e);
-  if (it == index_.end()) return nullptr;
-  return &canvases_[it->second.first].nodes[it->second.second];
+  auto it = std::lower_bound(index_.begin(), index_.end(), &e,
+                             [](const IndexEntry& x, const Entity* key) { return x.entity < key; });
+  if (it == index_.end() || it->entity != &e) return nullptr;
+  return &canvases_[it->canvas].nodes[it->node];
 }
 
 void UILayout::Run(World& world, Vec2 screen) {
   index_.clear();
-  std::vector<Canvas*> roots;
-  for (Canvas* c : Canvas::Running(world)) {
-    if (!c->isActiveAndEnabled() || c->entity().destroyPending()) continue;
+  seen_.clear();
+  canvasSeen_.clear();
+  screen_ = screen;
+  ran_ = true;
+  Canvas::Running(world, running_);
+  std::erase_if(running_, [](const Canvas* c) {
+    if (!c->isActiveAndEnabled() || c->entity().destroyPending()) return true;
     const Entity* p = c->entity().parent();
-    if (p && p->GetComponentInParent<Canvas>()) continue;  // an element of the outer canvas
-    roots.push_back(c);
-  }
-  // Scene order first, so equal sortingOrders keep it.
-  std::sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return SceneOrder::Before(*a, *b); });
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return p && p->GetComponentInParent<Canvas>();  // an element of the outer canvas
+  });
+  // By sortingOrder; equal orders keep scene order.
+  std::sort(running_.begin(), running_.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : SceneOrder::Before(*a, *b);
+  });
 
-  // The node lists keep their storage from pass to pass.
-  canvases_.resize(roots.size());
-  for (size_t canvasIndex = 0; canvasIndex < roots.size(); ++canvasIndex) {
-    Canvas* c = roots[canvasIndex];
+  canvasCount_ = running_.size();
+  if (canvases_.size() < canvasCount_) canvases_.resize(canvasCount_);
+  for (size_t canvasIndex = 0; canvasIndex < running_.size(); ++canvasIndex) {
+    Canvas* c = running_[canvasIndex];
     UICanvasLayout& out = canvases_[canvasIndex];
     out.nodes.clear();
     out.canvas = c;
@@ -71,16 +135,54 @@ void UILayout::Run(World& world, Vec2 screen) {
     if (ParentInvertible(e)) e.transform().SetPosition(Vec3(screen * 0.5f, 0.0f));
     const Rect full{{0, 0}, screen};
     out.nodes.push_back({&e, full, std::nullopt, factor_, full});
-    index_[&e] = {canvasIndex, 0};
+    Remember(e, out);
     scrolls_.clear();
     // Layout runs no callbacks, so the child lists cannot change under the walk.
     for (Entity* ch : e.children()) Visit(*ch, full, Map{}, std::nullopt, out);
+
+    CanvasSeen& cs = canvasSeen_.emplace_back();
+    cs.canvas = c->id();
+    cs.sortingOrder = c->sortingOrder;
+    if (scaler) {
+      cs.scaler = scaler;
+      cs.scalerId = scaler->id();
+      cs.scalerEnabled = scaler->enabled();
+      cs.referenceResolution = scaler->referenceResolution;
+      cs.matchWidthOrHeight = scaler->matchWidthOrHeight;
+    }
+    cs.position = e.transform().position();
+  }
+  std::sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.entity < b.entity; });
+}
+
+void UILayout::Remember(const Entity& e, UICanvasLayout& out) {
+  index_.push_back({&e, uint32_t(&out - canvases_.data()), uint32_t(out.nodes.size() - 1)});
+  Seen& s = seen_.emplace_back();
+  s.entity = e.id();
+  s.parent = e.parent();
+  const auto& siblings = Siblings(e);
+  s.siblingIndex = size_t(std::find(siblings.begin(), siblings.end(), &e) - siblings.begin());
+  s.laidChildren = LaidChildren(e);
+  s.localPosition = e.transform().localPosition();
+  s.localScale = e.transform().localScale();
+  if (const auto* rt = e.GetComponent<RectTransform>()) {
+    s.rect = rt;
+    s.rectId = rt->id();
+    s.rectFields = RectFields(rt);
+  }
+  if (const auto* sv = e.GetComponent<ScrollView>()) {
+    s.scroll = sv;
+    s.scrollId = sv->id();
+    s.scrollRunning = sv->isActiveAndEnabled();
+    s.scrollPosition = sv->verticalNormalizedPosition();
+    s.scrollContent = sv->content.id();
+    s.scrollViewport = sv->viewport.id();
   }
 }
 
 void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip,
                      UICanvasLayout& out) {
-  if (!e.activeInHierarchy() || e.destroyPending()) return;
+  if (!Laid(e)) return;
   const size_t scrollDepth = scrolls_.size();
   Transform& tf = e.transform();
   Rect rect = parent;
@@ -92,8 +194,7 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
     if (owner) {
       // The scroll position decides where the content stands; its top moves by the
       // part of the list that lies above the viewport.
-      const UINode* vp = Find(*owner->viewport);
-      const Rect viewport = vp ? vp->layoutRect : parent;
+      const Rect viewport = owner->viewportNode != kNone ? out.nodes[owner->viewportNode].layoutRect : parent;
       const Rect r0 = rt->RectIn(parent, factor_);
       const float range = std::max(r0.height() - viewport.height(), 0.0f);
       owner->view->range_ = range * std::abs(map.scale.y);
@@ -119,20 +220,69 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
   const Vec2 ls(tf.localScale());
   const Map own{map.scale * ls, map.scale * pivotPoint * (Vec2(1.0f) - ls) + map.offset};
   const Rect drawn = Normalised(own(rect.min), own(rect.max));
-  const size_t canvasIndex = size_t(&out - canvases_.data());
   out.nodes.push_back({&e, drawn, clip, factor_ * std::abs(own.scale.y), rect});
-  index_[&e] = {canvasIndex, out.nodes.size() - 1};
+  Remember(e, out);
+  const size_t node = out.nodes.size() - 1;
+  for (ScrollFrame& f : scrolls_)
+    if (f.viewport == &e) f.viewportNode = node;
 
   if (auto* sv = e.GetComponent<ScrollView>(); sv && sv->isActiveAndEnabled()) {
     const Entity* viewport = sv->viewport ? &sv->viewport->entity() : &e;
     const Entity* content = sv->content ? &sv->content->entity() : nullptr;
-    scrolls_.push_back({sv, viewport, content});
+    // The viewport is the view itself or lies below it; one laid out earlier is found too.
+    size_t viewportNode = kNone;
+    for (size_t i = out.nodes.size(); i-- > 0;)
+      if (out.nodes[i].entity == viewport) {
+        viewportNode = i;
+        break;
+      }
+    scrolls_.push_back({sv, viewport, content, viewportNode});
   }
   std::optional<Rect> childClip = clip;
   for (const ScrollFrame& f : scrolls_)
     if (f.viewport == &e) childClip = childClip ? childClip->Intersect(drawn) : drawn;
   for (Entity* ch : e.children()) Visit(*ch, rect, own, childClip, out);
   scrolls_.resize(scrollDepth);
+}
+
+bool UILayout::StillStands(const Seen& s, const UINode& n) const {
+  const Entity& e = *n.entity;
+  if (!Alive(s.entity, &e) || !Laid(e) || e.parent() != s.parent) return false;
+  const auto& siblings = Siblings(e);
+  if (s.siblingIndex >= siblings.size() || siblings[s.siblingIndex] != &e) return false;
+  if (LaidChildren(e) != s.laidChildren) return false;
+  const Transform& tf = e.transform();
+  if (tf.localPosition() != s.localPosition || tf.localScale() != s.localScale) return false;
+  if (s.rect && (!Alive(s.rectId, s.rect) || RectFields(s.rect) != s.rectFields)) return false;
+  if (s.scroll) {
+    if (!Alive(s.scrollId, s.scroll)) return false;
+    const ScrollView& sv = *s.scroll;
+    if (sv.isActiveAndEnabled() != s.scrollRunning || sv.verticalNormalizedPosition() != s.scrollPosition ||
+        sv.content.id() != s.scrollContent || sv.viewport.id() != s.scrollViewport)
+      return false;
+  }
+  return true;
+}
+
+bool UILayout::Current(Vec2 screen) const {
+  if (!ran_ || screen != screen_) return false;
+  size_t k = 0;
+  for (size_t i = 0; i < canvasCount_; ++i) {
+    const UICanvasLayout& c = canvases_[i];
+    const CanvasSeen& cs = canvasSeen_[i];
+    if (!Alive(cs.canvas, c.canvas) || !c.canvas->isActiveAndEnabled() || c.canvas->sortingOrder != cs.sortingOrder)
+      return false;
+    if (cs.scaler) {
+      if (!Alive(cs.scalerId, cs.scaler) || cs.scaler->enabled() != cs.scalerEnabled ||
+          cs.scaler->referenceResolution != cs.referenceResolution ||
+          cs.scaler->matchWidthOrHeight != cs.matchWidthOrHeight)
+        return false;
+    }
+    for (const UINode& n : c.nodes)
+      if (!StillStands(seen_[k++], n)) return false;
+    if (c.canvas->transform().position() != cs.position) return false;
+  }
+  return true;
 }
 
 }  // namespace mf

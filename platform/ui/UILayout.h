@@ -4,12 +4,20 @@
 // rectangle and keeps its transform. An element's own scale (its local scale and its
 // parents' below the canvas) shrinks or grows its drawn and touchable rectangle around
 // its pivot, the way a button's press animation does.
+//
+// A pass remembers what it read of each element (its place in the hierarchy, its transform,
+// its rect and scroll fields, its canvas's order and scaler), so Current() can tell without
+// laying out again whether the pass still stands. Fields are plain public values that code
+// may write at any time; comparing them is what makes that safe. The lists keep their
+// storage from pass to pass.
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/ui/Rect.h"
 
 namespace mf {
@@ -40,8 +48,13 @@ class UILayout {
   /// Lays out every active, enabled root canvas of `world` on a `screen`-pixel screen.
   /// Canvases come back in drawing order (lowest sortingOrder first).
   void Run(World& world, Vec2 screen);
+  /// True when a pass ran and nothing it read has changed since, so running it again would
+  /// give the same answer. Elements or canvases that came through OnEnable are not seen here
+  /// (their components report them); everything else that moves the layout is.
+  [[nodiscard]] bool Current(Vec2 screen) const;
 
-  [[nodiscard]] const std::vector<UICanvasLayout>& canvases() const { return canvases_; }
+  /// The canvases of the last pass in drawing order. Transient: the next pass rewrites them.
+  [[nodiscard]] std::span<const UICanvasLayout> canvases() const { return {canvases_.data(), canvasCount_}; }
   /// The node of an entity from the last pass, or null.
   [[nodiscard]] const UINode* Find(const Entity& e) const;
 
@@ -52,12 +65,27 @@ class UILayout {
     [[nodiscard]] Vec2 operator()(Vec2 p) const { return scale * p + offset; }
   };
   struct ScrollFrame;
+  struct Seen;
+  struct CanvasSeen;
+  struct IndexEntry {
+    const Entity* entity;
+    uint32_t canvas;
+    uint32_t node;
+  };
   void Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, UICanvasLayout& out);
+  void Remember(const Entity& e, UICanvasLayout& out);
+  [[nodiscard]] bool StillStands(const Seen& s, const UINode& n) const;
 
-  std::vector<UICanvasLayout> canvases_;
-  std::unordered_map<const Entity*, std::pair<size_t, size_t>> index_;  // canvas, node
+  std::vector<UICanvasLayout> canvases_;  // never shrinks, so node lists keep their storage
+  size_t canvasCount_ = 0;                // of the last pass
+  std::vector<IndexEntry> index_;     // by entity address, for Find
+  std::vector<Seen> seen_;            // one per node, canvases one after another
+  std::vector<CanvasSeen> canvasSeen_;
+  std::vector<Canvas*> running_;      // scratch of Run
   std::vector<ScrollFrame> scrolls_;  // scroll views enclosing the element being visited
   float factor_ = 1;
+  Vec2 screen_{0, 0};
+  bool ran_ = false;
 };
 
 }  // namespace mf

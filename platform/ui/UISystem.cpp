@@ -1,7 +1,6 @@
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
@@ -43,24 +42,22 @@ UISystem* UISystem::Find() {
 }
 
 void UISystem::Layout() {
-  freshScreen_ = Screen::Size();
-  layout_.Run(engine_.world(), freshScreen_);
-  fresh_ = true;
-  freshFrame_ = engine_.time().frameCount;
+  layout_.Run(engine_.world(), Screen::Size());
+  changed_ = false;
+  ++passes_;
 }
 
 void UISystem::MarkChanged() {
-  if (UISystem* ui = Find()) ui->fresh_ = false;
+  if (UISystem* ui = Find()) ui->changed_ = true;
 }
 
 void UISystem::EnsureLayout() {
-  if (gameRunning_ || !fresh_ || freshFrame_ != engine_.time().frameCount || freshScreen_ != Screen::Size())
-    Layout();
+  if (changed_ || !layout_.Current(Screen::Size())) Layout();
 }
 
 Entity* UISystem::HitTarget(Vec2 p) {
   EnsureLayout();
-  const auto& canvases = layout_.canvases();
+  const auto canvases = layout_.canvases();
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
     for (auto n = c->nodes.rbegin(); n != c->nodes.rend(); ++n) {
       if (!n->rect.Contains(p) || (n->clip && !n->clip->Contains(p))) continue;
@@ -80,68 +77,56 @@ std::optional<Rect> UISystem::ScreenRect(const Entity& element) {
   return std::nullopt;
 }
 
-std::vector<UICanvasDraw> UISystem::DrawList() {
+std::span<const UICanvasDraw> UISystem::DrawList() {
   EnsureLayout();
-  std::vector<UICanvasDraw> out;
-  for (const UICanvasLayout& c : layout_.canvases()) {
-    UICanvasDraw d;
+  // Rewritten in place: items and their texts keep their storage from frame to frame.
+  const auto canvases = layout_.canvases();
+  drawCount_ = canvases.size();
+  if (draw_.size() < drawCount_) draw_.resize(drawCount_);
+  for (size_t ci = 0; ci < drawCount_; ++ci) {
+    const UICanvasLayout& c = canvases[ci];
+    UICanvasDraw& d = draw_[ci];
     d.sortingOrder = c.sortingOrder;
+    size_t count = 0;
     for (const UINode& n : c.nodes) {
       const Button* button = n.entity->GetComponent<Button>();
       const bool pressed = button && button->pressed();
       for (const auto& comp : n.entity->components()) {
         if (!comp->isActiveAndEnabled()) continue;
-        UIDrawItem item;
+        const auto* image = dynamic_cast<const Image*>(comp.get());
+        const auto* text = image ? nullptr : dynamic_cast<const Text*>(comp.get());
+        if (!image && !text) continue;
+        if (count == d.items.size()) d.items.emplace_back();
+        UIDrawItem& item = d.items[count++];
+        item.kind = image ? UIDrawItem::Kind::Image : UIDrawItem::Kind::Text;
         item.rect = n.rect;
         item.clip = n.clip;
+        item.color = image ? image->color : text->color;
         item.pressed = pressed;
-        if (auto* i = dynamic_cast<const Image*>(comp.get())) {
-          item.kind = UIDrawItem::Kind::Image;
-          item.color = i->color;
-          item.fillMethod = i->fillMethod;
-          item.fillAmount = i->fillAmount();
-          item.sprite = i->sprite;
-        } else if (auto* t = dynamic_cast<const Text*>(comp.get())) {
-          item.kind = UIDrawItem::Kind::Text;
-          item.color = t->color;
-          item.text = t->text;
-          item.fontSize = t->fontSize * n.scale;
-          item.alignment = t->alignment;
-          item.bold = t->bold;
-        } else {
-          continue;
-        }
-        d.items.push_back(std::move(item));
+        item.fillMethod = image ? image->fillMethod : FillMethod::None;
+        item.fillAmount = image ? image->fillAmount() : 1.0f;
+        item.sprite.assign(image ? std::string_view(image->sprite) : std::string_view());
+        item.text.assign(text ? std::string_view(text->text) : std::string_view());
+        item.fontSize = text ? text->fontSize * n.scale : 0.0f;
+        item.alignment = text ? text->alignment : TextAlign::Center;
+        item.bold = text && text->bold;
       }
     }
-    out.push_back(std::move(d));
+    d.items.resize(count);
   }
-  return out;
+  return {draw_.data(), drawCount_};
 }
 
 void UISystem::BeginFrame() {
-  gameRunning_ = false;
-  Layout();
+  EnsureLayout();
   HandlePointer();
-  gameRunning_ = true;
 }
 
-void UISystem::Render() {
-  gameRunning_ = false;
-  Layout();
-}
+void UISystem::Render() { EnsureLayout(); }
 
 void UISystem::BeforeSceneLoad() {
   ResetPress();
-  fresh_ = false;
-}
-
-void UISystem::RunListeners(const std::function<void()>& call) {
-  // Listeners are game code: their queries lay out afresh, and so does the release after them.
-  gameRunning_ = true;
-  call();
-  gameRunning_ = false;
-  fresh_ = false;
+  changed_ = true;
 }
 
 void UISystem::ResetPress() {
@@ -164,7 +149,7 @@ void UISystem::HandlePointer() {
     if (b && b->interactable) {
       pressed_ = b;
       b->SetPressed(true);
-      RunListeners([b] { b->PointerDown(); });
+      b->PointerDown();
     }
   } else if (input->GetPointer()) {
     ScrollView* sv = scroll_.get();
@@ -182,7 +167,7 @@ void UISystem::HandlePointer() {
     Button* b = pressed_.get();
     if (b) {
       b->SetPressed(false);
-      if (HitTest(p) == b) RunListeners([b] { b->Click(); });
+      if (HitTest(p) == b) b->Click();  // listeners' changes show in this check's pass
     }
     pressed_.Reset();
     scroll_.Reset();
@@ -192,7 +177,7 @@ void UISystem::HandlePointer() {
 
 static EngineModule kUiModule("ui", 30, [](Engine& e) {
   UISystem& ui = e.Add(std::make_unique<UISystem>(e));
-  e.world().AddSystem(&ui);
+  e.world().AddSystem(SystemId::Interface, &ui);
 });
 
 }  // namespace mf

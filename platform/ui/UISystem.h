@@ -1,4 +1,4 @@
-// The interface's frame step. At the start of each frame it lays out every canvas and
+// The interface's frame step. At the start of each frame it brings the layout up to date and
 // turns the pointer into button presses: a press goes to the topmost element under the
 // pointer and from there to the nearest enabled button on it or its parents; releasing
 // over that same button clicks it. A drag that starts over a scroll view scrolls it and
@@ -13,8 +13,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -37,9 +37,10 @@ class UISystem : public EngineSystem {
   /// The running engine's UI system, or null.
   [[nodiscard]] static UISystem* Find();
 
-  /// Lays out every canvas now (the frame does it at its start and before drawing).
+  /// Lays out every canvas now, whether or not anything changed.
   void Layout();
-  /// An element came or went, or a list scrolled: the next query lays out again.
+  /// Something the layout cannot see by itself changed (an element or canvas came or went):
+  /// the next query or frame step lays out again.
   static void MarkChanged();
   /// The element a press at `screenPoint` (pixels) reaches first, or null.
   [[nodiscard]] Entity* HitTarget(Vec2 screenPoint);
@@ -48,7 +49,10 @@ class UISystem : public EngineSystem {
   /// The screen rectangle of an element active under a canvas, from an up-to-date layout.
   [[nodiscard]] std::optional<Rect> ScreenRect(const Entity& element);
   /// Visible images and labels of each canvas, from an up-to-date layout, back to front.
-  [[nodiscard]] std::vector<UICanvasDraw> DrawList();
+  /// Transient: the next call rewrites it in place.
+  [[nodiscard]] std::span<const UICanvasDraw> DrawList();
+  /// Layout passes run so far (for tests and benchmarks of the frame's work).
+  [[nodiscard]] uint64_t layoutPasses() const { return passes_; }
 
   /// The button held down right now, or null.
   [[nodiscard]] Button* pressedButton() const { return pressed_.get(); }
@@ -57,24 +61,22 @@ class UISystem : public EngineSystem {
   void BeginFrame() override;
   void Render() override;
   void BeforeSceneLoad() override;
-  void AfterSceneLoad() override { fresh_ = false; }
+  void AfterSceneLoad() override { changed_ = true; }
 
  private:
-  // A pass is reused only while nothing can have moved an element since: within the frame
-  // start, and from the render step until the next frame, as long as no element came or
-  // went, no list scrolled and the screen kept its size. While game code runs (first
-  // frames to after-update) every query lays out again.
+  // Lays out only when the last pass no longer stands: something reported a change, or the
+  // pass's own check finds the screen, a canvas or an element changed (see UILayout). So a
+  // frame in which nothing moved lays nothing out, and queries reuse the frame's pass.
   void EnsureLayout();
   void HandlePointer();
-  void RunListeners(const std::function<void()>& call);
   void ResetPress();
 
   Engine& engine_;
   UILayout layout_;
-  bool fresh_ = false;        // the last pass still stands
-  bool gameRunning_ = false;  // between the frame start and the render step
-  Vec2 freshScreen_{0, 0};    // screen pixels of the last pass
-  int64_t freshFrame_ = -1;   // frame of the last pass
+  bool changed_ = true;  // reported since the last pass
+  uint64_t passes_ = 0;
+  std::vector<UICanvasDraw> draw_;  // never shrinks, so item lists keep their storage
+  size_t drawCount_ = 0;
   Ref<Button> pressed_;
   Ref<ScrollView> scroll_;
   Vec2 pressPosition_{0, 0};

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +17,25 @@
 namespace mf::test {
 
 extern "C" char** environ;
+
+/// Runs `mergefront ARGS` through the shell (after `prefix`, e.g. an `env` call); its exit
+/// status and what it wrote: standard output and standard error unless `redirect` says else.
+inline std::pair<int, std::string> RunProgram(const std::string& args, const std::string& prefix = "",
+                                              const std::string& redirect = "2>&1") {
+  const std::string cmd = prefix + " " + std::string(MF_BINARY_DIR) + "/mergefront " + args + " " + redirect;
+  std::FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = p ? pclose(p) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+/// The game's designer data copied to `to`, with Level001 cut off in the middle.
+inline void CopyAssetsBreakingLevel001(const std::filesystem::path& to) {
+  std::filesystem::copy(std::string(MF_SOURCE_DIR) + "/assets", to, std::filesystem::copy_options::recursive);
+  std::ofstream(to / "scenes" / "Level001.json", std::ios::trunc) << "{\"entities\": [";
+}
 
 class DriverProcess {
  public:
@@ -41,15 +63,24 @@ class DriverProcess {
 
   [[nodiscard]] bool running() const { return pid_ > 0; }
 
-  /// Sends one line and returns the parsed answer line (null on end of output).
-  nlohmann::json Ask(const std::string& line) {
-    std::fputs((line + "\n").c_str(), to_);
+  /// Sends one line, byte for byte (NULs included), without waiting for an answer.
+  void Send(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), to_);
+    std::fputc('\n', to_);
     std::fflush(to_);
+  }
+  /// The next answer line, parsed (null on end of output).
+  nlohmann::json Read() {
     std::string answer;
     int c;
     while ((c = std::fgetc(from_)) != EOF && c != '\n') answer.push_back(char(c));
     if (answer.empty()) return nullptr;
     return nlohmann::json::parse(answer);
+  }
+  /// Sends one line and returns the parsed answer line (null on end of output).
+  nlohmann::json Ask(const std::string& line) {
+    Send(line);
+    return Read();
   }
   nlohmann::json Ask(const nlohmann::json& cmd) { return Ask(cmd.dump()); }
 

@@ -4,40 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/app/DriverProcess.h"
+#include "tests/app/DriverTestScene.h"
 
 namespace mf::test {
 namespace {
 
 using nlohmann::json;
-
-class DriverTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/mf-driver-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    driver_ = std::make_unique<DriverProcess>(std::vector<std::string>{
-        "drive", "--data-dir", dir_.string(), "--assets", std::string(MF_SOURCE_DIR) + "/tests/app/assets",
-        "--scene", "DriverTest", "--seed", "5"});
-    ASSERT_TRUE(driver_->running());
-  }
-  void TearDown() override {
-    driver_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-  json Ask(const json& cmd) {
-    json a = driver_->Ask(cmd);
-    EXPECT_TRUE(a.is_object()) << cmd.dump();
-    return a;
-  }
-  json Ok(const json& cmd) {
-    json a = Ask(cmd);
-    EXPECT_EQ(a.value("ok", false), true) << cmd.dump() << " -> " << a.dump();
-    return a;
-  }
-  std::filesystem::path dir_;
-  std::unique_ptr<DriverProcess> driver_;
-};
 
 TEST_F(DriverTest, FramesTapGetFindPrefsCallAndLog) {
   json s = Ok({{"op", "frames"}, {"n", 3}});
@@ -64,7 +36,24 @@ TEST_F(DriverTest, FramesTapGetFindPrefsCallAndLog) {
   EXPECT_EQ(found[1]["path"], "Crate#1");
   EXPECT_EQ(found[1]["position"], json({2.0, 0.0, 0.0}));
   EXPECT_TRUE(found[0]["screen"].is_array());
+  EXPECT_EQ(found[0]["screenRect"], nullptr);
+  EXPECT_EQ(found[0]["activeInHierarchy"], true);
   EXPECT_EQ(Ok({{"op", "entity"}, {"path", "Crate#1"}})["components"], json({"MeshRenderer"}));
+
+  // Interface elements are where their rectangle is (screen pixels, origin bottom left);
+  // one under a hidden parent is active itself but not in the hierarchy, and not laid out.
+  json labels = Ok({{"op", "find"}, {"component", "Text"}})["entities"];
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0]["path"], "Canvas/PlayButton/Label");
+  EXPECT_EQ(labels[0]["screenRect"], json({290.0, 810.0, 790.0, 1110.0}));  // its parent's, grown by its own 100
+  EXPECT_EQ(labels[0]["screen"], nullptr);
+  EXPECT_EQ(labels[1]["path"], "Canvas/Hidden/Note");
+  EXPECT_EQ(labels[1]["active"], true);
+  EXPECT_EQ(labels[1]["activeInHierarchy"], false);
+  EXPECT_EQ(labels[1]["screenRect"], nullptr);
+  json button = Ok({{"op", "entity"}, {"path", "Canvas/PlayButton"}});
+  EXPECT_EQ(button["screenRect"], json({340.0, 860.0, 740.0, 1060.0}));
+  EXPECT_EQ(button["screen"], nullptr);
 
   // The store through pref / setpref.
   json missing = Ok({{"op", "pref"}, {"key", "Gold"}, {"type", "int"}});
@@ -118,81 +107,6 @@ TEST_F(DriverTest, QuitCommitsTheStore) {
                        std::string(MF_SOURCE_DIR) + "/tests/app/assets", "--scene", "DriverTest"});
   json v = again.Ask(json{{"op", "pref"}, {"key", "Kept"}, {"type", "string"}});
   EXPECT_EQ(v["value"], "yes");
-}
-
-}  // namespace
-}  // namespace mf::test
-
-namespace mf::test {
-namespace {
-
-TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndPointsToSimAndDrive) {
-  char tmpl[] = "/tmp/mf-nodisplay-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(MF_BINARY_DIR) +
-                          "/mergefront --data-dir " + dir.string() + " 2>&1 >/dev/null";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  const int status = pclose(p);
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-  EXPECT_NE(out.find("mergefront sim"), std::string::npos) << out;
-  EXPECT_NE(out.find("mergefront drive"), std::string::npos) << out;
-  std::filesystem::remove_all(dir);
-}
-
-}  // namespace
-}  // namespace mf::test
-
-#include <fstream>
-
-namespace mf::test {
-namespace {
-
-// Runs the program with `args`; its exit status and everything it wrote.
-std::pair<int, std::string> RunProgram(const std::string& args) {
-  const std::string cmd = std::string(MF_BINARY_DIR) + "/mergefront " + args + " 2>&1";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-  const int status = p ? pclose(p) : -1;
-  return {WEXITSTATUS(status), out};
-}
-
-TEST(CheckCommand, ListsEveryErrorWithFileAndPathAndFails) {
-  char tmpl[] = "/tmp/mf-check-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  std::filesystem::create_directories(dir / "scenes");
-  std::ofstream(dir / "scenes" / "A.json") << R"({"entities": [{"name": "X", "components": [{"type": "Nope"}]}]})";
-  std::ofstream(dir / "scenes" / "B.json") << R"({"entities": [{"name": "Y", "layer": "high"}]})";
-  auto [status, out] = RunProgram("check " + dir.string());
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("scenes/A.json: /entities/0/components/0/type"), std::string::npos) << out;
-  EXPECT_NE(out.find("scenes/B.json: /entities/0/layer"), std::string::npos) << out;
-  auto [okStatus, okOut] = RunProgram("check");  // the game's own data
-  EXPECT_EQ(okStatus, 0) << okOut;
-  std::filesystem::remove_all(dir);
-}
-
-TEST(SimCommand, RunsTheGameHeadlessAndSumsUpInOneLine) {
-  char tmpl[] = "/tmp/mf-sim-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  auto [status, out] = RunProgram("sim --frames 120 --seed 3 --data-dir " + dir.string() + " 2>/dev/null");
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("sim: scene=Level001 frames=120 time=2.000"), std::string::npos) << out;
-  EXPECT_NE(out.find("log_errors=0"), std::string::npos) << out;
-
-  // A script's error answers are counted, reported with their line, and fail the run.
-  std::ofstream(dir / "script") << "{\"op\":\"frames\",\"n\":1}\n# a comment\n{\"op\":\"fly\"}\n";
-  auto [badStatus, badOut] = RunProgram("sim --frames 1 --data-dir " + dir.string() + " --script " + (dir / "script").string());
-  EXPECT_EQ(badStatus, 1) << badOut;
-  EXPECT_NE(badOut.find("script_errors=1"), std::string::npos) << badOut;
-  EXPECT_NE(badOut.find("script:3: "), std::string::npos) << badOut;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

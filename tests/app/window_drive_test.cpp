@@ -13,13 +13,24 @@ namespace {
 
 using nlohmann::json;
 
-TEST(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
+// The window needs a build with it and a display; each test gets a temp folder.
+class WindowDrive : public ::testing::Test {
+ protected:
+  void SetUp() override {
 #ifndef MF_HAS_WINDOW
-  GTEST_SKIP() << "this build has no window front end";
+    GTEST_SKIP() << "this build has no window front end";
 #endif
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs one under Xvfb)";
-  char tmpl[] = "/tmp/mf-window-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs one under Xvfb)";
+    char tmpl[] = "/tmp/mf-window-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
   DriverProcess driver({"drive", "--window", "--data-dir", dir.string(), "--seed", "3"});
   ASSERT_TRUE(driver.running());
   json frames = driver.Ask(json{{"op", "frames"}, {"n", 5}});
@@ -56,7 +67,41 @@ TEST(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
       differing += !same(png.At(x, png.height - 1 - y), background);
   EXPECT_GT(differing, 20) << "the gold counter's region looks like the background";
   if (const char* keep = std::getenv("MF_SCREENSHOT_DIR")) std::filesystem::copy_file(file, std::filesystem::path(keep) / "level001.png", std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::remove_all(dir);
+}
+
+// A level whose data is broken leaves the player with a message over the scene that stayed,
+// not a silent screen.
+TEST_F(WindowDrive, ABrokenLevelIsToldInTheWindow) {
+  CopyAssetsBreakingLevel001(dir / "assets");
+  const std::string file = (dir / "broken.png").string();
+  {
+    DriverProcess driver({"drive", "--window", "--assets", (dir / "assets").string(), "--data-dir",
+                          (dir / "data").string(), "--seed", "3"});
+    ASSERT_TRUE(driver.running());
+    json frames = driver.Ask(json{{"op", "frames"}, {"n", 3}});
+    ASSERT_EQ(frames.value("ok", false), true) << frames.dump();
+    EXPECT_EQ(frames["scene"], "Boot");
+    ASSERT_EQ(driver.Ask(json{{"op", "screenshot"}, {"file", file}}).value("ok", false), true);
+    EXPECT_EQ(driver.Finish(), 0);
+  }
+  gfx::test::PngImage png = gfx::test::DecodePng(gfx::test::ReadFile(file));
+  ASSERT_TRUE(png.problem.empty()) << png.problem;
+  // The notice is a dark band across the top with light text on it; below it, the sky.
+  int dark = 0, light = 0, total = 0;
+  for (int y = 2; y < png.height * 8 / 100; y += 2)
+    for (int x = 0; x < png.width; x += 3, ++total) {
+      const uint8_t* p = png.At(x, y);
+      const int sum = p[0] + p[1] + p[2];
+      dark += sum < 150;
+      light += sum > 500;
+    }
+  EXPECT_GT(dark, total / 2) << "no dark band at the top";
+  EXPECT_GT(light, 20) << "no text on the band";
+  const uint8_t* sky = png.At(png.width / 2, png.height / 2);
+  EXPECT_GT(sky[0] + sky[1] + sky[2], 300) << "the band covers the whole window";
+  if (const char* keep = std::getenv("MF_SCREENSHOT_DIR"))
+    std::filesystem::copy_file(file, std::filesystem::path(keep) / "broken-level.png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/boosts/SpeedUpCanvas.h"
+#include "game/economy/BaseUpgradeCanvas.h"
 #include "game/economy/DiamondsCanvas.h"
 #include "game/economy/DiamondsRewardCanvas.h"
 #include "game/economy/FloatList.h"
@@ -30,6 +32,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -43,12 +46,17 @@ struct TestLevel {
   GoldCanvas* gold = nullptr;
   DiamondsCanvas* diamonds = nullptr;
   DiamondsRewardCanvas* reward = nullptr;
+  Entity* canvas = nullptr;  // the interface root the panels sit on
   Entity* winContent = nullptr;
   Entity* rewardContent = nullptr;
+  SpeedUpCanvas* speedUp = nullptr;        // only when added by AddSpeedUp
+  BaseUpgradeCanvas* baseUpgrades = nullptr;  // only when added by AddBaseUpgrades
 };
 
 class GameTest : public ::testing::Test {
  protected:
+  static constexpr uint64_t kSeed = 11;  // every engine of these tests
+
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "mf-game-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -68,7 +76,7 @@ class GameTest : public ::testing::Test {
     EngineConfig cfg;
     cfg.dataDir = dir_ / "data";
     cfg.assetsDir = assets.empty() ? dir_ / "assets" : assets;
-    cfg.seed = 11;
+    cfg.seed = kSeed;
     cfg.testBuild = testBuild;
     engine_ = std::make_unique<Engine>(cfg);
   }
@@ -141,6 +149,7 @@ class GameTest : public ::testing::Test {
     t.level->winCanvasDelay = 1.0f;
     t.level->upgradeCosts = &costs;
     Entity& canvas = world().CreateEntity("Canvas");
+    t.canvas = &canvas;
     auto label = [&](const char* name) -> Text& { return world().CreateEntity(name, &canvas).AddComponent<Text>(); };
     t.progress = &canvas.AddComponent<LevelProgressCanvas>();
     t.progress->stageText = &label("Stage");
@@ -164,9 +173,83 @@ class GameTest : public ::testing::Test {
     t.reward->amountDisplay = &label("RewardAmount");
     t.reward->rVamountDisplay = &label("RewardDouble");
     t.reward->diamondsToGive = 25;
+    setupRoots_ = {&root, &canvas};
     if (setup) setup(t);
-    world().EndBuild({&root, &canvas});
+    world().EndBuild(setupRoots_);
     return t;
+  }
+
+  /// Effects of the permanent upgrades; `clockPower` is the speed-up's multiplier list.
+  BaseUpgradeValuesObj& Values(std::vector<float> clockPower = {1.5f, 2.0f, 3.0f}) {
+    auto& v = Own<BaseUpgradeValuesObj>();
+    v.incomeValues = {1, 2, 3};
+    v.baseUnitValues = {"Lv 1", "Lv 2", "Lv 3"};
+    v.clockPowerValues = std::move(clockPower);
+    v.gemEnemyRateValues = {0.0f, 0.15f, 0.3f};
+    v.enemyRateUpValues = {0.0f, 0.1f, 0.2f};
+    v.eliteEnemyGemValues = {0.0f, 0.05f, 0.5f};
+    return v;
+  }
+  /// Diamond prices of the permanent upgrades: two levels each.
+  BaseUpgradeCostObj& BaseCosts() {
+    auto& c = Own<BaseUpgradeCostObj>();
+    for (std::vector<int>* list : {&c.incomeUpgradeCosts, &c.baseUnitUpgradeCosts, &c.clickPowerUpgradeCosts,
+                                   &c.gemEnemyRateUpgradeCosts, &c.enemyRateUpUpgradeCosts,
+                                   &c.eliteEnemyGemUpgradeCosts})
+      *list = {5, 10};
+    return c;
+  }
+
+  /// The speed-up on the level's root; call from MakeLevel's `setup`.
+  SpeedUpCanvas& AddSpeedUp(TestLevel& t, BaseUpgradeValuesObj& values, float duration = 2.0f) {
+    t.speedUp = &t.level->entity().AddComponent<SpeedUpCanvas>();
+    t.speedUp->baseUpgradeValue = &values;
+    t.speedUp->speedUpDuration = duration;
+    return *t.speedUp;
+  }
+
+  /// The base-upgrade panel with six complete rows, on its own canvas, and a canvas of its own
+  /// for the diamond counter; call from MakeLevel's `setup`. The last three rows open at stage 5.
+  BaseUpgradeCanvas& AddBaseUpgrades(TestLevel& t, UpgradeCostObj& costs, BaseUpgradeCostObj& prices,
+                                     BaseUpgradeValuesObj& values) {
+    t.diamonds->entity().AddComponent<Canvas>().sortingOrder = 1;
+    Entity& panel = world().CreateEntity("BaseUpgrades");
+    panel.AddComponent<Canvas>().sortingOrder = 2;
+    auto& p = panel.AddComponent<BaseUpgradeCanvas>();
+    t.baseUpgrades = &p;
+    p.upgradeCosts = &prices;
+    p.upgradeValues = &values;
+    p.upgradeCostObj = &costs;
+    p.content = &world().CreateEntity("Content", &panel);
+    p.content->SetActive(false);
+    p.lockImg = &world().CreateEntity("Lock", &panel);
+    p.reachStage2Text = &world().CreateEntity("ReachStage2", &panel);
+    p.scrollRect = &world().CreateEntity("List", p.content.get()).AddComponent<ScrollView>();
+    Ref<BaseUpgradeContent>* rows[] = {&p.incomeUpgradeSettings,       &p.baseUnitUpgradeSettings,
+                                       &p.clickPowerUpgradeSettings,   &p.gemEnemyRateUpgradeSettings,
+                                       &p.enemyRateUpUpgradeSettings,  &p.eliteEnemyGemUpgradeSettings};
+    for (int i = 0; i < 6; ++i) {
+      Entity& rowEntity = world().CreateEntity("Row" + std::to_string(i), &p.scrollRect->entity());
+      auto& row = rowEntity.AddComponent<BaseUpgradeContent>();
+      auto part = [&](const char* name) -> Entity& { return world().CreateEntity(name, &rowEntity); };
+      auto label = [&](const char* name) -> Text& { return part(name).AddComponent<Text>(); };
+      row.levelContent = &part("Level");
+      row.levelValueContent = &part("Values");
+      row.costDisabledContent = &part("CostDisabled");
+      row.costEnabledContent = &part("CostEnabled");
+      row.levelText = &label("LevelText");
+      row.costText = &label("CostText");
+      row.currentValue = &label("Current");
+      row.nextValue = &label("Next");
+      row.lockedContent = &part("Locked");
+      row.unlockedContent = &part("Unlocked");
+      row.lockedText = &label("LockedText");
+      row.levelToUnlock = i < 3 ? 0 : 5;
+      row.arrowContent = &part("Arrow");
+      *rows[i] = &row;
+    }
+    setupRoots_.push_back(&panel);
+    return p;
   }
 
   std::vector<std::string> ErrorLines() const {
@@ -177,6 +260,7 @@ class GameTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  std::vector<Entity*> setupRoots_;  // the roots MakeLevel wakes, in order
   std::vector<std::unique_ptr<ConfigAsset>> assets_;
   std::unique_ptr<Engine> engine_;
 };

@@ -6,6 +6,7 @@
 
 #include "kit/ABTestingManager.h"
 #include "kit/ADataManager.h"
+#include "platform/numbers/Random.h"
 #include "tests/game/GameFixture.h"
 
 namespace mf::test {
@@ -80,11 +81,26 @@ TEST_F(ABTestingTest, NoConfiguredSamplesGiveTheEmptySample) {
   EXPECT_FALSE(Sampler().IsPlayerSample("control"));
 }
 
-TEST_F(ABTestingTest, FirstDrawUsesTheSeededRandomOnce) {
-  MakeKit(3, {"UpgradeTier"});
-  const std::string first = Sampler().GetPlayerSample();
-  EXPECT_TRUE(first == "3-control" || first == "3-UpgradeTier" || first.empty()) << first;
-  EXPECT_EQ(Stored(), first);
+TEST_F(ABTestingTest, TheDrawTakesARandomNumberOnlyWhenNoSampleIsStored) {
+  Random stream(kSeed);  // the engine's own stream, replayed
+  const float first = stream.Value();
+  const float second = stream.Value();
+  const char* drawn = first < 0.5f ? "3-control" : first < 1.0f ? "3-UpgradeTier" : "";
+  struct Case {
+    const char* stored;  // null: a fresh install
+    const char* sample;
+    float nextNumber;    // what the engine's stream gives after the sample was read
+  };
+  for (const Case& c : {Case{nullptr, drawn, second}, Case{"2-UpgradeTier", "2-UpgradeTier", first}}) {
+    SCOPED_TRACE(c.sample);
+    Start();
+    store().DeleteAll();
+    if (c.stored) store().SetString("VELM_PLAYER_SAMPLE1", c.stored);
+    MakeKit(3, {"UpgradeTier"});
+    EXPECT_EQ(Sampler().GetPlayerSample(), c.sample);
+    EXPECT_EQ(Stored(), c.sample);
+    EXPECT_EQ(engine_->random().Value(), c.nextNumber);
+  }
 }
 
 TEST_F(ABTestingTest, AnswersAreFixedForTheLifeOfTheComponent) {

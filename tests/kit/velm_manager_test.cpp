@@ -3,25 +3,11 @@
 
 #include <vector>
 
-#include "kit/AnalyticsRecorder.h"
-#include "kit/RewardedAds.h"
 #include "tests/game/GameFixture.h"
+#include "tests/kit/KitDoubles.h"
 
 namespace mf::test {
 namespace {
-
-class RecordingAnalytics : public AnalyticsRecorder {
- public:
-  void RecordGameStarted(int level) override { events.push_back("start " + std::to_string(level)); }
-  void RecordGameFinished(bool complete, float score, int level) override {
-    events.push_back("finish " + std::to_string(complete) + " " + std::to_string(level));
-  }
-  void RecordLaunch(int count) override { events.push_back("launch " + std::to_string(count)); }
-  void AddCustomEvent(int key, int amount) override {
-    events.push_back("custom " + std::to_string(key) + " " + std::to_string(amount));
-  }
-  std::vector<std::string> events;
-};
 
 using VelmManagerTest = GameTest;
 
@@ -46,14 +32,12 @@ TEST_F(VelmManagerTest, RootStartsOnceAndSurvivesSceneLoads) {
 TEST_F(VelmManagerTest, LaunchCountRisesOncePerRun) {
   for (int run = 1; run <= 3; ++run) {
     Start();
-    RecordingAnalytics analytics;
-    MakeKit().SetAnalytics(&analytics);
+    RecordingAnalytics& analytics = MakeKit().entity().AddComponent<RecordingAnalytics>();
     EXPECT_EQ(store().GetInt("VELM_PLAYER_LAUNCH_COUNT1"), run - 1);  // counted on the first frame
     Frames(2);
     EXPECT_EQ(store().GetInt("VELM_PLAYER_LAUNCH_COUNT1"), run);
     EXPECT_EQ(analytics.events, std::vector<std::string>{"launch " + std::to_string(run)});
     EXPECT_TRUE(store().HasKey("TIMESTAMP1"));
-    VelmManager::instance->SetAnalytics(nullptr);
   }
 }
 
@@ -68,8 +52,7 @@ TEST_F(VelmManagerTest, ReleaseBuildsSilenceTheKitLogs) {
 
 TEST_F(VelmManagerTest, GamesAlternateStartedAndFinished) {
   VelmManager& root = MakeKit();
-  RecordingAnalytics analytics;
-  root.SetAnalytics(&analytics);
+  RecordingAnalytics& analytics = root.entity().AddComponent<RecordingAnalytics>();
   root.OnGameFinished(true, 0.0f);  // no game started: ignored
   root.OnGameStarted(4);
   root.OnGameStarted(5);  // already started: ignored
@@ -81,32 +64,54 @@ TEST_F(VelmManagerTest, GamesAlternateStartedAndFinished) {
   root.OnGameStarted(5);
   EXPECT_EQ(store().GetInt("VELM_PLAYER_GAME_COUNT1"), 2);
   EXPECT_EQ(analytics.events, (std::vector<std::string>{"start 4", "finish 1 4", "start 5"}));
-  root.SetAnalytics(nullptr);
 }
 
-class ScriptedAds : public RewardedAds {
- public:
-  explicit ScriptedAds(bool pays) : pays_(pays) {}
-  void ShowRewarded(std::function<void(bool)> done) override {
-    ++shown;
-    done(pays_);
-  }
-  int shown = 0;
-
- private:
-  bool pays_;
-};
-
-TEST_F(VelmManagerTest, RewardedVideoWithoutAdServiceAnswersNoVideo) {
+TEST_F(VelmManagerTest, RewardedVideoWithoutALiveAdServiceAnswersNoVideo) {
   VelmManager& root = MakeKit();
   std::vector<bool> answers;
-  root.ShowRewarded([&](bool ok) { answers.push_back(ok); });
-  ScriptedAds ads(true);
-  root.SetRewardedAds(&ads);
-  root.ShowRewarded([&](bool ok) { answers.push_back(ok); });
-  EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+  auto ask = [&] { root.ShowRewarded([&](bool ok) { answers.push_back(ok); }); };
+  ask();
+  ScriptedAds& ads = root.entity().AddComponent<ScriptedAds>();
+  EXPECT_EQ(root.adsManager.get(), &ads);
+  ask();
   EXPECT_EQ(ads.shown, 1);
-  root.SetRewardedAds(nullptr);
+  world().Destroy(ads);
+  Frames(1);
+  EXPECT_FALSE(root.adsManager);  // a destroyed service reads absent, never dangles
+  ask();
+  EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(VelmManagerTest, SubManagersListedBeforeTheRootAreFoundByIt) {
+  auto& cfg = Own<VelmConfig>();
+  world().BeginBuild();
+  Entity& e = world().CreateEntity("VelmManager");
+  auto& analytics = e.AddComponent<RecordingAnalytics>();
+  auto& ads = e.AddComponent<ScriptedAds>();
+  auto& sampler = e.AddComponent<ABTestingManager>();
+  e.AddComponent<VelmManager>().velmConfig = &cfg;
+  world().EndBuild({&e});
+  EXPECT_EQ(VelmManager::instance->analyticsManager.get(), &analytics);
+  EXPECT_EQ(VelmManager::instance->adsManager.get(), &ads);
+  EXPECT_EQ(VelmManager::instance->abTestingManager.get(), &sampler);
+  Frames(1);
+  EXPECT_EQ(analytics.events, std::vector<std::string>{"launch 1"});
+}
+
+TEST_F(VelmManagerTest, ASecondRootRegistersNothingAndRunsNoFirstFrameStep) {
+  VelmManager& root = MakeKit(3, {"UpgradeTier"}, "", /*debugLog=*/true);
+  RecordingAnalytics& analytics = root.entity().AddComponent<RecordingAnalytics>();
+  VelmManager& second = MakeKit(3, {"UpgradeTier"}, "", /*debugLog=*/true);
+  second.entity().AddComponent<RecordingAnalytics>();
+  second.entity().AddComponent<ScriptedAds>();
+  EXPECT_EQ(root.abTestingManager.get(), root.GetComponent<ABTestingManager>());
+  EXPECT_EQ(root.dataManager.get(), root.GetComponent<VelmDataManager>());
+  EXPECT_EQ(root.analyticsManager.get(), &analytics);
+  EXPECT_FALSE(root.adsManager);
+  Frames(2);
+  EXPECT_EQ(log().Count("[AB Testing] : " + root.abTestingManager->GetPlayerSample()), 1u);  // logged once
+  EXPECT_EQ(analytics.events, std::vector<std::string>{"launch 1"});
+  EXPECT_EQ(world().FindAll<VelmManager>().size(), 1u);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Gold and diamond panels and the level reward panel.
 #include <gtest/gtest.h>
 
+#include "game/economy/GoldCanvas.h"
+#include "game/state/LevelProgressCanvas.h"
 #include "game/state/SaveManager.h"
-#include "kit/AnalyticsRecorder.h"
-#include "kit/RewardedAds.h"
 #include "tests/game/GameFixture.h"
+#include "tests/kit/KitDoubles.h"
 
 namespace mf::test {
 namespace {
@@ -29,6 +30,29 @@ TEST_F(CurrencyTest, AddGoldFeedsTheStageProgressAndRaisesOneEvent) {
   EXPECT_EQ(t.gold->textDisplay->text, "1.5k");
   EXPECT_EQ(SaveManager::CurrentStageProgress(), 540);
   EXPECT_EQ(changes, 1);
+}
+
+// The stage bar hears the gold panel whichever of the two a scene wakes first, and a level
+// that is gone leaves no listener behind.
+TEST_F(CurrencyTest, TheStageBarHearsEveryGoldGainWhateverTheWakeOrder) {
+  SaveManager::SetGoldResetDone(1);
+  for (bool goldFirst : {true, false, true}) {
+    SCOPED_TRACE(goldFirst);
+    world().Clear();
+    SaveManager::SetCurrentStageProgress(0);
+    world().BeginBuild();
+    Entity& goldRoot = world().CreateEntity("Gold");
+    auto& gold = goldRoot.AddComponent<GoldCanvas>();
+    Entity& barRoot = world().CreateEntity("Stage");
+    auto& bar = barRoot.AddComponent<LevelProgressCanvas>();
+    bar.progressRequiredAmount = 100000;
+    bar.multiplier = &List({1.0f});
+    bar.upgradeCostObj = &Costs();
+    world().EndBuild(goldFirst ? std::vector<Entity*>{&goldRoot, &barRoot} : std::vector<Entity*>{&barRoot, &goldRoot});
+    gold.AddGold(300);
+    EXPECT_EQ(SaveManager::CurrentStageProgress(), 300);
+    EXPECT_EQ(GoldCanvas::onGoldAdded.Count(), 1u);
+  }
 }
 
 TEST_F(CurrencyTest, SpendingNeverGoesNegativeNorReducesProgress) {
@@ -64,20 +88,6 @@ TEST_F(CurrencyTest, CountersShowTheStoreOnTheirFirstFrame) {
   EXPECT_EQ(t.diamonds->textDisplay->text, "1500");
 }
 
-class ScriptedAds : public RewardedAds {
- public:
-  void ShowRewarded(std::function<void(bool)> done) override { done(pays); }
-  bool pays = true;
-};
-
-class CustomEvents : public AnalyticsRecorder {
- public:
-  void RecordGameStarted(int) override {}
-  void RecordGameFinished(bool, float, int) override {}
-  void AddCustomEvent(int key, int amount) override { events.emplace_back(key, amount); }
-  std::vector<std::pair<int, int>> events;
-};
-
 class RewardPanelTest : public CurrencyTest {
  protected:
   void SetUp() override {
@@ -85,20 +95,19 @@ class RewardPanelTest : public CurrencyTest {
     SaveManager::SetDiamondsToGive(7);
     SaveManager::SetCurrentDiamonds(10);
     t = Level();
-    VelmManager::instance->SetRewardedAds(&ads);
-    VelmManager::instance->SetAnalytics(&analytics);
+    ads = &VelmManager::instance->entity().AddComponent<ScriptedAds>();
+    analytics = &VelmManager::instance->entity().AddComponent<RecordingAnalytics>();
     Frames(1);
   }
-  void TearDown() override {
-    if (VelmManager::instance) {
-      VelmManager::instance->SetRewardedAds(nullptr);
-      VelmManager::instance->SetAnalytics(nullptr);
-    }
-    CurrencyTest::TearDown();
+  std::vector<std::string> CustomEvents() const {
+    std::vector<std::string> out;
+    for (const std::string& e : analytics->events)
+      if (e.starts_with("custom")) out.push_back(e);
+    return out;
   }
   TestLevel t;
-  ScriptedAds ads;
-  CustomEvents analytics;
+  ScriptedAds* ads = nullptr;
+  RecordingAnalytics* analytics = nullptr;
 };
 
 TEST_F(RewardPanelTest, PendingRewardOpensThePanelWithTheGameFrozen) {
@@ -114,7 +123,7 @@ TEST_F(RewardPanelTest, PlainClaimAddsTheRewardOnce) {
   EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
   EXPECT_FALSE(t.rewardContent->activeSelf());
   EXPECT_FLOAT_EQ(time().timeScale, 0.0f);  // the base-upgrade panel unfreezes on close
-  EXPECT_TRUE(analytics.events.empty());
+  EXPECT_TRUE(CustomEvents().empty());
 }
 
 TEST_F(RewardPanelTest, WatchedVideoDoublesTheRewardAndSendsEventSix) {
@@ -122,18 +131,19 @@ TEST_F(RewardPanelTest, WatchedVideoDoublesTheRewardAndSendsEventSix) {
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 24);
   EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
   EXPECT_FALSE(t.rewardContent->activeSelf());
-  EXPECT_EQ(analytics.events, (std::vector<std::pair<int, int>>{{6, 1}}));
+  EXPECT_EQ(CustomEvents(), std::vector<std::string>{"custom 6 1"});
 }
 
 TEST_F(RewardPanelTest, VideoClosedEarlyOrMissingChangesNothing) {
-  ads.pays = false;
+  ads->pays = false;
   t.reward->RVClaim();
-  VelmManager::instance->SetRewardedAds(nullptr);  // no ad service: "no video"
+  world().Destroy(*ads);  // no ad service: "no video"
+  Frames(1);
   t.reward->RVClaim();
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 10);
   EXPECT_EQ(SaveManager::DiamondsToGive(), 7);
   EXPECT_TRUE(t.rewardContent->activeSelf());
-  EXPECT_TRUE(analytics.events.empty());
+  EXPECT_TRUE(CustomEvents().empty());
 }
 
 TEST_F(CurrencyTest, NoPendingRewardKeepsThePanelHidden) {

@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include "game/boosts/SpeedUpCanvas.h"
+#include "game/economy/BaseUpgradeCanvas.h"
 #include "platform/data/AssetDatabase.h"
 #include "tests/game/GameFixture.h"
 
@@ -51,6 +53,57 @@ TEST_F(DataRulesTest, EmptyListsAndMissingAssetsAreRefused) {
   EXPECT_FALSE(world().LoadSceneNow("BadNext"));
   EXPECT_TRUE(ErrorMentions("scenes/BadNext.json", "nextLevelName"));
   EXPECT_TRUE(ErrorMentions("scenes/BadNext.json", "upgradeCosts"));
+}
+
+// The speed-up and the base-upgrade panel as a level file holds them.
+TEST_F(DataRulesTest, ThePanelsLoadFromDesignerDataAndRefuseWhatTheyCannotRead) {
+  Write("config/One.json", R"({"type": "FloatList", "values": [1.0]})");
+  Write("config/Values.json", R"({"type": "BaseUpgradeValuesObj", "incomeValues": [1, 2],
+    "baseUnitValues": ["a", "b"], "clockPowerValues": [1.5, 2.0], "gemEnemyRateValues": [0, 0.1],
+    "enemyRateUpValues": [0, 0.1], "eliteEnemyGemValues": [0, 0.1]})");
+  Write("config/Prices.json", R"({"type": "BaseUpgradeCostObj", "incomeUpgradeCosts": [5],
+    "baseUnitUpgradeCosts": [5], "clickPowerUpgradeCosts": [5], "gemEnemyRateUpgradeCosts": [5],
+    "enemyRateUpUpgradeCosts": [5], "eliteEnemyGemUpgradeCosts": [5]})");
+  std::string costs = R"({"type": "UpgradeCostObj", "playerUpgradeCosts": [1], "enemyUpgradeCosts": [1],
+    "baseUpgradeCosts": [1])";
+  for (const char* list : {"playerCostMultiplier", "enemyCostMultiplier", "baseUpgradeCostMultiplier",
+                           "goldBaseUpgradeMultiplier", "baseUnitUpgradeMultiplier", "clickSpeedUpgradeMultiplier",
+                           "gemEnemyRateUpgradeMultiplier", "enemyRateUpUpgradeMultiplier",
+                           "eliteEnemyGemUpgradeMultiplier"})
+    costs += std::string(", \"") + list + "\": {\"asset\": \"One\"}";
+  Write("config/Costs.json", costs + "}");
+  auto scene = [](const std::string& prices, const std::string& speedUp) {
+    std::string rows, refs;
+    const char* names[] = {"incomeUpgradeSettings", "baseUnitUpgradeSettings", "clickPowerUpgradeSettings",
+                           "gemEnemyRateUpgradeSettings", "enemyRateUpUpgradeSettings",
+                           "eliteEnemyGemUpgradeSettings"};
+    for (int i = 0; i < 6; ++i) {
+      rows += std::string(i ? "," : "") + R"({"name": "Row)" + std::to_string(i) +
+              R"(", "components": [{"type": "BaseUpgradeContent", "levelToUnlock": 4}]})";
+      refs += std::string(", \"") + names[i] + R"(": {"entity": "Panel/Row)" + std::to_string(i) + "\"}";
+    }
+    return R"({"entities": [{"name": "SpeedUp", "components": [{"type": "SpeedUpCanvas", )" + speedUp +
+           R"(}]}, {"name": "Panel", "components": [{"type": "BaseUpgradeCanvas", "upgradeCosts": {"asset": ")" +
+           prices + R"("}, "upgradeValues": {"asset": "Values"}, "upgradeCostObj": {"asset": "Costs"})" + refs +
+           R"(}], "children": [)" + rows + "]}]}";
+  };
+  Write("scenes/Good.json", scene("Prices", R"("baseUpgradeValue": {"asset": "Values"}, "speedUpDuration": 2.5)"));
+  Write("config/FewValues.json", R"({"type": "BaseUpgradeCostObj", "incomeUpgradeCosts": [5],
+    "baseUnitUpgradeCosts": [5], "clickPowerUpgradeCosts": [5, 8], "gemEnemyRateUpgradeCosts": [5],
+    "enemyRateUpUpgradeCosts": [5], "eliteEnemyGemUpgradeCosts": [5]})");
+  Write("scenes/Bad.json", scene("FewValues", R"("speedUpDuration": 2.5)"));
+  Start();
+
+  ASSERT_TRUE(world().LoadSceneNow("Good")) << ErrorLines().front();
+  ASSERT_TRUE(SpeedUpCanvas::instance && BaseUpgradeCanvas::instance);
+  EXPECT_FLOAT_EQ(SpeedUpCanvas::instance->speedUpDuration, 2.5f);
+  EXPECT_FLOAT_EQ(SpeedUpCanvas::instance->SpeedMultiplier(), 1.5f);
+  EXPECT_EQ(BaseUpgradeCanvas::instance->eliteEnemyGemUpgradeSettings->levelToUnlock, 4);
+  EXPECT_EQ(BaseUpgradeCanvas::instance->eliteEnemyGemUpgradeSettings->entity().name(), "Row5");
+
+  EXPECT_FALSE(world().LoadSceneNow("Bad"));
+  EXPECT_TRUE(ErrorMentions("scenes/Bad.json", "baseUpgradeValue"));
+  EXPECT_TRUE(ErrorMentions("scenes/Bad.json", "upgradeValues"));  // click power: 2 prices, 2 values
 }
 
 }  // namespace

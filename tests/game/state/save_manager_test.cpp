@@ -51,6 +51,26 @@ TEST_F(SaveManagerTest, FreshStoreReadsTheDefaultsAndWritesUnderTheLiteralKeys) 
   EXPECT_EQ(store().GetInt("UnitUnlocked3"), 1);
 }
 
+// The key text of an index is kept after its first use; indices outside the kept range are
+// built each time into one buffer, which must not disturb the kept ones.
+TEST_F(SaveManagerTest, IndexedKeysAreThePrefixAndTheDecimalIndex) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "SavedUnitSpot0"},       {12, "SavedUnitSpot12"},         {4095, "SavedUnitSpot4095"},
+      {4096, "SavedUnitSpot4096"}, {100000, "SavedUnitSpot100000"}, {-1, "SavedUnitSpot-1"},
+      {INT_MIN, "SavedUnitSpot-2147483648"}};
+  int id = 0;
+  for (const auto& [index, key] : cases) SaveManager::SetSavedUnitSpot(index, ++id);
+  id = 0;
+  for (const auto& [index, key] : cases) {
+    ++id;
+    EXPECT_EQ(store().GetInt(key, -99), id) << key;
+    EXPECT_EQ(SaveManager::GetSavedUnitSpot(index), id) << key;
+  }
+  SaveManager::SetUnitUnlocked(7, 1);
+  EXPECT_EQ(store().GetInt("UnitUnlocked7"), 1);
+  EXPECT_EQ(SaveManager::GetSavedUnitSpot(7), -1);  // each family keeps its own texts
+}
+
 TEST_F(SaveManagerTest, BasePurchasesLowerEveryDeficitWithoutBound) {
   for (int purchase = 0; purchase < 3; ++purchase) {
     SaveManager::AllUpgradeDeficit();  // as each base-upgrade purchase begins
@@ -112,6 +132,11 @@ TEST_F(SaveManagerTest, AddGoldGoesThroughThePanelWhenThereIsOne) {
   EXPECT_EQ(SaveManager::CurrentStageProgress(), 100000);
   SaveManager::AddDiamonds();
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 2002);
+
+  world().Clear();  // the level is gone: the commands add to the store again
+  SaveManager::AddGold();
+  EXPECT_EQ(SaveManager::Gold(), 102050);
+  EXPECT_EQ(SaveManager::CurrentStageProgress(), 100000);
 }
 
 TEST_F(SaveManagerTest, AddGoldSaturatesAtTheIntRange) {

@@ -21,8 +21,14 @@ class ListContext : public LoadContext {
                      const std::string&) override {
     Error(path, "no entities in a config asset");
   }
-  Entity* Template(const std::string&) override { return nullptr; }
-  Object* Asset(const std::string&) override { return nullptr; }
+  Entity* Template(const std::string& name, const std::string& path) override {
+    Error(path, "no template named \"" + name + "\"");
+    return nullptr;
+  }
+  Object* Asset(const std::string& name, const std::string& path) override {
+    Error(path, "no config asset named \"" + name + "\"");
+    return nullptr;
+  }
 };
 
 inline std::vector<std::string> LoadInto(ConfigAsset& asset, const nlohmann::json& j) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/RoutineFramePool.h"
 #include "tests/support/EngineFixture.h"
 
 namespace mf::test {
@@ -56,6 +57,19 @@ struct Runner : Component {
   Routine WaitsFor(RoutineHandle other) {
     co_await other;
     g_trace.push_back("waiter-on");
+  }
+  Routine ShortCo() {
+    co_await WaitForNextFrame();
+    ++ticks;
+  }
+  // Waits on a fresh routine each round; the fresh one takes the slot of the one just ended.
+  Routine WatchCo(int rounds) {
+    for (int i = 0; i < rounds; ++i) co_await StartRoutine("ShortCo", ShortCo());
+    g_trace.push_back("watch-done");
+  }
+  Routine WatchTheWatcherCo() {
+    co_await StartRoutine("WatchCo", WatchCo(3));
+    g_trace.push_back("outer-done");
   }
   Routine StopsItself() {
     co_await WaitForNextFrame();
@@ -196,6 +210,34 @@ TEST_F(RoutineTest, DeactivationStopsRoutinesButDisablingDoesNot) {
   runner->entity().SetActive(false);
   EXPECT_FALSE(runner->StartRoutine("Ticker", runner->Ticker()));
   EXPECT_TRUE(log().Contains("couldn't be started because the entity 'runner' is inactive"));
+}
+
+TEST_F(RoutineTest, AWaiterThatStartsWhatItWaitsOnAgainAndAgainGoesOn) {
+  runner->StartRoutine("WatchTheWatcherCo", runner->WatchTheWatcherCo());
+  auto done = [] {
+    std::vector<std::string> out;
+    for (const std::string& s : g_trace)
+      if (s.ends_with("-done")) out.push_back(s);
+    return out;
+  };
+  Frames(2);
+  EXPECT_EQ(runner->ticks, 2);
+  EXPECT_TRUE(done().empty());
+  Frames(1);  // the last round ends both waiters in this frame, innermost first
+  EXPECT_EQ(runner->ticks, 3);
+  EXPECT_EQ(done(), (std::vector<std::string>{"watch-done", "outer-done"}));
+  EXPECT_EQ(runner->RunningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, ARoutineStartedAfterAnotherEndedReusesItsFrame) {
+  runner->StartRoutine("ShortCo", runner->ShortCo());
+  Frames(1);
+  const size_t waiting = RoutineFramePool::Waiting();
+  ASSERT_GT(waiting, 0u);
+  runner->StartRoutine("ShortCo", runner->ShortCo());
+  EXPECT_EQ(RoutineFramePool::Waiting(), waiting - 1);
+  Frames(1);
+  EXPECT_EQ(RoutineFramePool::Waiting(), waiting);
 }
 
 TEST_F(RoutineTest, DestructionStopsRoutines) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/data/DataTestTypes.h"
+#include "tests/support/CaseName.h"
 
 namespace mf::test {
 namespace {
@@ -12,7 +13,11 @@ struct BrokenFile {
   const char* file;  // relative to the assets folder
   const char* text;
   std::vector<std::string> errors;  // exactly what CheckAll returns
+  const char* otherFile = nullptr;  // a second file the first one uses
+  const char* otherText = nullptr;
 };
+
+constexpr const char* kGroup = R"({"entities": [{"name": "A"}, {"name": "B"}]})";
 
 const BrokenFile kBroken[] = {
     {"unknown type", "scenes/Bad.json", R"({"entities": [{"name": "A", "components": [{"type": "Nope"}]}]})",
@@ -50,7 +55,7 @@ const BrokenFile kBroken[] = {
      R"({"entities": [{"name": "A", "components": [{"type": "Probe", "goal": 0}]}]})",
      {"scenes/Bad.json: /entities/0/components/0/goal: expected a positive goal"}},
     {"broken JSON syntax", "scenes/Bad.json", "{\"entities\": [\n  {\"name\": \"A\",}\n]}",
-     {"scenes/Bad.json: line 2, column 16: syntax error while parsing object key - unexpected '}'; "
+     {"scenes/Bad.json: /entities/0: line 2, column 16: syntax error while parsing object key - unexpected '}'; "
       "expected string literal"}},
     {"config of a non-config type", "config/Bad.json", R"({"type": "Marker", "value": 1})",
      {R"(config/Bad.json: /type: "Marker" is not a config asset type)"}},
@@ -75,6 +80,61 @@ const BrokenFile kBroken[] = {
       "scenes/Bad.json: /entities/0/transform/position: expected an array of 3 numbers, found an array",
       R"(scenes/Bad.json: /entities/0/actve: unknown key "actve"; an entity has name, tag, layer, active, )"
       "transform, components, children"}},
+    {"key given twice", "scenes/Bad.json", R"({"entities": [{"name": "A", "name": "B"}]})",
+     {R"(scenes/Bad.json: /entities/0/name: the key "name" is given twice in this object)"}},
+    // Placed templates: every changed path, component and field must exist.
+    {"placed template unknown", "scenes/Bad.json", R"({"entities": [{"template": "Nope"}]})",
+     {R"(scenes/Bad.json: /entities/0/template: no template named "Nope")"}},
+    {"changed entity not in the template", "scenes/Bad.json",
+     R"({"entities": [{"template": "Enemy", "set": {"Enemy/Bdy": {"active": false}}}]})",
+     {R"(scenes/Bad.json: /entities/0/set/Enemy~1Bdy: no entity at path "Enemy/Bdy" in template "Enemy" )"
+      R"((its paths start with "Enemy"))"}},
+    {"changed component not on the entity", "scenes/Bad.json",
+     R"({"entities": [{"template": "Enemy", "set": {"Enemy/Body": {"Probe": {"count": 1}}}}]})",
+     {R"(scenes/Bad.json: /entities/0/set/Enemy~1Body/Probe: unknown key "Probe": neither an entity key )"
+      "(name, tag, layer, active, transform) nor a component of this entity (it has Marker)"}},
+    {"changed field that does not exist", "scenes/Bad.json",
+     R"({"entities": [{"template": "Enemy", "set": {"Enemy/Body": {"Marker": {"valeu": 1}}}}]})",
+     {R"(scenes/Bad.json: /entities/0/set/Enemy~1Body/Marker/valeu: unknown field "valeu" of Marker; )"
+      "valid fields: value"}},
+    {"changed value of a wrong JSON type", "scenes/Bad.json",
+     R"({"entities": [{"template": "Enemy", "set": {"Enemy": {"Probe": {"count": "many", "enabled": 1}}}}]})",
+     {"scenes/Bad.json: /entities/0/set/Enemy/Probe/enabled: expected a boolean, found an integer",
+      "scenes/Bad.json: /entities/0/set/Enemy/Probe/count: expected an integer, found a string"}},
+    {"changed value breaking a rule", "scenes/Bad.json",
+     R"({"entities": [{"template": "Enemy", "set": {"Enemy": {"Probe": {"goal": 0}}}}]})",
+     {"scenes/Bad.json: /entities/0/set/Enemy/Probe/goal: expected a positive goal"}},
+    {"changed reference dangling", "scenes/Bad.json",
+     R"({"entities": [{"template": "Enemy", "set": {"Enemy": {"Probe": {"target": {"entity": "Enemy/Gun"}}}}}]})",
+     {R"(scenes/Bad.json: /entities/0/set/Enemy/Probe/target: no entity at path "Enemy/Gun")"}},
+    {"changed component type", "scenes/Bad.json",
+     R"({"entities": [{"template": "Enemy", "set": {"Enemy/Body": {"Marker": {"type": "Probe"}}}}]})",
+     {"scenes/Bad.json: /entities/0/set/Enemy~1Body/Marker/type: a component's type cannot be changed"}},
+    {"changes not an object", "scenes/Bad.json", R"({"entities": [{"template": "Enemy", "set": [1]}]})",
+     {R"(scenes/Bad.json: /entities/0/set: expected an object {"Path/To/Entity": {changes}, ...}, found an array)"}},
+    {"placement keys", "scenes/Bad.json", R"({"entities": [{"template": "Enemy", "components": [], "active": 1}]})",
+     {R"(scenes/Bad.json: /entities/0/components: unknown key "components"; a placed template has template, )"
+      "name, tag, layer, active, transform, set",
+      "scenes/Bad.json: /entities/0/active: expected a boolean, found an integer"}},
+    {"template containing a copy of itself", "templates/Nest.json",
+     R"({"name": "Nest", "children": [{"name": "Inner", "children": [{"template": "Nest"}]}]})",
+     {R"(templates/Nest.json: /children/0/children/0/template: template "Nest" would contain a copy of itself)"}},
+    {"template variant not named like its file", "templates/Boss.json", R"({"template": "Enemy"})",
+     {R"(templates/Boss.json: expected the template's file name "Boss", found "Enemy")"}},
+    {"scene template placed inside an entity", "scenes/Bad.json",
+     R"({"entities": [{"name": "P", "children": [{"template": "Group"}]}]})",
+     {R"(scenes/Bad.json: /entities/0/children/0/template: "Group" is a scene template (a list of roots): it )"
+      "is placed only among a scene's entities"},
+     "templates/Group.json", kGroup},
+    {"scene template given root keys", "scenes/Bad.json", R"({"entities": [{"template": "Group", "name": "X"}]})",
+     {R"(scenes/Bad.json: /entities/0/name: a scene template has no single root to change; change its roots )"
+      R"(in "set")"},
+     "templates/Group.json", kGroup},
+    {"scene template in a reference", "scenes/Bad.json",
+     R"({"entities": [{"name": "A", "components": [{"type": "Probe", "prefab": {"template": "Group"}}]}]})",
+     {R"(scenes/Bad.json: /entities/0/components/0/prefab: "Group" is a scene template (a list of roots): a )"
+      "reference needs a template of one entity"},
+     "templates/Group.json", kGroup},
 };
 
 void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.label; }
@@ -85,6 +145,7 @@ TEST_P(BrokenFileTest, IsReportedWithFileAndPath) {
   const BrokenFile& c = GetParam();
   WriteBasics();
   Write(c.file, c.text);
+  if (c.otherFile) Write(c.otherFile, c.otherText);
   Start();
   EXPECT_EQ(db().CheckAll(), c.errors);
   EXPECT_TRUE(Events().empty());
@@ -98,11 +159,7 @@ TEST_P(BrokenFileTest, IsReportedWithFileAndPath) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenFileTest, ::testing::ValuesIn(kBroken), [](const auto& info) {
-  std::string name;
-  for (char ch : std::string(info.param.label)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, BrokenFileTest, ::testing::ValuesIn(kBroken), LabelName());
 
 // A scene with good entities and one bad field leaves nothing behind, not even asleep entities.
 TEST_F(DataTest, BrokenSceneBuildsNothing) {

@@ -94,6 +94,7 @@ Engine& DataTest::Start() {
   cfg.dataDir = root_ / "data";
   cfg.assetsDir = assets_;
   cfg.seed = 1;
+  engine_.reset();  // one engine at a time
   engine_ = std::make_unique<Engine>(cfg);
   return *engine_;
 }

@@ -28,10 +28,34 @@ TEST_F(PhysicsTest, OverlapSphereFindsTriggersAndHonoursTheMask) {
   wall.AddComponent<BoxCollider>().size = Vec3(2, 2, 2);
   Ball(Make("FarAway", Vec3(20, 0, 0)), 0.5f, true, false);
 
-  EXPECT_THAT(Names(Physics::OverlapSphere(Vec3(0), 4.5f)), ElementsAre("Enemy", "Wall"));
-  EXPECT_THAT(Names(Physics::OverlapSphere(Vec3(0), 4.5f, LayerBit(4))), ElementsAre("Wall"));
-  EXPECT_THAT(Names(Physics::OverlapSphere(Vec3(0), 4.5f, ~LayerBit(4))), ElementsAre("Enemy"));
-  EXPECT_THAT(Names(Physics::OverlapSphere(Vec3(0), 2.4f)), IsEmpty());  // enemy's surface at 2.5
+  struct Case {
+    float radius;
+    uint32_t mask;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {4.5f, kAllLayers, {"Enemy", "Wall"}},
+      {4.5f, LayerBit(4), {"Wall"}},
+      {4.5f, ~LayerBit(4), {"Enemy"}},
+      {2.4f, kAllLayers, {}},  // the enemy's surface is at 2.5
+  };
+  // The list form replaces what the caller's list held, case after case.
+  std::vector<Collider*> kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << " mask " << c.mask);
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0), c.radius, c.mask)), c.found);
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0), c.radius, kept, c.mask), c.found.size());
+    EXPECT_EQ(Names(kept), c.found);
+  }
+  kept.push_back(nullptr);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0), -1.0f, kept), 0u);  // refused: and the list is empty
+  EXPECT_THAT(kept, IsEmpty());
+}
+
+TEST(PhysicsWithoutEngine, TheListFormFindsNothingAndEmptiesTheList) {
+  std::vector<Collider*> kept{nullptr};
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(0), 5.0f, kept), 0u);
+  EXPECT_THAT(kept, IsEmpty());
 }
 
 TEST_F(PhysicsTest, OverlapSphereSkipsDisabledAndInactiveAndSeesMovedEntitiesNextFrame) {

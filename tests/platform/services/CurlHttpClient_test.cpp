@@ -142,6 +142,37 @@ TEST_F(HttpServerTest, PostsExactBodyAndHeadersAndAnswersOnThePollingThread) {
   EXPECT_TRUE(log_.Lines().empty());
 }
 
+// A value with CR or LF would reach the server as a header of its own; such requests are
+// refused before anything is sent, and so is a name that is not a header name.
+TEST_F(HttpServerTest, HeadersThatWouldSplitTheRequestAreRefused) {
+  const HttpHeaders bad[] = {
+      {{"X-Mergefront-Game", "gm\r\nX-Injected: 1"}},
+      {{"X-Mergefront-Game", "gm\nX-Injected: 1"}},
+      {{"X-Mergefront-Game", "gm\rX-Injected: 1"}},
+      {{"X-Mergefront-Game", std::string("gm\0X", 4)}},
+      {{"X-Injected: 1\r\nX-Mergefront-Game", "gm"}},
+      {{"Bad Name", "gm"}},
+      {{"", "gm"}},
+  };
+  CurlHttpClient client(log_);
+  Results results;
+  for (const HttpHeaders& headers : bad) client.Post(Url("/v6/analytics/session"), "{}", headers, results.Sink());
+  ASSERT_TRUE(PollUntil(client, results, std::size(bad)));
+  for (const HttpResult& r : results.got) {
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.error.find("refused header"), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(log_.Lines().size(), std::size(bad));
+  // A fine request afterwards goes through: nothing of the refused ones reached the server.
+  client.Post(Url("/v6/analytics/session"), "ok", {{"X-Mergefront-Game", "gm-1"}}, results.Sink());
+  ASSERT_TRUE(PollUntil(client, results, std::size(bad) + 1));
+  EXPECT_TRUE(results.got.back().ok) << results.got.back().error;
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(bodies_, (std::vector<std::string>{"ok"}));
+  EXPECT_EQ(customHeader_, "gm-1");
+}
+
 TEST_F(HttpServerTest, ResultsWaitForPollAndComeExactlyOnce) {
   CurlHttpClient client(log_);
   Results results;

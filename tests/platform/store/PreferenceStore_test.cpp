@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -183,40 +184,52 @@ TEST_F(PreferenceStoreTest, DeleteAllClearsTheFileButKeepsLaterWrites) {
   EXPECT_EQ(s->Keys(), (std::vector<std::string>{"SoundDisabled"}));
 }
 
-// The file is looked at through a second connection while the store stays open.
-TEST_F(PreferenceStoreTest, TickCommitsAtMostEveryQuarterSecondOfRealTime) {
+// The file is looked at through a second connection while the store stays open; frames of
+// 1/60 s of real time.
+TEST_F(PreferenceStoreTest, TickWritesEveryChangeBeforeItIsAQuarterSecondOld) {
   PreferenceStore s(log_);
   ASSERT_TRUE(s.Open(file()));
   RawDb raw(file());
+  int frame = 0;
   // Tick writes on the store's thread; WaitForWrites makes the check see its result.
-  auto tick = [&](double t) {
-    s.Tick(t);
+  auto tick = [&] {
+    s.Tick(++frame / 60.0);
     s.WaitForWrites();
   };
+
+  // One change waits for company, and is in the file with a frame to spare for the write.
   s.SetInt("Gold", 5);
-  tick(0.1);
-  EXPECT_EQ(raw.IntValue("Gold"), std::nullopt) << "committed before 0.25 s";
-  EXPECT_EQ(s.PendingChanges(), 1u);
-  tick(0.3);
-  EXPECT_EQ(raw.IntValue("Gold"), 5);
+  tick();
+  while (!raw.IntValue("Gold") && frame < 60) tick();
+  EXPECT_EQ(frame, 14);
   EXPECT_EQ(s.PendingChanges(), 0u);
 
+  // A quiet spell writes nothing; the next change starts the clock again.
+  for (int i = 0; i < 40; ++i) tick();
   s.SetInt("Gold", 6);
-  tick(0.4);  // 0.1 s after the last commit
-  EXPECT_EQ(raw.IntValue("Gold"), 5);
-  tick(0.55);
-  EXPECT_EQ(raw.IntValue("Gold"), 6);
+  const int changed = frame + 1;
+  while (raw.IntValue("Gold") != 6 && frame < changed + 60) tick();
+  EXPECT_EQ(frame, changed + 13);
 
-  // An explicit commit (scene load, pause, quit) does not wait, and restarts the interval.
+  // A change every frame: the file never lags by 0.25 s, and is not written every frame.
+  int commits = 0, last = raw.IntValue("Gold").value_or(0);
+  int worstLag = 0;
+  for (int i = 0; i < 120; ++i) {
+    s.SetInt("Gold", frame + 1);
+    tick();
+    const int inFile = int(raw.IntValue("Gold").value_or(0));
+    commits += inFile != last;
+    last = inFile;
+    if (inFile > 6) worstLag = std::max(worstLag, frame - inFile);
+  }
+  EXPECT_LT(worstLag / 60.0, PreferenceStore::kCommitInterval);
+  EXPECT_GE(commits, 8);
+  EXPECT_LE(commits, 9);  // one about every 14 frames
+
+  // An explicit commit (scene load, pause, quit) does not wait.
   s.SetInt("Gold", 7);
-  tick(0.6);
   ASSERT_TRUE(s.Commit());
   EXPECT_EQ(raw.IntValue("Gold"), 7);
-  s.SetInt("Gold", 8);
-  tick(0.8);
-  EXPECT_EQ(raw.IntValue("Gold"), 7);
-  tick(0.85);
-  EXPECT_EQ(raw.IntValue("Gold"), 8);
 }
 
 TEST_F(PreferenceStoreTest, WritingTheSameValueAgainLeavesNothingToCommit) {

@@ -148,9 +148,9 @@ TEST_F(UITest, DesignerBindingsCallTheNamedOperation) {
   int downs = 0, clicks = 0, relayDowns = 0, relayClicks = 0;
   Button& b = MakeButton(canvas, "Button", Vec2(0, 0), Vec2(200, 200), &downs, &clicks);
   Button& relay = MakeButton(canvas, "Relay", Vec2(0, 700), Vec2(10, 10), &relayDowns, &relayClicks);
-  b.onPointerDownBindings.push_back({Ref<Entity>(&relay.entity()), "Button", "PointerDown"});
-  b.onClickBindings.push_back({Ref<Entity>(), "Button", "Click"});  // target gone: warned, skipped
-  b.onClickBindings.push_back({Ref<Entity>(&relay.entity()), "", "Click"});
+  b.onPointerDownBindings.push_back(ButtonBinding::To(relay, "PointerDown"));
+  b.onClickBindings.push_back({});  // no target: warned, skipped
+  b.onClickBindings.push_back(ButtonBinding::To(relay, "Click"));
   Press(kCentre);
   EXPECT_EQ(relayDowns, 1);
   EXPECT_EQ(relayClicks, 0);

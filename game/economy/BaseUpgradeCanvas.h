@@ -1,0 +1,71 @@
+// The panel of the six permanent upgrades bought with diamonds (income, base unit, click
+// power, gem-enemy rate, enemy rate up, elite-enemy gem): one scrolling list of rows, the
+// last three opened from a designer-set stage on. It cannot be opened in stage 1. Closing
+// it resumes the game, which ends the pause the level reward panel started.
+#pragma once
+
+#include "game/economy/BaseUpgradeContent.h"
+#include "game/economy/BaseUpgradeCostObj.h"
+#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/economy/UpgradeCostObj.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/ScrollView.h"
+
+namespace mf {
+
+class BaseUpgradeCanvas : public Component {
+ public:
+  static inline Ref<BaseUpgradeCanvas> instance;
+
+  Ref<Entity> content;          // the panel's root
+  Ref<Entity> lockImg;          // the lock on the panel's opener during stage 1
+  Ref<Entity> reachStage2Text;
+  Ref<BaseUpgradeCostObj> upgradeCosts;    // diamond prices by level
+  Ref<BaseUpgradeValuesObj> upgradeValues;  // effects by level
+  Ref<BaseUpgradeContent> incomeUpgradeSettings;
+  Ref<BaseUpgradeContent> baseUnitUpgradeSettings;
+  Ref<BaseUpgradeContent> clickPowerUpgradeSettings;
+  Ref<BaseUpgradeContent> gemEnemyRateUpgradeSettings;
+  Ref<BaseUpgradeContent> enemyRateUpUpgradeSettings;
+  Ref<BaseUpgradeContent> eliteEnemyGemUpgradeSettings;
+  Ref<ScrollView> scrollRect;        // the scrolling list of rows
+  Ref<UpgradeCostObj> upgradeCostObj;  // the six tier weight lists
+
+  void Awake() override;
+  void Start() override;
+
+  /// Outside stage 1: brings the panel (and the diamond counter) to the front, shows it with
+  /// every row refreshed and scrolls to the top at the end of the frame.
+  void OpenContent();
+  /// Puts the panel and the diamond counter back, resumes the game (time scale 1, speed-up
+  /// on) and hides the panel.
+  void CloseContent();
+
+  // Purchases: lower the three gold-upgrade deficits, take the diamonds, raise the level,
+  // refresh, and add the level's tier weight. Nothing happens when maxed or unaffordable.
+  void UpgradeIncome();
+  void UpgradeBaseUnit();
+  void UpgradeClickPower();
+  void UpgradeGemEnemyRate();
+  void UpgradeEnemyRateUp();
+  void UpgradeEliteEnemyGem();
+
+  /// The six row refreshes, in row order.
+  void UpdateAllDisplay();
+  void UpdateIncomeDisplay();
+  void UpdateBaseUnitDisplay();
+  void UpdateClickPowerDisplay();
+  void UpdateGemEnemyRateDisplay();
+  void UpdateEnemyRateUpDisplay();
+  void UpdateEliteEnemyGemDisplay();
+
+  struct Row;  // how one row reads its level, prices, values and weights
+
+ private:
+  void Purchase(const Row& row);
+  void Refresh(const Row& row);
+  Routine ScrollToTopCo();
+};
+
+}  // namespace mf

@@ -1,0 +1,142 @@
+// The program's commands from the outside: play without a display, check, sim.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/app/DriverProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace mf::test {
+namespace {
+
+TEST(PlayCommand, WithoutADisplaySaysSoInOneLineAndPointsToSimAndDrive) {
+  char tmpl[] = "/tmp/mf-nodisplay-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  auto [status, out] = RunProgram("--data-dir " + dir.string(), "env -u DISPLAY -u WAYLAND_DISPLAY", "2>&1 >/dev/null");
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_NE(out.find("mergefront sim"), std::string::npos) << out;
+  EXPECT_NE(out.find("mergefront drive"), std::string::npos) << out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CheckCommand, ListsEveryErrorWithFileAndPathAndFails) {
+  char tmpl[] = "/tmp/mf-check-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  std::filesystem::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "A.json") << R"({"entities": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(dir / "scenes" / "B.json") << R"({"entities": [{"name": "Y", "layer": "high"}]})";
+  auto [status, out] = RunProgram("check " + dir.string());
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("scenes/A.json: /entities/0/components/0/type"), std::string::npos) << out;
+  EXPECT_NE(out.find("scenes/B.json: /entities/0/layer"), std::string::npos) << out;
+  auto [okStatus, okOut] = RunProgram("check");  // the game's own data
+  EXPECT_EQ(okStatus, 0) << okOut;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CheckCommand, APathWithoutDesignerDataSaysSoAndFails) {
+  TempDir tmp;
+  const std::filesystem::path dir = tmp.Path();
+  std::filesystem::create_directories(dir / "empty");
+  std::ofstream(dir / "Level001.json") << R"({"entities": []})";
+  const struct {
+    std::filesystem::path path;
+    std::string says;
+  } cases[] = {
+      {dir / "missing", "no such folder"},
+      {dir / "empty", "holds no designer data"},
+      {dir / "Level001.json", "is a file"},
+  };
+  for (const auto& c : cases) {
+    auto [status, out] = RunProgram("check " + c.path.string());
+    EXPECT_NE(status, 0) << c.path << ": " << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.path << ": " << out;
+    EXPECT_EQ(out.find("valid"), std::string::npos) << c.path << ": " << out;
+  }
+
+}
+
+TEST(SimCommand, RunsTheGameHeadlessAndSumsUpInOneLine) {
+  char tmpl[] = "/tmp/mf-sim-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  auto [status, out] = RunProgram("sim --frames 120 --seed 3 --data-dir " + dir.string() + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("sim: scene=Level001 frames=120 time=2.000"), std::string::npos) << out;
+  EXPECT_NE(out.find("log_errors=0"), std::string::npos) << out;
+
+  // A script's error answers are counted, reported with their line, and fail the run.
+  std::ofstream(dir / "script") << "{\"op\":\"frames\",\"n\":1}\n# a comment\n{\"op\":\"fly\"}\n";
+  auto [badStatus, badOut] = RunProgram("sim --frames 1 --data-dir " + dir.string() + " --script " + (dir / "script").string());
+  EXPECT_EQ(badStatus, 1) << badOut;
+  EXPECT_NE(badOut.find("script_errors=1"), std::string::npos) << badOut;
+  EXPECT_NE(badOut.find("script:3: "), std::string::npos) << badOut;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SimCommand, FailsWhenALevelCannotBeLoaded) {
+  TempDir tmp;
+  const std::filesystem::path dir = tmp.Path();
+  CopyAssetsBreakingLevel001(dir / "assets");
+  auto [status, out] = RunProgram("sim --frames 5 --assets " + (dir / "assets").string() + " --data-dir " +
+                                  (dir / "data").string());
+  EXPECT_NE(status, 0) << out;
+  EXPECT_NE(out.find("failed_loads=1"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Level001\" failed to load"), std::string::npos) << out;
+
+}
+
+TEST(SimCommand, FrameCountsReadAsAPersonWouldWriteThem) {
+  const struct {
+    std::string frames;
+    std::string says;
+  } cases[] = {
+      {"abc", "\"abc\" is not a whole number"},
+      {"1.5", "\"1.5\" is not a whole number"},
+      {"-3", "-3 must be 0 or more"},
+      {"10000001", "10000001 is more than 10000000"},
+      {"99999999999999999999999", "is more than 10000000"},
+  };
+  for (const auto& c : cases) {
+    auto [status, out] = RunProgram("sim --frames " + c.frames + " --data-dir /nonexistent/never-made");
+    EXPECT_NE(status, 0) << c.frames;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.frames << ": " << out;
+  }
+}
+
+}  // namespace
+}  // namespace mf::test
+
+namespace mf::test {
+namespace {
+
+// Data folders whose status cannot be read (root passes any permission check, so each of
+// these fails for root too): the game starts at once, plays, and keeps progress in memory.
+TEST(SimCommand, StartsOnADataFolderThatCannotBeChecked) {
+  TempDir tmp;
+  const std::filesystem::path dir = tmp.Path();
+  std::ofstream(dir / "plain") << "x";
+  std::filesystem::create_symlink(dir / "loop", dir / "loop");
+  std::filesystem::path deep = dir;
+  while (deep.string().size() < 5000) deep /= std::string(99, 'n');
+  const struct {
+    const char* name;
+    std::filesystem::path dataDir;
+  } cases[] = {
+      {"a file where a folder belongs", dir / "plain" / "mergefront"},
+      {"a symlink loop", dir / "loop" / "mergefront"},
+      {"5,000 characters", deep},
+  };
+  for (const auto& c : cases) {
+    auto [status, out] = RunProgram("sim --frames 30 --data-dir " + c.dataDir.string(), "timeout 120");
+    EXPECT_EQ(status, 0) << c.name << ": " << out;
+    EXPECT_NE(out.find("keeping preferences in memory only"), std::string::npos) << c.name << ": " << out;
+    EXPECT_NE(out.find("sim: scene=Level001 frames=30"), std::string::npos) << c.name << ": " << out;
+  }
+
+}
+
+}  // namespace
+}  // namespace mf::test

@@ -1,0 +1,136 @@
+// Templates placed in scenes and in other templates: copies made by the engine's own copy,
+// with changed values, entity keys and whole scene templates.
+#include <gtest/gtest.h>
+
+#include "tests/platform/data/DataTestTypes.h"
+
+namespace mf::test {
+namespace {
+
+// The Enemy template (WriteBasics) renamed, moved and changed inside; a tower that is
+// inactive in its template is switched on, and its second marker off.
+constexpr const char* kArena = R"({"entities": [
+  {"name": "Before", "components": [{"type": "Marker", "value": 1}]},
+  {"template": "Enemy", "name": "Boss", "transform": {"position": [1, 2, 3]},
+   "set": {"Enemy": {"Probe": {"count": 9, "label": "boss", "target": {"entity": "Before"}}},
+           "Enemy/Body": {"name": "Torso", "Marker": {"value": 7}},
+           "Enemy/Body/Gun": {"active": false, "transform": {"position": [0, 1, 0]}}}},
+  {"template": "Tower", "active": true,
+   "set": {"Tower/Top": {"active": true, "Marker#1": {"enabled": false, "value": 8}}}},
+  {"name": "After", "components": [{"type": "Probe", "marker": {"entity": "Boss/Torso"}}]}
+]})";
+
+constexpr const char* kTower = R"({"name": "Tower", "active": false, "transform": {"rotation": [56, 0, 0]},
+  "components": [{"type": "Marker", "value": 4}],
+  "children": [{"name": "Top", "active": false,
+                "components": [{"type": "Marker", "value": 5}, {"type": "Marker", "value": 6}]}]})";
+
+class PlacementTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    WriteBasics();
+    Write("templates/Tower.json", kTower);
+    Write("scenes/Arena.json", kArena);
+  }
+};
+
+TEST_F(PlacementTest, APlacedTemplateIsACopyWithTheChangedValues) {
+  Start();
+  ASSERT_TRUE(world().LoadSceneNow("Arena")) << ::testing::PrintToString(ErrorLines());
+  ASSERT_EQ(world().roots().size(), 4u);
+  Entity* before = world().Find("Before");
+  Entity* boss = world().roots()[1];
+  EXPECT_EQ(boss->name(), "Boss");  // a placement keeps its name: no copy suffix
+  EXPECT_FALSE(boss->isTemplate());
+  EXPECT_EQ(boss->transform().localPosition(), Vec3(1, 2, 3));
+
+  auto* p = boss->GetComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->count, 9);
+  EXPECT_EQ(p->label, "boss");
+  EXPECT_EQ(p->target.get(), before);  // a changed reference reads the scene's paths
+  Entity* torso = world().Find("Boss/Torso");
+  ASSERT_NE(torso, nullptr);
+  EXPECT_EQ(p->marker.get(), torso->GetComponent<Marker>());  // remapped into the copy
+  EXPECT_EQ(p->tuning.get(), db().Config("Costs"));           // outside the copy: kept
+  EXPECT_EQ(torso->GetComponent<Marker>()->value, 7);
+  Entity* gun = world().Find("Boss/Torso/Gun");
+  ASSERT_NE(gun, nullptr);
+  EXPECT_FALSE(gun->activeSelf());
+  EXPECT_EQ(gun->transform().localPosition(), Vec3(0, 1, 0));
+  EXPECT_EQ(world().Find("After")->GetComponent<Probe>()->marker.get(), torso->GetComponent<Marker>());
+
+  EXPECT_EQ(world().Find("Tower")->transform().localRotation(), db().Template("Tower")->transform().localRotation());
+  Entity* top = world().Find("Tower/Top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->activeInHierarchy());
+  EXPECT_FALSE(top->components()[1]->enabled());
+
+  // Every value was in place before the first Awake, and the scene woke in file order.
+  EXPECT_EQ(Events(), (std::vector<std::string>{
+                          "Awake Before value=1", "OnEnable Before", "Awake Boss count=9 marker=7 cap=10",
+                          "OnEnable Boss", "Awake Boss/Torso value=7", "OnEnable Boss/Torso", "Awake Tower value=4",
+                          "OnEnable Tower", "Awake Tower/Top value=5", "OnEnable Tower/Top", "Awake Tower/Top value=8",
+                          "Awake After count=0 marker=7 cap=none", "OnEnable After"}));
+
+  // The template itself is untouched.
+  Entity* enemy = db().Template("Enemy");
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_EQ(enemy->GetComponent<Probe>()->count, 4);
+  EXPECT_EQ(enemy->children()[0]->name(), "Body");
+  EXPECT_EQ(enemy->children()[0]->GetComponent<Marker>()->value, 2);
+  EXPECT_FALSE(db().Template("Tower")->activeSelf());
+}
+
+// The dry run of a load and `check` copy inert entities, and leave nothing behind.
+TEST_F(PlacementTest, CheckingAPlacementRunsNothingAndKeepsNothing) {
+  Start();
+  EXPECT_TRUE(db().CheckAll().empty()) << ::testing::PrintToString(db().CheckAll());
+  const size_t live = Object::LiveCount();
+  EXPECT_TRUE(db().CheckAll().empty());
+  EXPECT_EQ(Object::LiveCount(), live);
+  EXPECT_TRUE(world().roots().empty());
+  EXPECT_TRUE(Events().empty());
+}
+
+// A scene template is a list of roots: placed among a scene's entities, its roots become the
+// scene's, references between them follow the copy, and "set" reaches into templates it
+// places in turn. A template file may itself be a placed template (a variant).
+TEST_F(DataTest, SceneTemplatesAndVariants) {
+  WriteBasics();
+  Write("templates/Squad.json", R"({"entities": [
+    {"name": "Leader", "components": [{"type": "Probe", "count": 1, "target": {"entity": "Follower"}}]},
+    {"name": "Follower", "children": [{"template": "Enemy"}]}]})");
+  Write("templates/Elite.json", R"({"template": "Enemy", "name": "Elite", "set": {"Enemy": {"Probe": {"count": 50}}}})");
+  Write("scenes/Camp.json", R"({"entities": [
+    {"template": "Squad", "set": {"Leader": {"Probe": {"count": 2}}, "Follower/Enemy/Body": {"Marker": {"value": 3}}}},
+    {"name": "Gate", "components": [{"type": "Probe", "prefab": {"template": "Elite"}}]}]})");
+  Start();
+  EXPECT_TRUE(db().CheckAll().empty()) << ::testing::PrintToString(db().CheckAll());
+  ASSERT_TRUE(world().LoadSceneNow("Camp")) << ::testing::PrintToString(ErrorLines());
+  ASSERT_EQ(world().roots().size(), 3u);
+  Entity* leader = world().Find("Leader");
+  Entity* follower = world().Find("Follower");
+  ASSERT_TRUE(leader && follower);
+  EXPECT_EQ(leader->GetComponent<Probe>()->count, 2);
+  EXPECT_EQ(leader->GetComponent<Probe>()->target.get(), follower);
+  Entity* enemy = world().Find("Follower/Enemy");
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_EQ(enemy->GetComponent<Probe>()->target.get(), world().Find("Follower/Enemy/Body/Gun"));
+  EXPECT_EQ(world().Find("Follower/Enemy/Body")->GetComponent<Marker>()->value, 3);
+
+  Entity* elite = db().Template("Elite");
+  ASSERT_NE(elite, nullptr);
+  EXPECT_TRUE(elite->isTemplate());
+  EXPECT_EQ(elite->GetComponent<Probe>()->count, 50);
+  EXPECT_EQ(elite->GetComponent<Probe>()->marker.get(), elite->FindChild("Body")->GetComponent<Marker>());
+  EXPECT_EQ(world().Find("Gate")->GetComponent<Probe>()->prefab.get(), elite);
+  EXPECT_EQ(world().Instantiate(*elite).name(), "Elite (copy)");
+
+  EXPECT_EQ(db().Template("Squad"), nullptr);  // a list of roots is placed, never copied by code
+  EXPECT_TRUE(engine_->log().Contains("\"Squad\" is a scene template"));
+}
+
+}  // namespace
+}  // namespace mf::test

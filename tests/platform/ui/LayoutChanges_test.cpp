@@ -1,0 +1,143 @@
+// The layout is kept between frames and redone only when something it reads changed: every
+// kind of change must show in the next query, and a still interface must cost no pass.
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/ui/ScrollView.h"
+#include "tests/platform/ui/UIFixture.h"
+
+namespace mf::test {
+namespace {
+
+// Canvas > Group (no rect transform) > Panel (200 x 100 at the centre); Canvas > Other.
+class LayoutChangeTest : public UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    canvas = &MakeCanvas("Canvas");
+    group = &world().CreateEntity("Group", canvas);
+    panel = &MakeElement(*group, "Panel", Vec2(0.5f), Vec2(0, 0), Vec2(200, 100));
+    panel->AddComponent<Image>();
+    other = &MakeElement(*canvas, "Other", Vec2(0.5f), Vec2(300, 0), Vec2(100, 100));
+    other->AddComponent<Image>();
+    Frames(1);
+    ASSERT_EQ(ui().ScreenRect(*panel), (Rect{{440, 910}, {640, 1010}}));
+  }
+
+ public:  // for the changes of the table below
+  RectTransform& rt(Entity& e) { return *e.GetComponent<RectTransform>(); }
+
+  Entity* canvas = nullptr;
+  Entity* group = nullptr;
+  Entity* panel = nullptr;
+  Entity* other = nullptr;
+};
+
+struct Change {
+  const char* name;
+  std::function<void(LayoutChangeTest&)> make;
+  std::optional<Rect> panel;  // the panel's screen rectangle right after, without a frame
+  friend void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+};
+
+class EveryChangeTest : public LayoutChangeTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(EveryChangeTest, ShowsInTheNextQuery) {
+  const Change& c = GetParam();
+  c.make(*this);
+  EXPECT_EQ(ui().ScreenRect(*panel), c.panel);
+  const uint64_t passes = ui().layoutPasses();
+  Frames(2);  // and the frames after it keep that answer without laying out again
+  EXPECT_EQ(ui().layoutPasses(), passes);
+  EXPECT_EQ(ui().ScreenRect(*panel), c.panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, EveryChangeTest,
+    ::testing::Values(
+        Change{"anchored position", [](auto& t) { t.rt(*t.panel).anchoredPosition = Vec2(10, 20); },
+               Rect{{450, 930}, {650, 1030}}},
+        Change{"size", [](auto& t) { t.rt(*t.panel).sizeDelta = Vec2(100, 100); }, Rect{{490, 910}, {590, 1010}}},
+        Change{"anchors", [](auto& t) { t.rt(*t.panel).anchorMin = t.rt(*t.panel).anchorMax = Vec2(0, 0); },
+               Rect{{-100, -50}, {100, 50}}},
+        Change{"pivot", [](auto& t) { t.rt(*t.panel).pivot = Vec2(0, 0); }, Rect{{540, 960}, {740, 1060}}},
+        Change{"moved by code", [](auto& t) { t.panel->transform().SetPosition(Vec3(100, 200, 0)); },
+               Rect{{0, 150}, {200, 250}}},
+        Change{"a plain parent's scale", [](auto& t) { t.group->transform().SetLocalScale(Vec3(0.5f)); },
+               Rect{{490, 935}, {590, 985}}},
+        Change{"the canvas scaler", [](auto& t) {
+                 t.canvas->template GetComponent<CanvasScaler>()->referenceResolution = Vec2(540, 960);
+               }, Rect{{340, 860}, {740, 1060}}},
+        Change{"a plain parent hidden", [](auto& t) { t.group->SetActive(false); }, std::nullopt},
+        Change{"moved under another element", [](auto& t) { t.panel->SetParent(t.other, false); },
+               Rect{{740, 910}, {940, 1010}}},
+        Change{"its canvas switched off", [](auto& t) { t.canvas->template GetComponent<Canvas>()->SetEnabled(false); },
+               std::nullopt}));
+
+TEST_F(LayoutChangeTest, AStillInterfaceLaysNothingOutAndAChangeAtMostOnceAFrame) {
+  const uint64_t passes = ui().layoutPasses();
+  Frames(10);
+  EXPECT_EQ(ui().ScreenRect(*panel)->center(), Vec2(540, 960));
+  EXPECT_EQ(ui().HitTest(Vec2(540, 960)), nullptr);
+  EXPECT_EQ(ui().layoutPasses(), passes);  // ten frames and the queries: no pass
+
+  panel->transform().SetLocalScale(Vec3(0.5f));  // a press animation's step
+  EXPECT_EQ(ui().ScreenRect(*panel), (Rect{{490, 935}, {590, 985}}));
+  EXPECT_EQ(ui().ScreenRect(*other)->center(), Vec2(840, 960));
+  Frames(1);
+  EXPECT_EQ(ui().layoutPasses(), passes + 1);  // the queries' pass served the frame too
+}
+
+TEST_F(LayoutChangeTest, NewChildrenAndSiblingOrderShowInTheNextQuery) {
+  Entity& plain = world().CreateEntity("Plain", panel);  // no rect transform: fills its parent
+  EXPECT_EQ(ui().ScreenRect(plain), ui().ScreenRect(*panel));
+  // Other is drawn after Group, so it is on top where they overlap; moving Group to the end
+  // of the canvas's children puts the panel on top.
+  rt(*other).anchoredPosition = Vec2(0, 0);
+  EXPECT_EQ(ui().HitTarget(Vec2(540, 960)), other);
+  group->SetParent(nullptr);
+  group->SetParent(canvas);
+  EXPECT_EQ(ui().HitTarget(Vec2(540, 960)), panel);
+}
+
+// In its per-frame step (after the pass of the frame start, before render) destroys its
+// target and puts a new entity in its place, so its parent keeps as many children.
+struct ReplaceInUpdate : Component {
+  Ref<Entity> target;
+  void Update() override {
+    Entity* e = target.get();
+    if (!e) return;
+    world().Destroy(*e);
+    world().CreateEntity("Fresh", e->parent());
+    target.Reset();
+  }
+};
+
+TEST_F(LayoutChangeTest, ElementsDestroyedDuringTheFrameLeaveThePassThatFollows) {
+  Entity& plain = world().CreateEntity("Plain", panel);
+  Frames(1);
+  // Plain first (a leaf without interface components), then the whole group.
+  auto& killer = world().CreateEntity("Killer").AddComponent<ReplaceInUpdate>();
+  killer.target = &plain;
+  Frames(2);
+  ASSERT_TRUE(ui().ScreenRect(*panel));
+  EXPECT_TRUE(ui().ScreenRect(*panel->FindChild("Fresh")));
+  killer.target = group;
+  Frames(2);
+  EXPECT_FALSE(ui().ScreenRect(*canvas)->size() == Vec2(0));
+  EXPECT_EQ(ui().ScreenRect(*other)->center(), Vec2(840, 960));
+  EXPECT_EQ(ui().layout().canvases()[0].nodes.size(), 3u);  // the canvas, Other and Fresh
+}
+
+TEST_F(LayoutChangeTest, CanvasOrderShowsInTheNextQuery) {
+  Entity& front = MakeCanvas("Front", 1);
+  MakeElement(front, "Cover", Vec2(0.5f), Vec2(0, 0), Vec2(50, 50)).AddComponent<Image>();
+  EXPECT_EQ(ui().HitTarget(Vec2(540, 960))->name(), "Cover");
+  front.GetComponent<Canvas>()->sortingOrder = -1;  // a plain field write, as designer data does
+  EXPECT_EQ(ui().HitTarget(Vec2(540, 960)), panel);
+}
+
+}  // namespace
+}  // namespace mf::test
