@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Refreshes the screenshots of the README (docs/level001.png, docs/win-panel.png): a fresh
-# player's Level001, and its win panel, drawn by the window front end under the driver.
+# Refreshes the screenshots of the README (docs/level001.png, docs/win-panel.png,
+# docs/battle.png): a fresh player's Level001, its win panel, and a battle on the BattleTest
+# scene (the fifth wave kind's enemies with health bars, projectiles, a coin pop-up),
+# drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -18,3 +20,11 @@ cat > "$data/commands" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/game" --seed 1 < "$data/commands"
+cat > "$data/battle" <<CMDS
+{"op":"setpref","key":"EnemyUpgradeLevel","type":"int","value":5}
+{"op":"frames","n":688}
+{"op":"screenshot","file":"$PWD/docs/battle.png"}
+{"op":"app","event":"quit"}
+CMDS
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/battle-game" --seed 1 \
+  --scene BattleTest < "$data/battle"

@@ -38,6 +38,16 @@ void Component::StopRoutine(RoutineHandle handle) {
 }
 
 void Component::StopAllRoutines() {
+  // Stopping edits the list, so a copy is walked; on the stack for the usual few (pooled
+  // entities stop their routines at every return, and this must not allocate).
+  constexpr size_t kOnStack = 8;
+  if (routines_.size() <= kOnStack) {
+    RoutineHandle copy[kOnStack];
+    const size_t n = routines_.size();
+    std::copy(routines_.begin(), routines_.end(), copy);
+    for (size_t i = 0; i < n; ++i) world().routines().Stop(copy[i]);
+    return;
+  }
   auto copy = routines_;
   for (RoutineHandle h : copy) world().routines().Stop(h);
 }

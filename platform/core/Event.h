@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -25,7 +26,7 @@ class Event {
     s.owner = static_cast<const Object*>(obj)->id();
     s.key = obj;
     std::memcpy(s.method, &method, std::min(sizeof(method), sizeof(s.method)));
-    s.fn = [obj, method](Args... a) { (obj->*method)(a...); };
+    s.fn = std::make_unique<Fn>([obj, method](Args... a) { (obj->*method)(a...); });
     subs_.push_back(std::move(s));
   }
   template <class C>
@@ -42,7 +43,7 @@ class Event {
   int Add(Fn fn) {
     Sub s;
     s.token = ++lastToken_;
-    s.fn = std::move(fn);
+    s.fn = std::make_unique<Fn>(std::move(fn));
     subs_.push_back(std::move(s));
     return lastToken_;
   }
@@ -64,7 +65,9 @@ class Event {
     for (size_t i = 0; i < n && i < subs_.size(); ++i) {
       if (subs_[i].removed) continue;
       if (!subs_[i].owner.IsNone() && !Object::Lookup(subs_[i].owner)) continue;
-      Fn fn = subs_[i].fn;  // the subscriber may remove itself while it runs
+      // Its own storage, so it survives the list growing or the subscriber removing itself
+      // while it runs; a removed one is freed only after the outermost raise.
+      Fn& fn = *subs_[i].fn;
       fn(args...);
     }
     if (--raising_ == 0 && dirty_) {
@@ -85,7 +88,7 @@ class Event {
     char method[2 * sizeof(void*)] = {};
     int token = 0;
     bool removed = false;
-    Fn fn;
+    std::unique_ptr<Fn> fn;
   };
   void Erase(size_t i) {
     if (raising_) {

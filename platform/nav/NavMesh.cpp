@@ -90,34 +90,42 @@ bool NavMesh::IsOnMesh(const Vec3& position) const {
 }
 
 std::vector<Vec3> NavMesh::FindPath(const Vec3& from, const Vec3& to, const Vec3& extents) const {
-  if (!IsBuilt()) return {};
+  std::vector<Vec3> corners;
+  FindPath(from, to, extents, corners);
+  return corners;
+}
+
+bool NavMesh::FindPath(const Vec3& from, const Vec3& to, const Vec3& extents, std::vector<Vec3>& corners) const {
+  corners.clear();
+  if (!IsBuilt()) return false;
   dtNavMeshQuery& q = *impl_->query;
   dtPolyRef startRef = 0, endRef = 0;
   Vec3 start, end;
   if (dtStatusFailed(q.findNearestPoly(&from.x, &extents.x, &impl_->filter, &startRef, &start.x)) ||
       dtStatusFailed(q.findNearestPoly(&to.x, &extents.x, &impl_->filter, &endRef, &end.x)) ||
       startRef == 0 || endRef == 0) {
-    return {};
+    return false;
   }
   dtPolyRef polys[kMaxPathPolys];
   int polyCount = 0;
   if (dtStatusFailed(q.findPath(startRef, endRef, &start.x, &end.x, &impl_->filter, polys,
                                 &polyCount, kMaxPathPolys)) ||
       polyCount == 0) {
-    return {};
+    return false;
   }
   // A partial path ends in the reachable polygon nearest the goal: aim at its closest point.
   if (polys[polyCount - 1] != endRef) {
     q.closestPointOnPoly(polys[polyCount - 1], &end.x, &end.x, nullptr);
   }
-  std::vector<Vec3> corners(kMaxPathPolys);
+  corners.resize(kMaxPathPolys);
   int cornerCount = 0;
   if (dtStatusFailed(q.findStraightPath(&start.x, &end.x, polys, polyCount, &corners[0].x,
                                         nullptr, nullptr, &cornerCount, kMaxPathPolys))) {
-    return {};
+    corners.clear();
+    return false;
   }
   corners.resize(static_cast<size_t>(cornerCount));
-  return corners;
+  return !corners.empty();
 }
 
 }  // namespace mf

@@ -47,6 +47,8 @@ class NavMesh {
   /// the nearest reachable point. Empty when an end has no mesh nearby.
   [[nodiscard]] std::vector<Vec3> FindPath(const Vec3& from, const Vec3& to,
                                            const Vec3& extents = Vec3(2, 4, 2)) const;
+  /// The same into `corners` (replaced), reusing its storage; false when it comes out empty.
+  bool FindPath(const Vec3& from, const Vec3& to, const Vec3& extents, std::vector<Vec3>& corners) const;
 
   struct Impl;
   /// Engine-internal access for the crowd; not for game code.

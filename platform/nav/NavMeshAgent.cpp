@@ -11,6 +11,7 @@ MF_TYPE(NavMeshAgent, mf::Component) {
   t.Field("angularSpeed", &NavMeshAgent::angularSpeed);
   t.Field("radius", &NavMeshAgent::radius);
   t.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+  t.Field("avoidOthers", &NavMeshAgent::avoidOthers);
   t.Check("speed", "a number >= 0", [](const NavMeshAgent& a) { return a.speed >= 0; });
   t.Check("acceleration", "a number >= 0", [](const NavMeshAgent& a) { return a.acceleration >= 0; });
   t.Check("angularSpeed", "a number >= 0", [](const NavMeshAgent& a) { return a.angularSpeed >= 0; });
@@ -32,6 +33,7 @@ NavAgentParams NavMeshAgent::Params() const {
   p.angularSpeed = angularSpeed;
   p.radius = radius;
   p.stoppingDistance = stoppingDistance;
+  p.avoidOthers = avoidOthers;
   return p;
 }
 
@@ -45,11 +47,16 @@ void NavMeshAgent::OnDisable() {
   hasDestination_ = false;
 }
 
+// The movers it was given to when it joined.
+NavAgents* NavMeshAgent::Movers() const {
+  return system_ && crowdId_ >= 0 ? system_->MoversFor(sent_.avoidOthers) : nullptr;
+}
+
 bool NavMeshAgent::SetDestination(Vec3 target) {
   hasDestination_ = true;
   destination_ = target;
   if (!isOnNavMesh()) return false;
-  system_->crowd()->SetDestination(crowdId_, target);
+  Movers()->SetDestination(crowdId_, target);
   return true;
 }
 
@@ -58,32 +65,30 @@ void NavMeshAgent::Warp(Vec3 position) {
     transform().SetPosition(position);
     return;
   }
-  NavCrowd& c = *system_->crowd();
-  c.Warp(crowdId_, position);
-  written_ = c.Position(crowdId_);
+  NavAgents& m = *Movers();
+  m.Warp(crowdId_, position);
+  written_ = m.Position(crowdId_);
   transform().SetPosition(written_);
 }
 
 void NavMeshAgent::ResetPath() {
   hasDestination_ = false;
-  if (isOnNavMesh()) system_->crowd()->ClearDestination(crowdId_);
+  if (isOnNavMesh()) Movers()->ClearDestination(crowdId_);
 }
 
-bool NavMeshAgent::isOnNavMesh() const { return system_ && crowdId_ >= 0 && system_->crowd(); }
+bool NavMeshAgent::isOnNavMesh() const { return Movers() != nullptr; }
 
 Vec3 NavMeshAgent::destination() const {
-  if (isOnNavMesh()) return system_->crowd()->Destination(crowdId_);
+  if (isOnNavMesh()) return Movers()->Destination(crowdId_);
   return hasDestination_ ? destination_ : transform().position();
 }
 
-float NavMeshAgent::remainingDistance() const {
-  return isOnNavMesh() ? system_->crowd()->RemainingDistance(crowdId_) : 0.0f;
-}
+float NavMeshAgent::remainingDistance() const { return isOnNavMesh() ? Movers()->RemainingDistance(crowdId_) : 0.0f; }
 
-bool NavMeshAgent::isStopped() const { return isOnNavMesh() && system_->crowd()->IsStopped(crowdId_); }
+bool NavMeshAgent::isStopped() const { return isOnNavMesh() && Movers()->IsStopped(crowdId_); }
 
-bool NavMeshAgent::hasPath() const { return isOnNavMesh() && system_->crowd()->HasPath(crowdId_); }
+bool NavMeshAgent::hasPath() const { return isOnNavMesh() && Movers()->HasPath(crowdId_); }
 
-Vec3 NavMeshAgent::velocity() const { return isOnNavMesh() ? system_->crowd()->Velocity(crowdId_) : Vec3(0.0f); }
+Vec3 NavMeshAgent::velocity() const { return isOnNavMesh() ? Movers()->Velocity(crowdId_) : Vec3(0.0f); }
 
 }  // namespace mf

@@ -1,13 +1,16 @@
-// An entity that walks the navigation mesh: it joins the scene's crowd when enabled (at its
+// An entity that walks the navigation mesh: it joins the scene's agents when enabled (at its
 // entity's position, snapped onto the mesh), walks toward the destination last set on scaled
 // time, and writes its position and facing to its entity after every Update. Moving the
 // entity by code warps the agent there. An agent enabled before the mesh exists joins when it
-// is built; without a mesh it stands still.
+// is built; without a mesh it stands still. With `avoidOthers` it walks in the crowd and
+// keeps apart from other agents; without, it follows its path alone, overlapping others, at a
+// small fraction of the cost.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 #include "platform/nav/NavAgentParams.h"
+#include "platform/nav/NavAgents.h"
 
 namespace mf {
 
@@ -20,6 +23,7 @@ class NavMeshAgent : public Component {
   float angularSpeed = 120.0f;    // degrees per second
   float radius = 0.5f;            // world units
   float stoppingDistance = 0.0f;  // world units of path left at which it stops
+  bool avoidOthers = true;        // keep apart from other agents (the crowd)
 
   ~NavMeshAgent() override;
 
@@ -52,9 +56,11 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavigationSystem;
+  [[nodiscard]] NavAgents* Movers() const;
+
   NavigationSystem* system_ = nullptr;  // set while registered (enabled and active)
   size_t index_ = 0;
-  int crowdId_ = -1;         // -1 while not in a crowd
+  int crowdId_ = -1;         // id with its movers; -1 while not on a mesh
   bool hasDestination_ = false;
   Vec3 destination_{0.0f};   // last asked, world units
   Vec3 written_{0.0f};       // position last written to the entity

@@ -32,6 +32,7 @@ NavigationSystem* NavigationSystem::Current() {
 void NavigationSystem::DropMesh() {
   for (NavMeshAgent* a : agents_) a->crowdId_ = -1;
   crowd_.reset();
+  followers_ = NavPathFollowers();
   mesh_.reset();
 }
 
@@ -61,7 +62,7 @@ bool NavigationSystem::Rebuild() {
     return false;
   }
   auto crowd = std::make_unique<NavCrowd>();
-  if (!crowd->Create(*mesh, crowdSettings, log_)) return false;
+  if (!crowd->Create(*mesh, crowdSettings, log_) || !followers_.Create(*mesh, crowdSettings, log_)) return false;
   mesh_ = std::move(mesh);
   crowd_ = std::move(crowd);
   for (NavMeshAgent* a : agents_) Join(*a);
@@ -76,10 +77,14 @@ void NavigationSystem::AddAgent(NavMeshAgent& a) {
   if (crowd_) Join(a);
 }
 
+void NavigationSystem::Leave(NavMeshAgent& a) {
+  if (NavAgents* m = MoversFor(a.sent_.avoidOthers); m && a.crowdId_ >= 0) m->RemoveAgent(a.crowdId_);
+  a.crowdId_ = -1;
+}
+
 void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
   if (a.system_ != this) return;
-  if (crowd_ && a.crowdId_ >= 0) crowd_->RemoveAgent(a.crowdId_);
-  a.crowdId_ = -1;
+  Leave(a);
   NavMeshAgent* last = agents_.back();
   agents_[a.index_] = last;
   last->index_ = a.index_;
@@ -89,35 +94,44 @@ void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
 
 void NavigationSystem::Join(NavMeshAgent& a) {
   a.sent_ = a.Params();
-  a.crowdId_ = crowd_->AddAgent(a.transform().position(), a.sent_);
+  NavAgents& m = *MoversFor(a.sent_.avoidOthers);
+  a.crowdId_ = m.AddAgent(a.transform().position(), a.sent_);
   if (a.crowdId_ < 0) {
     log_.Warning("Navigation: agent '" + a.entity().Path() + "' is not near the mesh and stays where it is");
     return;
   }
-  crowd_->SetFacing(a.crowdId_, a.transform().rotation());
-  if (a.hasDestination_) crowd_->SetDestination(a.crowdId_, a.destination_);
-  a.written_ = crowd_->Position(a.crowdId_);
+  m.SetFacing(a.crowdId_, a.transform().rotation());
+  if (a.hasDestination_) m.SetDestination(a.crowdId_, a.destination_);
+  a.written_ = m.Position(a.crowdId_);
   a.transform().SetPosition(a.written_);
 }
 
 void NavigationSystem::AfterUpdate(float deltaTime) {
   if (!crowd_) return;
-  for (NavMeshAgent* a : agents_) {
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    NavMeshAgent* a = agents_[i];
     if (a->crowdId_ < 0) continue;
     const NavAgentParams p = a->Params();
-    if (p.speed != a->sent_.speed || p.acceleration != a->sent_.acceleration || p.angularSpeed != a->sent_.angularSpeed ||
-        p.radius != a->sent_.radius || p.stoppingDistance != a->sent_.stoppingDistance) {
-      crowd_->SetParams(a->crowdId_, p);
+    if (p.avoidOthers != a->sent_.avoidOthers) {  // over to the other movers, where it stands
+      Leave(*a);
+      Join(*a);
+      if (a->crowdId_ < 0) continue;
+    } else if (p.speed != a->sent_.speed || p.acceleration != a->sent_.acceleration ||
+               p.angularSpeed != a->sent_.angularSpeed || p.radius != a->sent_.radius ||
+               p.stoppingDistance != a->sent_.stoppingDistance) {
+      MoversFor(p.avoidOthers)->SetParams(a->crowdId_, p);
       a->sent_ = p;
     }
     const Vec3 at = a->transform().position();
-    if (glm::distance(at, a->written_) > kMovedByCode) crowd_->Warp(a->crowdId_, at);
+    if (glm::distance(at, a->written_) > kMovedByCode) MoversFor(p.avoidOthers)->Warp(a->crowdId_, at);
   }
   crowd_->Update(deltaTime);
+  followers_.Update(deltaTime);
   for (NavMeshAgent* a : agents_) {
     if (a->crowdId_ < 0) continue;
-    a->written_ = crowd_->Position(a->crowdId_);
-    a->transform().SetPositionAndRotation(a->written_, crowd_->Facing(a->crowdId_));
+    Quat facing;
+    MoversFor(a->sent_.avoidOthers)->GetPose(a->crowdId_, a->written_, facing);
+    a->transform().SetPositionAndRotation(a->written_, facing);
   }
 }
 

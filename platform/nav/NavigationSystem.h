@@ -1,6 +1,7 @@
 // The engine's navigation service: builds the scene's navigation mesh from its NavWalkable
-// ground and NavObstacle boxes after every scene load, runs the crowd of NavMeshAgents on
-// scaled time after every Update, and writes their positions and facings to their entities.
+// ground and NavObstacle boxes after every scene load, moves the NavMeshAgents on scaled time
+// after every Update (the crowd for those that keep apart from others, the path followers for
+// those that do not), and writes their positions and facings to their entities.
 // Reached through Engine::Find<NavigationSystem>().
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "platform/nav/NavBuildSettings.h"
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavPathFollowers.h"
 
 namespace mf {
 
@@ -39,8 +41,9 @@ class NavigationSystem : public EngineSystem {
   [[nodiscard]] bool HasMesh() const { return crowd_ != nullptr; }
   /// The current mesh (null before a successful build). Transient.
   [[nodiscard]] const NavMesh* mesh() const { return mesh_.get(); }
-  /// Number of agents walking in the crowd.
+  /// Number of agents walking in the crowd / following their paths alone.
   [[nodiscard]] int CrowdAgentCount() const { return crowd_ ? crowd_->AgentCount() : 0; }
+  [[nodiscard]] int FollowerCount() const { return crowd_ ? followers_.AgentCount() : 0; }
 
   /// The old scene's mesh goes before its entities: agents enabled during the load wait for
   /// the new scene's mesh instead of joining the old crowd.
@@ -54,15 +57,22 @@ class NavigationSystem : public EngineSystem {
   void AddAgent(NavMeshAgent& a);
   void RemoveAgent(NavMeshAgent& a);
   [[nodiscard]] NavCrowd* crowd() { return crowd_.get(); }
+  /// The movers of an agent with these parameters, or null without a mesh.
+  [[nodiscard]] NavAgents* MoversFor(bool avoidOthers) {
+    if (!crowd_) return nullptr;
+    return avoidOthers ? static_cast<NavAgents*>(crowd_.get()) : &followers_;
+  }
 
  private:
   void Join(NavMeshAgent& a);
+  void Leave(NavMeshAgent& a);
   void DropMesh();
 
   World& world_;
   Log& log_;
   std::unique_ptr<NavMesh> mesh_;
   std::unique_ptr<NavCrowd> crowd_;  // made on mesh_, dropped before it
+  NavPathFollowers followers_;       // on mesh_ while crowd_ exists
   std::vector<NavMeshAgent*> agents_;
 };
 

@@ -51,6 +51,24 @@ Vec3 Collider::ClosestPoint(Vec3 position) const {
       .ClosestPoint(position);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return entity().GetComponentInParent<Rigidbody>(); }
+// Asked at every physics step for every collider. On an entity without parents only its own
+// components count, and they can only gain or lose a body by one being made or destroyed:
+// the last answer stands until then. Elsewhere the parents are walked each time (they change).
+Rigidbody* Collider::attachedRigidbody() const {
+  const bool root = entity().parent() == nullptr;
+  if (root && bodyKnown_ && bodyCensus_ == Rigidbody::census) return body_;
+  const TypeInfo* body = &TypeOf<Rigidbody>();  // Rigidbody has no kinds of its own
+  Rigidbody* found = nullptr;
+  for (const Entity* e = &entity(); e && !found; e = e->parent())
+    for (const auto& c : e->components())
+      if (&c->type() == body) {
+        found = static_cast<Rigidbody*>(c.get());
+        break;
+      }
+  bodyKnown_ = root;
+  body_ = found;
+  bodyCensus_ = Rigidbody::census;
+  return found;
+}
 
 }  // namespace mf

@@ -8,6 +8,8 @@
 // below it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 #include "platform/physics/ColliderId.h"
@@ -51,6 +53,10 @@ class Collider : public Component {
   size_t index_ = 0;  // position in the system's list
   bool off_ = false;       // placed, switched off while disabled or inactive
   bool badShape_ = false;  // placed but switched off until its size is fixed
+  // The body found for an entity without parents, while no body was made or destroyed since.
+  mutable Rigidbody* body_ = nullptr;
+  mutable uint64_t bodyCensus_ = 0;
+  mutable bool bodyKnown_ = false;
 };
 
 }  // namespace mf

@@ -74,8 +74,23 @@ struct CollisionWorld::Impl {
     // Most colliders move every step: pair them in one tree-against-tree pass per update
     // rather than one tree search per moved collider.
     broadphase.m_deferedcollide = true;
+    // Pairs whose boxes parted are dropped at every update, not a tenth of them: a projectile
+    // crossing a crowd leaves many behind, and each costs a narrowphase test while it stays.
+    broadphase.m_cupdates = 100;
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&NearCallback);
+  }
+
+  // The shapes' own boxes first: padded boxes overlap far more often than the shapes do.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    btVector3 aLo, aHi, bLo, bHi;
+    a->getCollisionShape()->getAabb(a->getWorldTransform(), aLo, aHi);
+    b->getCollisionShape()->getAabb(b->getWorldTransform(), bLo, bHi);
+    if (!TestAabbAgainstAabb2(aLo, aHi, bLo, bHi)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
   ~Impl() {
     for (Slot& s : slots)
@@ -142,19 +157,69 @@ struct CollisionWorld::Impl {
         btTransform(ToBt(c.geometry.Rotation()), ToBt(c.geometry.Centre())));
   }
 
+  // Bullet keeps two trees of boxes, one of moving and one of resting colliders, and pairs the
+  // moving one with itself and with the resting one, never the resting one with itself. A
+  // collider that is neither a trigger nor under a body can only pair with one that is both;
+  // kept in the resting tree for good, hundreds of them (enemies walking in a lane) never cost
+  // a pair test between themselves. Every other collider is kept in the moving tree: left
+  // there untold for a pair update, Bullet would move it to the resting one, and back at its
+  // next move, at an allocation each way.
+  static bool Passive(const ColliderDesc& d) { return !d.isTrigger && d.body == 0; }
+
+  void Unlist(btDbvtProxy* p) {
+    if (p->links[0]) p->links[0]->links[1] = p->links[1];
+    else broadphase.m_stageRoots[p->stage] = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    p->links[0] = p->links[1] = nullptr;
+  }
+
+  void ToResting(btDbvtProxy* p) {
+    Unlist(p);
+    broadphase.m_sets[0].remove(p->leaf);
+    p->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
+    p->stage = btDbvtBroadphase::STAGECOUNT;
+    btDbvtProxy*& resting = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+    p->links[1] = resting;
+    if (resting) resting->links[0] = p;
+    resting = p;
+    broadphase.m_needcleanup = true;
+  }
+
+  // Before each pair update: each collider in the tree its kind belongs to, and told.
+  void SortTrees() {
+    for (Slot& s : slots) {
+      if (!s.alive || !s.collider.inWorld) continue;
+      auto* p = static_cast<btDbvtProxy*>(s.collider.object->getBroadphaseHandle());
+      const bool resting = p->stage == btDbvtBroadphase::STAGECOUNT;
+      if (Passive(s.collider.desc)) {
+        if (!resting) ToResting(p);
+      } else if (p->stage != broadphase.m_stageCurrent) {
+        broadphase.setAabb(p, btVector3(p->m_aabbMin), btVector3(p->m_aabbMax), &dispatcher);
+      }
+    }
+  }
+
   // Queries and pairs only need the broadphase box to contain the shape; refit it, padded,
   // only when the shape has left it.
   void UpdateBounds(Collider& c) {
     btVector3 lo, hi;
     c.shape->getAabb(c.object->getWorldTransform(), lo, hi);
-    btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    auto* proxy = static_cast<btDbvtProxy*>(c.object->getBroadphaseHandle());
     const btVector3& fatLo = proxy->m_aabbMin;
     const btVector3& fatHi = proxy->m_aabbMax;
     if (fatLo.x() <= lo.x() && fatLo.y() <= lo.y() && fatLo.z() <= lo.z() &&
         hi.x() <= fatHi.x() && hi.y() <= fatHi.y() && hi.z() <= fatHi.z())
       return;
     const btVector3 pad(kBoundsPadding, kBoundsPadding, kBoundsPadding);
-    broadphase.setAabb(proxy, lo - pad, hi + pad, &dispatcher);
+    if (proxy->stage != btDbvtBroadphase::STAGECOUNT || !Passive(c.desc)) {
+      broadphase.setAabb(proxy, lo - pad, hi + pad, &dispatcher);
+      return;
+    }
+    proxy->m_aabbMin = lo - pad;  // a resting one moves within the resting tree
+    proxy->m_aabbMax = hi + pad;
+    btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    broadphase.m_sets[1].update(proxy->leaf, box);
+    broadphase.m_needcleanup = true;
   }
 
   // Takes the collider out of the world and puts it back when enabled, dropping every cached
@@ -282,11 +347,20 @@ void CollisionWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 s
   if (c->inWorld) impl_->UpdateBounds(*c);
 }
 
+// Switched off, it stays in the world without its pairs (taking it out and putting it back
+// costs allocations, and pooled projectiles switch all the time); the pair filter and the
+// queries pass it by, and its pairs are found again once it is back on.
 void CollisionWorld::SetEnabled(ColliderId id, bool enabled) {
   Impl::Collider* c = impl_->Get(id, "SetEnabled");
   if (!c || c->desc.enabled == enabled) return;
   c->desc.enabled = enabled;
-  impl_->Relink(*c);
+  if (!c->inWorld) {
+    impl_->Relink(*c);
+    return;
+  }
+  if (enabled) return;
+  impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(c->object->getBroadphaseHandle(),
+                                                                   &impl_->dispatcher);
 }
 
 void CollisionWorld::SetTrigger(ColliderId id, bool isTrigger) {
@@ -345,6 +419,7 @@ void CollisionWorld::UpdateContacts(std::vector<ContactEvent>& out) {
   out.assign(w.pendingEnds.begin(), w.pendingEnds.end());
   w.pendingEnds.clear();
 
+  w.SortTrees();
   // Fresh manifolds each call: a persistent point left from an earlier pose could claim an
   // overlap that no longer exists.
   for (int i = 0; i < w.dispatcher.getNumManifolds(); ++i)
@@ -418,7 +493,7 @@ void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask
   std::sort(w.candidates.begin(), w.candidates.end());
   for (int index : w.candidates) {
     const Impl::Collider& c = w.slots[index].collider;
-    if (MaskHasLayer(layerMask, c.desc.layer) && c.geometry.OverlapsSphere(centre, radius))
+    if (c.desc.enabled && MaskHasLayer(layerMask, c.desc.layer) && c.geometry.OverlapsSphere(centre, radius))
       out.push_back(w.IdOf(index));
   }
 }
@@ -447,7 +522,7 @@ std::optional<RayHit> CollisionWorld::Raycast(Vec3 origin, Vec3 direction,
   std::optional<RayHit> best;
   for (int index : w.candidates) {
     const Impl::Collider& c = w.slots[index].collider;
-    if (!MaskHasLayer(layerMask, c.desc.layer)) continue;
+    if (!c.desc.enabled || !MaskHasLayer(layerMask, c.desc.layer)) continue;
     const auto hit = c.geometry.Raycast(origin, dir, kRayLength);
     if (!hit || (best && hit->distance >= best->distance)) continue;
     best = RayHit{origin + dir * hit->distance, hit->normal, hit->distance, w.IdOf(index),

@@ -46,6 +46,9 @@ PhysicsSystem* PhysicsSystem::Current() {
 
 uint64_t PhysicsSystem::Key(const Object& o) { return (uint64_t(o.id().index) << 32) | o.id().generation; }
 
+// A key names one object of the type it was made from, or nothing once that object is gone:
+// the callers cast statically.
+
 Object* PhysicsSystem::FromKey(uint64_t key) {
   return key ? Object::Lookup(ObjectId{uint32_t(key >> 32), uint32_t(key)}) : nullptr;
 }
@@ -174,7 +177,7 @@ void PhysicsSystem::PhysicsStep(float step) {
 
 Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
   const ColliderDesc* d = world_.Find(id);
-  return d ? dynamic_cast<Collider*>(FromKey(d->user)) : nullptr;
+  return d ? static_cast<Collider*>(FromKey(d->user)) : nullptr;
 }
 
 namespace {
@@ -195,8 +198,8 @@ PhysicsSystem::PairKey PhysicsSystem::KeyOf(const ContactEvent& e) {
 void PhysicsSystem::Deliver(const std::vector<ContactEvent>& events) {
   for (const ContactEvent& e : events) {
     const bool begin = e.kind == ContactEvent::Kind::Begin;
-    auto* a = dynamic_cast<Collider*>(FromKey(e.a.user));
-    auto* b = dynamic_cast<Collider*>(FromKey(e.b.user));
+    auto* a = static_cast<Collider*>(FromKey(e.a.user));
+    auto* b = static_cast<Collider*>(FromKey(e.b.user));
     if (!a || !b) continue;
     if (begin && !(EntityActive(e.a.entity) && EntityActive(e.b.entity))) {
       withheld_.push_back(KeyOf(e));
@@ -222,7 +225,7 @@ void PhysicsSystem::Deliver(const std::vector<ContactEvent>& events) {
 void PhysicsSystem::Tell(uint64_t entityKey, Collider& other, bool begin) {
   const ObjectId otherId = other.id();
   for (size_t i = 0;; ++i) {
-    auto* e = dynamic_cast<Entity*>(FromKey(entityKey));
+    auto* e = static_cast<Entity*>(FromKey(entityKey));
     if (!e || i >= e->components().size() || !Object::Lookup(otherId)) return;
     Component& c = *e->components()[i];
     if (!c.stepping()) continue;
@@ -270,7 +273,7 @@ bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32
   hit.distance = r->distance;
   hit.collider = c;
   hit.rigidbody = c->attachedRigidbody();
-  hit.entity = dynamic_cast<Entity*>(FromKey(r->entity));
+  hit.entity = static_cast<Entity*>(FromKey(r->entity));
   if (!hit.entity) hit.entity = &c->entity();
   return true;
 }

@@ -14,6 +14,7 @@ MF_TYPE(Rigidbody, mf::Component) {
 }
 
 Rigidbody::~Rigidbody() {
+  ++census;
   if (system_) system_->RemoveBody(*this);
 }
 

@@ -3,6 +3,8 @@
 // changes by gravity when on and by drag, then the entity moves by velocity × step.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
@@ -17,6 +19,10 @@ class Rigidbody : public Component {
   float drag = 0.0f;      // per second: velocity *= 1 / (1 + drag × step)
   bool isKinematic = false;  // moved by code only; velocity and gravity are ignored
 
+  /// Counts bodies made and destroyed, so colliders may keep the body they found until then.
+  static inline uint64_t census = 0;
+
+  Rigidbody() { ++census; }
   ~Rigidbody() override;
 
   /// Sets the velocity (world units per second); the next physics steps move by it.

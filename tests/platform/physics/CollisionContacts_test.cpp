@@ -88,6 +88,32 @@ TEST(CollisionContacts, ManyPairsComeOutOrderedByColliderIds) {
   EXPECT_EQ(world.TouchingCount(), 4u);
 }
 
+// Solids without bodies can only ever pair with a trigger under a body; however many of them
+// crowd together and move, only such a trigger meets them, and one that turns into a trigger
+// under a body meets its neighbours from the next update on.
+TEST(CollisionContacts, ACrowdOfSolidsMeetsOnlyTheTriggerThatCrossesIt) {
+  CollisionWorld world;
+  const ColliderId s1 = world.CreateCollider(Sphere({0, 0, 0}, 0.6f, false, 1, 0));
+  const ColliderId s2 = world.CreateCollider(Sphere({1, 0, 0}, 0.6f, false, 2, 0));
+  const ColliderId s3 = world.CreateCollider(Sphere({2, 0, 0}, 0.6f, false, 3, 0));
+  const ColliderId shot = world.CreateCollider(Sphere({10, 0, 0}, 0.3f, true, 100, 100));
+  EXPECT_EQ(Step(world), Strings{});
+  EXPECT_EQ(Step(world), Strings{});
+  world.SetPose(s3, {2.1f, 0, 0}, kIdentityRotation, Vec3(1));   // a small move
+  world.SetPose(s1, {-5, 0, 0}, kIdentityRotation, Vec3(1));     // and a jump, and back
+  EXPECT_EQ(Step(world), Strings{});
+  world.SetPose(s1, {0, 0, 0}, kIdentityRotation, Vec3(1));
+  EXPECT_EQ(Step(world), Strings{});
+  world.SetPose(shot, {0, 0, 0}, kIdentityRotation, Vec3(1));
+  EXPECT_EQ(Step(world), Strings{"B1:100"});
+  world.SetPose(shot, {2.1f, 0, 0}, kIdentityRotation, Vec3(1));
+  EXPECT_EQ(Step(world), (Strings{"E1:100", "B3:100"}));
+  world.SetTrigger(s2, true);
+  world.SetBody(s2, 50);
+  EXPECT_EQ(Step(world), (Strings{"B1:2", "B2:3"}));
+  EXPECT_EQ(world.OverlapSphere({1, 0, 0}, 0.1f).size(), 1u);  // queries see every kind
+}
+
 // --- ends when a side goes away -------------------------------------------------------------
 
 class ContactEndTest : public ::testing::Test {

@@ -1,0 +1,305 @@
+// A battle under load, built from the game's own components: enemies walk a serpentine lane
+// of 116 m (36 waypoints) between three 2 m walls on a 40 × 40 m ground, kept at E alive by a
+// top-up every 0.1 game-s and leaving at the end of the lane; U units on the wall tops search
+// a sphere of 8 m every 0.5 game-s, turn to their target and throw homing pooled projectiles.
+// Time scale 2, 120 warm-up frames, then 3000 measured frames, headless.
+//
+// Counters: us_per_frame (mean wall time of one engine frame), allocs_per_frame (heap
+// allocations of any kind made by the frame's thread during the measured frames, counted by
+// the malloc hook below) and allocs_per_frame_last_1000 (the same over the last 1000 frames).
+// Goal: at least 10 times cheaper than a general-purpose engine's figures on this machine
+// (314, 916, 868, 1982, 5425, 8759 µs for 50/12 ... 1000/48), and no allocation per frame.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <malloc.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "game/battle/DoDamage.h"
+#include "game/battle/EnemyController.h"
+#include "game/battle/EnemyMovement.h"
+#include "game/battle/HealthController.h"
+#include "game/battle/LookTowardsMoveDir.h"
+#include "game/battle/ObjectPoolManager.h"
+#include "game/battle/ProjectileController.h"
+#include "game/battle/ProjectileWeapon.h"
+#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/economy/GoldCanvas.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeOf.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/numbers/Random.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
+
+// --- the allocation counter: every malloc-family call of the process -------------------------
+namespace {
+std::atomic<bool> g_counting{false};
+pthread_t g_frameThread;  // only the frame's own allocations count, not the store's writer's
+std::atomic<long> g_allocs{0};
+inline void Note() {
+  if (g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_frameThread))
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void* malloc(size_t n) {
+  Note();
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t s) {
+  Note();
+  return __libc_calloc(n, s);
+}
+void* realloc(void* p, size_t n) {
+  Note();
+  return __libc_realloc(p, n);
+}
+void* memalign(size_t a, size_t n) {
+  Note();
+  return __libc_memalign(a, n);
+}
+void* aligned_alloc(size_t a, size_t n) {
+  Note();
+  return __libc_memalign(a, n);
+}
+int posix_memalign(void** out, size_t a, size_t n) {
+  Note();
+  *out = __libc_memalign(a, n);
+  return *out ? 0 : 12;  // ENOMEM
+}
+}
+
+namespace mf {
+namespace {
+
+constexpr float kTimeScale = 2.0f;
+constexpr int kWarmUpFrames = 120;
+constexpr int kMeasuredFrames = 3000;
+constexpr float kTopUpEvery = 0.1f;     // game seconds
+constexpr float kEnemySpeed = 3.0f;     // world units per second, ± 15 %
+constexpr float kUnitRange = 8.0f;      // world units
+constexpr float kAttackInterval = 0.5f;  // game seconds
+
+// Rows of the lane at these z, joined at alternating ends; walls between them.
+constexpr float kRowZ[] = {-15, -5, 5, 15};
+constexpr float kRowEnd = 11;  // rows run from x = -11 to 11: 4 × 22 m + 3 × 10 m = 118 m
+
+// 36 points along the lane, the first at its start, the last at its end, `offset` world units
+// off its middle (toward +x in the turns and +z along the rows).
+std::vector<Vec3> LanePoints(float offset) {
+  std::vector<Vec3> corners;
+  for (int r = 0; r < 4; ++r) {
+    const float from = r % 2 == 0 ? -kRowEnd : kRowEnd;
+    corners.push_back(Vec3(from + offset, 0, kRowZ[r] + offset));
+    corners.push_back(Vec3(-from + offset, 0, kRowZ[r] + offset));
+  }
+  float length = 0;
+  for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+  std::vector<Vec3> points;
+  const int n = 36;
+  for (int k = 0; k < n; ++k) {
+    float want = length * float(k) / float(n - 1);
+    for (size_t i = 1; i < corners.size(); ++i) {
+      const float seg = glm::distance(corners[i - 1], corners[i]);
+      if (want <= seg || i + 1 == corners.size()) {
+        points.push_back(corners[i - 1] + (corners[i] - corners[i - 1]) * std::min(want / seg, 1.0f));
+        break;
+      }
+      want -= seg;
+    }
+  }
+  return points;
+}
+
+// Keeps `alive` enemies on the field: every 0.1 game-s it sends out as many as are missing.
+class TopUp : public Component {
+ public:
+  const Entity* enemy = nullptr;
+  // Side by side lanes across the corridor, taken in turn: the enemies spread over its width
+  // as a crowd would.
+  std::vector<std::vector<Ref<Entity>>> lanes;
+  size_t nextLane = 0;
+  int alive = 0;
+  std::vector<Entity*> seen;  // every copy made so far
+  Random* random = nullptr;
+
+  void Start() override { StartRoutine("TopUpCo", TopUpCo()); }
+
+  int Alive() const {
+    int n = 0;
+    for (const Entity* e : seen) n += e->activeSelf();
+    return n;
+  }
+
+ private:
+  Routine TopUpCo() {
+    for (;;) {
+      for (int missing = alive - Alive(); missing > 0; --missing) {
+        const auto& lane = lanes[nextLane++ % lanes.size()];
+        Entity& e = ObjectPoolManager::SpawnObject(*enemy, lane.front()->transform().position(), kIdentityRotation);
+        if (std::find(seen.begin(), seen.end(), &e) == seen.end()) seen.push_back(&e);
+        e.GetComponent<NavMeshAgent>()->speed = kEnemySpeed * random->Range(0.85f, 1.15f);
+        e.GetComponent<EnemyMovement>()->MoveToDestination(lane);
+      }
+      co_await WaitForSeconds(kTopUpEvery);
+    }
+  }
+};
+
+struct Battle {
+  explicit Battle(int enemies, int units) {
+    char tmpl[] = "/tmp/mf-battle-bench-XXXXXX";
+    dir = mkdtemp(tmpl);
+    EngineConfig cfg;
+    cfg.dataDir = dir;
+    cfg.assetsDir = dir / "assets";
+    cfg.seed = 5;
+    engine = std::make_unique<Engine>(cfg);
+    ObjectPoolManager::objectPools.clear();
+    World& w = engine->world();
+
+    w.CreateEntity("Ground").AddComponent<NavWalkable>().size = Vec3(40, 0, 40);
+    std::vector<Vec3> wallTops;
+    for (int k = 0; k < 3; ++k) {
+      // Walls between the rows, open at the end where the lane turns.
+      const float z = (kRowZ[k] + kRowZ[k + 1]) / 2;
+      const float openX = k % 2 == 0 ? 1.0f : -1.0f;
+      Entity& wall = w.CreateEntity("Wall");
+      wall.transform().SetPosition(Vec3(-openX * 4, 1, z));
+      wall.AddComponent<NavObstacle>().size = Vec3(32, 2, 1);
+      for (int i = 0; i < 16; ++i) wallTops.push_back(Vec3(-openX * 4 - 15 + 2 * float(i), 2, z));
+    }
+    NavigationSystem& nav = *engine->Find<NavigationSystem>();
+    nav.crowdSettings.maxAgents = enemies + 64;
+    nav.Rebuild();
+
+    values = std::make_unique<BaseUpgradeValuesObj>();
+    values->SetType(&TypeOf<BaseUpgradeValuesObj>());
+    values->incomeValues = {1};
+    values->eliteEnemyGemValues = {0.0f};
+    w.CreateEntity("PoolManager").AddComponent<ObjectPoolManager>();
+    w.CreateEntity("GoldPanel").AddComponent<GoldCanvas>();
+
+    Entity& enemy = w.CreateTemplateEntity("Enemy");
+    auto& agent = enemy.AddComponent<NavMeshAgent>();
+    agent.speed = kEnemySpeed;
+    agent.acceleration = 20;
+    agent.angularSpeed = 540;
+    agent.radius = 0.4f;
+    agent.stoppingDistance = 0.1f;
+    agent.avoidOthers = false;  // they walk their lane, overlapping one another
+    auto& body = enemy.AddComponent<CapsuleCollider>();
+    body.radius = 0.4f;
+    body.height = 1.0f;
+    body.center = Vec3(0, 0.5f, 0);
+    enemy.AddComponent<HealthController>().maxHealth = 3;
+    enemy.AddComponent<EnemyMovement>().returnToPoolDistance = 1.0f;
+    auto& death = enemy.AddComponent<EnemyController>();
+    death.baseUpgradeValues = values.get();
+    death.goldToGive = 1;
+
+    Entity& rock = w.CreateTemplateEntity("Rock");
+    rock.SetLayer(2);
+    auto& ball = rock.AddComponent<SphereCollider>();
+    ball.radius = 0.15f;
+    ball.isTrigger = true;
+    rock.AddComponent<Rigidbody>().useGravity = false;
+    rock.AddComponent<ProjectileController>();
+    rock.AddComponent<DoDamage>().damage = 1;
+    rock.AddComponent<LookTowardsMoveDir>();
+
+    for (int u = 0; u < units; ++u) {
+      Entity& unit = w.CreateEntity("Unit");
+      unit.transform().SetPosition(wallTops[size_t(u) * wallTops.size() / size_t(units)]);
+      Entity& hand = w.CreateEntity("Hand", &unit);
+      hand.transform().SetLocalPosition(Vec3(0, 1, 0));
+      auto& weapon = unit.AddComponent<ProjectileWeapon>();
+      weapon.range = kUnitRange;
+      weapon.attackInterval = kAttackInterval;
+      weapon.projectileTemplate = &rock;
+      weapon.projectilePoint = &hand;
+      weapon.throwSpeed = 12;
+      weapon.targetYOffset = 0.5f;
+      weapon.dontUseShootAnim = true;
+    }
+
+    Entity& spawner = w.CreateEntity("Spawner");
+    auto& topUp = spawner.AddComponent<TopUp>();
+    topUp.enemy = &enemy;
+    topUp.alive = enemies;
+    topUp.random = &engine->random();
+    for (float offset : {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f}) {
+      std::vector<Ref<Entity>>& lane = topUp.lanes.emplace_back();
+      for (const Vec3& at : LanePoints(offset)) {
+        Entity& p = w.CreateEntity("Waypoint");
+        p.transform().SetPosition(at);
+        lane.emplace_back(&p);
+      }
+    }
+    top = &topUp;
+    engine->time().SetTimeScale(kTimeScale);
+  }
+  ~Battle() {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<BaseUpgradeValuesObj> values;
+  TopUp* top = nullptr;
+};
+
+void BM_Battle(benchmark::State& state) {
+  Battle b(int(state.range(0)), int(state.range(1)));
+  Engine& engine = *b.engine;
+  for (int f = 0; f < kWarmUpFrames; ++f) engine.RunFrame(1.0 / 60.0);
+  const int goldBefore = engine.store().GetInt("Gold", 0);
+  g_allocs = 0;
+  g_frameThread = pthread_self();
+  g_counting = true;
+  const auto t0 = std::chrono::steady_clock::now();
+  long frame = 0, allocsAtLastThird = 0;
+  for (auto _ : state) {
+    if (++frame == 2 * kMeasuredFrames / 3) allocsAtLastThird = g_allocs.load();
+    engine.RunFrame(1.0 / 60.0);
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  g_counting = false;
+  const double frames = double(state.iterations());
+  state.counters["us_per_frame"] = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
+  state.counters["allocs_per_frame"] = double(g_allocs.load()) / frames;
+  // The pools and search lists grow to their peak in the first measured seconds; after that
+  // nothing is allocated at all.
+  state.counters["allocs_per_frame_last_1000"] = double(g_allocs.load() - allocsAtLastThird) / (frames / 3);
+  state.counters["alive"] = b.top->Alive();
+  state.counters["kills"] = engine.store().GetInt("Gold", 0) - goldBefore;
+}
+
+BENCHMARK(BM_Battle)
+    ->ArgsProduct({{50, 200, 1000}, {12, 48}})
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace mf
+
+BENCHMARK_MAIN();
