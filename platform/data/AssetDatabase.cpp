@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/TypeInfo.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetLoader.h"
 #include "platform/data/JsonFile.h"
@@ -10,6 +11,13 @@
 namespace mf {
 
 namespace fs = std::filesystem;
+
+namespace {
+bool Holds(const Entity& e, const TypeInfo& type) {
+  if (e.GetComponentOfType(type)) return true;
+  return std::any_of(e.children().begin(), e.children().end(), [&](const Entity* c) { return Holds(*c, type); });
+}
+}  // namespace
 
 AssetDatabase::AssetDatabase(fs::path assetsDir, Log& log, World& world)
     : assetsDir_(std::move(assetsDir)), log_(log), world_(world), index_(assetsDir_) {}
@@ -72,6 +80,23 @@ bool AssetDatabase::CheckSceneLoads(const std::string& name) {
   if (errors.empty()) return true;
   ReportSceneErrors(name, errors);
   return false;
+}
+
+bool AssetDatabase::SceneHolds(const std::string& name, const TypeInfo& type) {
+  nlohmann::json doc;
+  std::string display;
+  std::vector<std::string> errors;
+  bool holds = false;
+  if (ReadSceneFile(name, doc, display, errors)) {
+    AssetLoader loader(*this, world_, display, /*inert=*/true);
+    const std::vector<Entity*> roots = loader.ReadScene(doc);
+    loader.Finish();
+    errors = loader.errors();
+    holds = std::any_of(roots.begin(), roots.end(), [&](const Entity* r) { return Holds(*r, type); });
+    world_.DiscardBuild(roots);
+  }
+  if (!errors.empty()) ReportSceneErrors(name, errors);
+  return holds && errors.empty();
 }
 
 bool AssetDatabase::BuildScene(const std::string& name) {

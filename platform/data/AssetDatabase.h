@@ -26,6 +26,7 @@ namespace mf {
 
 class Entity;
 class Log;
+class TypeInfo;
 class World;
 
 class AssetDatabase {
@@ -53,6 +54,9 @@ class AssetDatabase {
   /// Whether the scene exists and loads without an error (a dry run of inert entities that
   /// runs nothing); logs every error when not. World::sceneCheck.
   bool CheckSceneLoads(const std::string& name);
+  /// Whether the scene exists, loads without an error and holds a component of `type` (or
+  /// of a type derived from it), by the same dry run; logs every error of a broken file.
+  bool SceneHolds(const std::string& name, const TypeInfo& type);
 
   /// The inert template root of that name, loaded on first use; null (logged once) when
   /// there is no such template, its file or a file it uses is broken, or it is a scene

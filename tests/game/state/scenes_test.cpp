@@ -105,13 +105,37 @@ TEST_F(ScenesTest, RelaunchResumesTheLevelWithItsGold) {
   EXPECT_EQ(store().GetInt("VELM_PLAYER_LAUNCH_COUNT1"), 2);
 }
 
-TEST_F(ScenesTest, UnknownStoredLevelFallsBackToTheFirstLevel) {
-  SaveManager::SetLevelToLoad("Level999");
-  Boot();
-  EXPECT_EQ(world().sceneName(), "Level001");
-  EXPECT_TRUE(log().Contains("Level999"));
-  EXPECT_EQ(GameManager::SceneToLoad("../scenes/Level002"), "Level001");
-  EXPECT_EQ(GameManager::SceneToLoad("Level003"), "Level003");
+struct StoredLevelCase {
+  const char* stored;
+  const char* loaded;
+  const char* error;  // null: none
+};
+
+// Only a scene holding a level manager is loaded by the boot; anything else would leave the
+// player on the boot scene or load it again and again.
+TEST_F(ScenesTest, TheBootLoadsOnlyLevelScenes) {
+  const StoredLevelCase cases[] = {
+      {"Level003", "Level003", nullptr},
+      {"Level999", "Level001", "GameManager: the stored LevelToLoad \"Level999\" names no scene; loading Level001"},
+      {"../scenes/Level002", "Level001", "names no scene"},
+      {"Boot", "Level001", "GameManager: the stored LevelToLoad \"Boot\" is no level scene; loading Level001"},
+  };
+  for (const StoredLevelCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Start(true, MF_SOURCE_DIR "/assets");
+    SaveManager::SetLevelToLoad(c.stored);
+    Boot();
+    EXPECT_EQ(world().sceneName(), c.loaded);
+    if (c.error) {
+      EXPECT_TRUE(log().Contains(c.error));
+    } else {
+      EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+    }
+    Frames(300);
+    EXPECT_EQ(world().sceneName(), c.loaded);
+    EXPECT_EQ(world().FindAll<GameManager>().size(), 1u);
+    EXPECT_EQ(world().FindAll<VelmManager>().size(), 1u);
+  }
 }
 
 }  // namespace
