@@ -27,14 +27,8 @@ void DiamondsCanvas::TakeDiamonds(int amount) {
 
 namespace {
 // The development command adds through the level's live diamond panel.
-const bool kCommandRoute = [] {
-  SaveManager::addDiamondsThroughPanel = [](int amount) {
-    if (!DiamondsCanvas::instance) return false;
-    DiamondsCanvas::instance->AddDiamonds(amount);
-    return true;
-  };
-  return true;
-}();
+const bool kCommandRoute =
+    (SaveManager::addDiamondsThroughPanel = &SaveManager::AddThroughPanel<DiamondsCanvas, &DiamondsCanvas::AddDiamonds>, true);
 }  // namespace
 
 }  // namespace mf

@@ -31,14 +31,8 @@ void GoldCanvas::TakeGold(int amount) {
 
 namespace {
 // The development command adds through the level's live gold panel.
-const bool kCommandRoute = [] {
-  SaveManager::addGoldThroughPanel = [](int amount) {
-    if (!GoldCanvas::instance) return false;
-    GoldCanvas::instance->AddGold(amount);
-    return true;
-  };
-  return true;
-}();
+const bool kCommandRoute =
+    (SaveManager::addGoldThroughPanel = &SaveManager::AddThroughPanel<GoldCanvas, &GoldCanvas::AddGold>, true);
 }  // namespace
 
 }  // namespace mf

@@ -132,6 +132,14 @@ class SaveManager final {
   /// diamond panels plug these in, and each answers false while its panel is absent.
   static inline bool (*addGoldThroughPanel)(int amount) = nullptr;
   static inline bool (*addDiamondsThroughPanel)(int amount) = nullptr;
+  /// The hook a panel plugs in: adds through `Panel::instance` while that panel is live.
+  template <class Panel, void (Panel::*Add)(int)>
+  static bool AddThroughPanel(int amount) {
+    Panel* panel = Panel::instance.get();
+    if (!panel) return false;
+    (panel->*Add)(amount);
+    return true;
+  }
 
  private:
   [[nodiscard]] static int Get(const SaveKey<int>& k);

@@ -3,42 +3,8 @@
 
 #include <vector>
 
-#include "kit/AnalyticsRecorder.h"
-#include "kit/RewardedAds.h"
-#include "platform/core/Reflect.h"
 #include "tests/game/GameFixture.h"
-
-namespace mf::test {
-
-class RecordingAnalytics : public AnalyticsRecorder {
- public:
-  void RecordGameStarted(int level) override { events.push_back("start " + std::to_string(level)); }
-  void RecordGameFinished(bool complete, float score, int level) override {
-    events.push_back("finish " + std::to_string(complete) + " " + std::to_string(level));
-  }
-  void RecordLaunch(int count) override { events.push_back("launch " + std::to_string(count)); }
-  void AddCustomEvent(int key, int amount) override {
-    events.push_back("custom " + std::to_string(key) + " " + std::to_string(amount));
-  }
-  std::vector<std::string> events;
-};
-
-class ScriptedAds : public RewardedAds {
- public:
-  void ShowRewarded(std::function<void(bool)> done) override {
-    ++shown;
-    done(pays);
-  }
-  bool pays = true;
-  int shown = 0;
-};
-
-}  // namespace mf::test
-
-using mf::test::RecordingAnalytics;
-using mf::test::ScriptedAds;
-MF_TYPE(RecordingAnalytics, mf::AnalyticsRecorder) {}
-MF_TYPE(ScriptedAds, mf::RewardedAds) {}
+#include "tests/kit/KitDoubles.h"
 
 namespace mf::test {
 namespace {

@@ -4,10 +4,8 @@
 #include "game/economy/GoldCanvas.h"
 #include "game/state/LevelProgressCanvas.h"
 #include "game/state/SaveManager.h"
-#include "kit/AnalyticsRecorder.h"
-#include "kit/RewardedAds.h"
-#include "platform/core/Reflect.h"
 #include "tests/game/GameFixture.h"
+#include "tests/kit/KitDoubles.h"
 
 namespace mf::test {
 namespace {
@@ -90,32 +88,6 @@ TEST_F(CurrencyTest, CountersShowTheStoreOnTheirFirstFrame) {
   EXPECT_EQ(t.diamonds->textDisplay->text, "1500");
 }
 
-}  // namespace
-
-class ScriptedAds : public RewardedAds {
- public:
-  void ShowRewarded(std::function<void(bool)> done) override { done(pays); }
-  bool pays = true;
-};
-
-class CustomEvents : public AnalyticsRecorder {
- public:
-  void RecordGameStarted(int) override {}
-  void RecordGameFinished(bool, float, int) override {}
-  void AddCustomEvent(int key, int amount) override { events.emplace_back(key, amount); }
-  std::vector<std::pair<int, int>> events;
-};
-
-}  // namespace mf::test
-
-using mf::test::CustomEvents;
-using mf::test::ScriptedAds;
-MF_TYPE(ScriptedAds, mf::RewardedAds) {}
-MF_TYPE(CustomEvents, mf::AnalyticsRecorder) {}
-
-namespace mf::test {
-namespace {
-
 class RewardPanelTest : public CurrencyTest {
  protected:
   void SetUp() override {
@@ -124,12 +96,18 @@ class RewardPanelTest : public CurrencyTest {
     SaveManager::SetCurrentDiamonds(10);
     t = Level();
     ads = &VelmManager::instance->entity().AddComponent<ScriptedAds>();
-    analytics = &VelmManager::instance->entity().AddComponent<CustomEvents>();
+    analytics = &VelmManager::instance->entity().AddComponent<RecordingAnalytics>();
     Frames(1);
+  }
+  std::vector<std::string> CustomEvents() const {
+    std::vector<std::string> out;
+    for (const std::string& e : analytics->events)
+      if (e.starts_with("custom")) out.push_back(e);
+    return out;
   }
   TestLevel t;
   ScriptedAds* ads = nullptr;
-  CustomEvents* analytics = nullptr;
+  RecordingAnalytics* analytics = nullptr;
 };
 
 TEST_F(RewardPanelTest, PendingRewardOpensThePanelWithTheGameFrozen) {
@@ -145,7 +123,7 @@ TEST_F(RewardPanelTest, PlainClaimAddsTheRewardOnce) {
   EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
   EXPECT_FALSE(t.rewardContent->activeSelf());
   EXPECT_FLOAT_EQ(time().timeScale, 0.0f);  // the base-upgrade panel unfreezes on close
-  EXPECT_TRUE(analytics->events.empty());
+  EXPECT_TRUE(CustomEvents().empty());
 }
 
 TEST_F(RewardPanelTest, WatchedVideoDoublesTheRewardAndSendsEventSix) {
@@ -153,7 +131,7 @@ TEST_F(RewardPanelTest, WatchedVideoDoublesTheRewardAndSendsEventSix) {
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 24);
   EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
   EXPECT_FALSE(t.rewardContent->activeSelf());
-  EXPECT_EQ(analytics->events, (std::vector<std::pair<int, int>>{{6, 1}}));
+  EXPECT_EQ(CustomEvents(), std::vector<std::string>{"custom 6 1"});
 }
 
 TEST_F(RewardPanelTest, VideoClosedEarlyOrMissingChangesNothing) {
@@ -165,7 +143,7 @@ TEST_F(RewardPanelTest, VideoClosedEarlyOrMissingChangesNothing) {
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 10);
   EXPECT_EQ(SaveManager::DiamondsToGive(), 7);
   EXPECT_TRUE(t.rewardContent->activeSelf());
-  EXPECT_TRUE(analytics->events.empty());
+  EXPECT_TRUE(CustomEvents().empty());
 }
 
 TEST_F(CurrencyTest, NoPendingRewardKeepsThePanelHidden) {
