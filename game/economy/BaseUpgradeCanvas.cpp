@@ -90,33 +90,33 @@ struct BaseUpgradeCanvas::Row {
 };
 
 namespace {
-using Canvas_ = BaseUpgradeCanvas;
+using Panel = BaseUpgradeCanvas;
 using Costs = BaseUpgradeCostObj;
 using Values = BaseUpgradeValuesObj;
 using Indexing = BaseUpgradeCanvas::Row::Indexing;
 
-const BaseUpgradeCanvas::Row kIncomeRow{&Canvas_::incomeUpgradeSettings, &SaveManager::IncomeLevel,
+const BaseUpgradeCanvas::Row kIncomeRow{&Panel::incomeUpgradeSettings, &SaveManager::IncomeLevel,
                                         &SaveManager::SetIncomeLevel, &Costs::incomeUpgradeCosts,
                                         &UpgradeCostObj::goldBaseUpgradeMultiplier, Indexing::kIncome, false,
                                         &CountOf<&Values::incomeValues>, &IncomeText};
-const BaseUpgradeCanvas::Row kBaseUnitRow{&Canvas_::baseUnitUpgradeSettings, &SaveManager::BaseUnitLevel,
+const BaseUpgradeCanvas::Row kBaseUnitRow{&Panel::baseUnitUpgradeSettings, &SaveManager::BaseUnitLevel,
                                           &SaveManager::SetBaseUnitLevel, &Costs::baseUnitUpgradeCosts,
                                           &UpgradeCostObj::baseUnitUpgradeMultiplier, Indexing::kBaseUnit, false,
                                           &CountOf<&Values::baseUnitValues>, &BaseUnitText};
-const BaseUpgradeCanvas::Row kClickPowerRow{&Canvas_::clickPowerUpgradeSettings, &SaveManager::ClickPowerLevel,
+const BaseUpgradeCanvas::Row kClickPowerRow{&Panel::clickPowerUpgradeSettings, &SaveManager::ClickPowerLevel,
                                             &SaveManager::SetClickPowerLevel, &Costs::clickPowerUpgradeCosts,
                                             &UpgradeCostObj::clickSpeedUpgradeMultiplier, Indexing::kUnclamped, false,
                                             &CountOf<&Values::clockPowerValues>, &ClickPowerText};
 const BaseUpgradeCanvas::Row kGemEnemyRateRow{
-    &Canvas_::gemEnemyRateUpgradeSettings, &SaveManager::GemEnemyRateLevel, &SaveManager::SetGemEnemyRateLevel,
+    &Panel::gemEnemyRateUpgradeSettings, &SaveManager::GemEnemyRateLevel, &SaveManager::SetGemEnemyRateLevel,
     &Costs::gemEnemyRateUpgradeCosts, &UpgradeCostObj::gemEnemyRateUpgradeMultiplier, Indexing::kUnclamped, true,
     &CountOf<&Values::gemEnemyRateValues>, &PercentText<&Values::gemEnemyRateValues>};
 const BaseUpgradeCanvas::Row kEnemyRateUpRow{
-    &Canvas_::enemyRateUpUpgradeSettings, &SaveManager::EnemyRateUpLevel, &SaveManager::SetEnemyRateUpLevel,
+    &Panel::enemyRateUpUpgradeSettings, &SaveManager::EnemyRateUpLevel, &SaveManager::SetEnemyRateUpLevel,
     &Costs::enemyRateUpUpgradeCosts, &UpgradeCostObj::enemyRateUpUpgradeMultiplier, Indexing::kUnclamped, true,
     &CountOf<&Values::enemyRateUpValues>, &PercentText<&Values::enemyRateUpValues>};
 const BaseUpgradeCanvas::Row kEliteEnemyGemRow{
-    &Canvas_::eliteEnemyGemUpgradeSettings, &SaveManager::EliteEnemyGemLevel, &SaveManager::SetEliteEnemyGemLevel,
+    &Panel::eliteEnemyGemUpgradeSettings, &SaveManager::EliteEnemyGemLevel, &SaveManager::SetEliteEnemyGemLevel,
     &Costs::eliteEnemyGemUpgradeCosts, &UpgradeCostObj::eliteEnemyGemUpgradeMultiplier, Indexing::kUnclamped, true,
     &CountOf<&Values::eliteEnemyGemValues>, &PercentText<&Values::eliteEnemyGemValues>};
 

@@ -38,34 +38,34 @@ class SaveKeyFamily {
 };
 
 // The key table: type, key (the property has the same name), default.
-#define MF_SAVE_KEYS(X)                                                                      \
-  X(const char*, LevelToLoad, "Level001") /* level scene loaded at start-up and on advance */    \
-  X(int, CurrentLevel, 1)            /* 1-based stage number */                             \
-  X(int, PlayerUpgradeLevel, 1)      /* summons bought this level + 1 */                    \
-  X(int, EnemyUpgradeLevel, 1)                                                              \
-  X(int, BaseUpgradeLevel, 1)                                                               \
-  X(int, Gold, 8)                                                                           \
-  X(int, CurrentStageProgress, 0)    /* gold earned toward this level's goal */             \
-  X(int, DiamondsToGive, 0)          /* reward of the level just won, offered next level */ \
-  X(int, CurrentDiamonds, 0)                                                                \
-  X(int, IncomeLevel, 0)             /* the six permanent base upgrades */                  \
-  X(int, BaseUnitLevel, 0)                                                                  \
-  X(int, ClickPowerLevel, 0)                                                                \
-  X(int, GemEnemyRateLevel, 0)                                                              \
-  X(int, EnemyRateUpLevel, 0)                                                               \
-  X(int, EliteEnemyGemLevel, 0)                                                             \
-  X(int, MergeTutDone, 0)                                                                   \
-  X(int, GoldResetDone, 0)           /* this level's starting gold is set */                \
-  X(int, JustWon, 0)                 /* set on every advance, read by nothing */            \
-  X(int, PlayerUpgradeDeficit, 0)    /* 0 or negative: how far a price lags the tier */     \
-  X(int, EnemyUpgradeDeficit, 0)                                                            \
-  X(int, BaseUnitUpgradeDeficit, 0)                                                         \
-  X(int, SpeedUpTutShowed, 0)                                                               \
-  X(int, UpgradeTutShowed, 0)                                                               \
-  X(float, RVGoldMultiplier, 1.0f)   /* kill gold factor while the gold boost runs */       \
-  X(int, VibrationDisabled, 0)                                                              \
-  X(int, SoundDisabled, 0)                                                                  \
-  X(float, TotalBaseLevels, 0.0f)    /* tier weights of all base upgrades bought */
+#define MF_SAVE_KEYS(X)                                                                            \
+  X(const char*, LevelToLoad, "Level001")   /* level scene loaded at start-up and on advance */    \
+  X(int, CurrentLevel, 1)                   /* 1-based stage number */                             \
+  X(int, PlayerUpgradeLevel, 1)             /* summons bought this level + 1 */                    \
+  X(int, EnemyUpgradeLevel, 1)                                                                     \
+  X(int, BaseUpgradeLevel, 1)                                                                      \
+  X(int, Gold, 8)                                                                                  \
+  X(int, CurrentStageProgress, 0)           /* gold earned toward this level's goal */             \
+  X(int, DiamondsToGive, 0)                 /* reward of the level just won, offered next level */ \
+  X(int, CurrentDiamonds, 0)                                                                       \
+  X(int, IncomeLevel, 0)                    /* the six permanent base upgrades */                  \
+  X(int, BaseUnitLevel, 0)                                                                         \
+  X(int, ClickPowerLevel, 0)                                                                       \
+  X(int, GemEnemyRateLevel, 0)                                                                     \
+  X(int, EnemyRateUpLevel, 0)                                                                      \
+  X(int, EliteEnemyGemLevel, 0)                                                                    \
+  X(int, MergeTutDone, 0)                                                                          \
+  X(int, GoldResetDone, 0)                  /* this level's starting gold is set */                \
+  X(int, JustWon, 0)                        /* set on every advance, read by nothing */            \
+  X(int, PlayerUpgradeDeficit, 0)           /* 0 or less: how far a price lags the tier */         \
+  X(int, EnemyUpgradeDeficit, 0)                                                                   \
+  X(int, BaseUnitUpgradeDeficit, 0)                                                                \
+  X(int, SpeedUpTutShowed, 0)                                                                      \
+  X(int, UpgradeTutShowed, 0)                                                                      \
+  X(float, RVGoldMultiplier, 1.0f)          /* kill gold factor while the gold boost runs */       \
+  X(int, VibrationDisabled, 0)                                                                     \
+  X(int, SoundDisabled, 0)                                                                         \
+  X(float, TotalBaseLevels, 0.0f)           /* tier weights of all base upgrades bought */
 
 /// What a property of a stored type reads and writes: strings are stored from a view and
 /// read as a fresh string.
@@ -104,8 +104,8 @@ class SaveManager final {
   static constexpr int kResetUnlockCount = 999;
 
   // One property per key: Gold() reads, SetGold(v) writes.
-#define MF_SAVE_PROPERTY(Type, Name, Default)                                           \
-  [[nodiscard]] static SaveValue<Type>::Read Name() { return Get(Keys::Name); }       \
+#define MF_SAVE_PROPERTY(Type, Name, Default)                                     \
+  [[nodiscard]] static SaveValue<Type>::Read Name() { return Get(Keys::Name); } \
   static void Set##Name(SaveValue<Type>::Write value) { Set(Keys::Name, value); }
   MF_SAVE_KEYS(MF_SAVE_PROPERTY)
 #undef MF_SAVE_PROPERTY
