@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   simCmd->add_option("--frames", sim.frames, "Frames to run (1/60 s each)")->check(CLI::NonNegativeNumber);
   simCmd->add_option("--script", sim.script, "Driver commands to run, one JSON object per line")
       ->check(CLI::ExistingFile);
+  simCmd->add_flag("--autoplay", sim.autoplay, "Play as a player would, through the pointer and the buttons");
+  simCmd->add_option("--levels", sim.levels, "Levels the autoplayer wins before it stops")->check(CLI::PositiveNumber);
 
   mf::DriveOptions drive;
   CLI::App* driveCmd = app.add_subcommand("drive", "Automation driver: JSON commands on stdin, answers on stdout");
