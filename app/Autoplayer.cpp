@@ -57,7 +57,7 @@ Autoplayer::Autoplayer(Session& session, AutoplayOptions options)
     : session_(session), options_(options), hooks_(session.HeadlessHooks()) {}
 
 void Autoplayer::Frames(int n) {
-  for (int i = 0; i < n; ++i) hooks_.runFrame();
+  for (int i = 0; i < n; ++i) session_.engine().RunFrame(options_.frameSeconds);
 }
 
 bool Autoplayer::Tap(const char* operation) {
@@ -145,7 +145,7 @@ bool Autoplayer::PlayLevel(AutoplayLevel& level) {
   level.scene = engine.world().sceneName();
   level.stage = SaveManager::CurrentLevel();
   const double start = engine.time().time;
-  const int64_t frameCap = int64_t(options_.maxGameSecondsPerLevel * 60) + 60 * 600;
+  const int64_t frameCap = int64_t((options_.maxGameSecondsPerLevel + 600) / options_.frameSeconds);
   const int token = GoldCanvas::onGoldAdded.Add([&level](int amount) {
     level.goldEarned += amount;
     ++level.kills;
@@ -173,11 +173,13 @@ bool Autoplayer::Run(std::ostream& out) {
   for (int i = 0; i < options_.levels; ++i) {
     played_.emplace_back();
     AutoplayLevel& l = played_.back();
+    const auto levelStart = std::chrono::steady_clock::now();
     const bool advanced = PlayLevel(l);
+    l.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - levelStart).count();
     char line[256];
-    std::snprintf(line, sizeof line, "autoplay: level=%s stage=%d won=%s game_time=%.1fs gold=%lld merges=%d kills=%d\n",
+    std::snprintf(line, sizeof line, "autoplay: level=%s stage=%d won=%s game_time=%.1fs gold=%lld merges=%d kills=%d wall=%.3fs\n",
                   l.scene.c_str(), l.stage, l.won ? "yes" : "no", l.gameSeconds, static_cast<long long>(l.goldEarned),
-                  l.merges, l.kills);
+                  l.merges, l.kills, l.wallSeconds);
     out << line;
     if (!advanced) {
       allWon = false;

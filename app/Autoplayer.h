@@ -22,6 +22,8 @@ class Session;
 struct AutoplayOptions {
   int levels = 3;                      // wins to play
   double maxGameSecondsPerLevel = 3600;  // a level that takes longer counts as lost
+  double frameSeconds = 0.1;  // real time of each frame: a 10-frames-a-second device, which physics and
+                              // navigation sub-step as they do on a slow phone
 };
 
 struct AutoplayLevel {
@@ -32,6 +34,7 @@ struct AutoplayLevel {
   int64_t goldEarned = 0;
   int merges = 0;
   int kills = 0;            // gold gains, one per enemy killed
+  double wallSeconds = 0;   // real time the level took to play
 };
 
 class Autoplayer {

@@ -119,22 +119,22 @@ void UpgradeCanvas::UpgradePlayer() {
   DoPlayerUpgrade();
 }
 
+void UpgradeCanvas::BuyWithGold(const Ref<Upgrade>& button, bool maxed, int (UpgradeCostObj::*price)() const,
+                                void (UpgradeCanvas::*upgrade)()) {
+  Trigger(button, "Up");
+  if (maxed) return;
+  const int cost = ((*upgradeCosts).*price)();
+  if (SaveManager::Gold() < cost || NoPlayers() || !GoldCanvas::instance) return;
+  GoldCanvas::instance->TakeGold(cost);
+  (this->*upgrade)();
+}
+
 void UpgradeCanvas::UpgradeEnemy() {
-  Trigger(enemyUpgradeSetting, "Up");
-  if (EnemyMaxed()) return;
-  const int price = upgradeCosts->EnemyUpgradeCosts();
-  if (SaveManager::Gold() < price || NoPlayers() || !GoldCanvas::instance) return;
-  GoldCanvas::instance->TakeGold(price);
-  DoEnemyUpgrade();
+  BuyWithGold(enemyUpgradeSetting, EnemyMaxed(), &UpgradeCostObj::EnemyUpgradeCosts, &UpgradeCanvas::DoEnemyUpgrade);
 }
 
 void UpgradeCanvas::UpgradeBase() {
-  Trigger(baseUpgradeSetting, "Up");
-  if (BaseMaxed()) return;
-  const int price = upgradeCosts->BaseUpgradeCosts();
-  if (SaveManager::Gold() < price || NoPlayers() || !GoldCanvas::instance) return;
-  GoldCanvas::instance->TakeGold(price);
-  DoBaseUpgrade();
+  BuyWithGold(baseUpgradeSetting, BaseMaxed(), &UpgradeCostObj::BaseUpgradeCosts, &UpgradeCanvas::DoBaseUpgrade);
 }
 
 void UpgradeCanvas::PlayUpgradeSound() {

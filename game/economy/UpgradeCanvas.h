@@ -76,6 +76,9 @@ class UpgradeCanvas : public Component {
   void PlayUpgradeSound();
   void Trigger(const Ref<Upgrade>& u, const char* name);
   void ShowVideo(void (UpgradeCanvas::*upgrade)(), int analyticsKey);
+  /// The enemy and base purchases: not maxed, affordable, and some unit on a slot.
+  void BuyWithGold(const Ref<Upgrade>& button, bool maxed, int (UpgradeCostObj::*price)() const,
+                   void (UpgradeCanvas::*upgrade)());
 };
 
 }  // namespace mf

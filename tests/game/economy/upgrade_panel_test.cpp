@@ -162,5 +162,21 @@ TEST_F(UpgradePanelTest, EnemyCostsOfFourEntriesSellFourLevels) {
   EXPECT_FALSE(Shown(u.panel->enemyUpgradeSetting->rvContent));
 }
 
+TEST_F(UpgradePanelTest, ABaseUnitPurchaseRaisesTheWeakerUnitsOnTheSlots) {
+  SaveManager::SetCurrentLevel(2);
+  SaveManager::SetCurrentDiamonds(20);
+  BaseUpgradeCostObj& prices = BaseCosts();
+  BaseUpgradeValuesObj& values = Values();
+  UpgradeCostObj& weights = Costs();
+  extraSetup_ = [&](TestLevel& t) { AddBaseUpgrades(t, weights, prices, values); };
+  UnitLevel u = Level(0, 3);
+  Place(u, 0, 1);
+  Place(u, 1, 3);
+  u.level.baseUpgrades->UpgradeBaseUnit();
+  EXPECT_EQ(SaveManager::BaseUnitLevel(), 1);
+  EXPECT_EQ(SaveManager::CurrentDiamonds(), 15);
+  EXPECT_EQ(Kinds(u), (std::vector<int>{2, 3, -1}));  // summons now make kind 2
+}
+
 }  // namespace
 }  // namespace mf::test
