@@ -63,6 +63,7 @@ bool MergeController::TryMerge() {
   if (PlayerSpot* partnerSpot = slots.GetSpot(&partner)) partnerSpot->occupant = &next;
   if (UpgradeCanvas::instance) UpgradeCanvas::instance->UpdatePlayerDisplay();
   SetOutline(false);
+  if (stopMergeTutorial) stopMergeTutorial();
   world().Destroy(partner);
   world().Destroy(entity());
   return true;

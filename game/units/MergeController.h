@@ -14,6 +14,8 @@ class MergeController : public Component {
  public:
   /// The largest distance between the carried unit and its partner for a merge, world units.
   static constexpr float kMergeRange = 3.0f;
+  /// Ends the merge tutorial; plugged in by a scene's merge tutorial. Unset: none exists.
+  static inline void (*stopMergeTutorial)() = nullptr;
 
   Ref<Entity> mergeFx;        // effect from the pool at every merge
   Ref<Entity> mergeUnlockFx;  // effect at the end of the first-merge showcase
