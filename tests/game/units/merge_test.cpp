@@ -10,16 +10,21 @@ namespace {
 class MergeTest : public UnitsTest {
  protected:
   Vec3 SlotAt(const UnitLevel& u, size_t i) { return u.spots[i]->SpotPosition(); }
+  /// Five open slots with a unit of kind 1 on slots 0 and 1.
+  UnitLevel TwoEqualUnits() {
+    UnitLevel u = MakeUnitLevel(5, 5);
+    Frames(1);
+    Place(u, 0, 1);
+    Place(u, 1, 1);
+    return u;
+  }
   void RunShowcase(const UnitLevel& u) {
     for (int i = 0; i < 600 && u.mergeCam->showing(); ++i) Frames(1);
   }
 };
 
 TEST_F(MergeTest, DraggingAUnitOntoAnEqualOneMergesItOnThePartnersSlot) {
-  UnitLevel u = MakeUnitLevel(5, 5);
-  Frames(1);
-  Place(u, 0, 1);
-  Place(u, 1, 1);
+  UnitLevel u = TwoEqualUnits();
   const Vec3 home = u.mergeCam->transform().position();
   Drag(SlotAt(u, 1), SlotAt(u, 0));
   EXPECT_EQ(Kinds(u), (std::vector<int>{2, -1, -1, -1, -1}));
@@ -112,10 +117,7 @@ TEST_F(MergeTest, NoMergeOverANearerEmptySlotOrWithAnUnequalUnitOrTheLastKind) {
 }
 
 TEST_F(MergeTest, DuringTheShowcaseAPressIsIgnored) {
-  UnitLevel u = MakeUnitLevel(5, 5);
-  Frames(1);
-  Place(u, 0, 1);
-  Place(u, 1, 1);
+  UnitLevel u = TwoEqualUnits();
   Entity& other = Place(u, 3, 3);
   Drag(SlotAt(u, 1), SlotAt(u, 0));
   ASSERT_TRUE(u.mergeCam->showing());
@@ -130,10 +132,7 @@ TEST_F(MergeTest, DuringTheShowcaseAPressIsIgnored) {
 
 TEST_F(MergeTest, TheShowcaseSurvivesItsTargetBeingDestroyed) {
   SaveManager::SetBaseUpgradeLevel(2);  // summons now make kind 2
-  UnitLevel u = MakeUnitLevel(5, 5);
-  Frames(1);
-  Place(u, 0, 1);
-  Place(u, 1, 1);
+  UnitLevel u = TwoEqualUnits();
   const Vec3 home = u.mergeCam->transform().position();
   // Kind 1 merges into kind 2 here; raising the base level to 3 replaces it mid-showcase.
   Drag(SlotAt(u, 1), SlotAt(u, 0));
