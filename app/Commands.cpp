@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Autoplayer.h"
 #include "app/Driver.h"
 #include "app/Session.h"
 #include "app/WindowEntry.h"
@@ -70,6 +71,7 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
 int RunSim(const CommonOptions& common, const SimOptions& sim) {
   Session session(MakeSessionOptions(common, sim.scene));
   if (!session.Start()) return 1;
+  if (sim.autoplay) return RunAutoplay(session, sim.levels);
   Engine& engine = session.engine();
   int errors = 0;
   if (!sim.script.empty()) {

@@ -21,6 +21,8 @@ struct SimOptions {
   std::string scene;
   int64_t frames = 600;
   std::string script;
+  bool autoplay = false;  // play through the input path instead of running `frames`
+  int levels = 3;         // wins the autoplayer plays
 };
 
 struct DriveOptions {

@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(CheckFrames, "FRAMES"));
   simCmd->add_option("--script", sim.script, "Driver commands to run, one JSON object per line")
       ->check(CLI::ExistingFile);
+  simCmd->add_flag("--autoplay", sim.autoplay, "Play as a player would, through the pointer and the buttons");
+  simCmd->add_option("--levels", sim.levels, "Levels the autoplayer wins before it stops")->check(CLI::PositiveNumber);
 
   mf::DriveOptions drive;
   CLI::App* driveCmd = app.add_subcommand("drive", "Automation driver: JSON commands on stdin, answers on stdout");

@@ -5,8 +5,11 @@
 
 #include "game/boosts/SpeedUpCanvas.h"
 #include "game/economy/DiamondsCanvas.h"
+#include "game/economy/UnitSlots.h"
+#include "game/economy/UpgradeCanvas.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Engine.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
 #include "platform/ui/Canvas.h"
@@ -44,9 +47,8 @@ void Write(const Ref<Text>& t, std::string s) {
 struct BaseUpgradeCanvas::Row {
   // How a row picks its current and next value and its price index from the stored level L.
   enum class Indexing {
-    kIncome,     // current Clamp(L), next current + 1; maxed once next runs past the values
-    kBaseUnit,   // current Clamp(L), next Clamp(L + 1); maxed once L reaches the cost count
-    kUnclamped,  // current L, next L + 1, price L; maxed once next runs past the values
+    kValue,     // current Clamp(L), next current + 1; maxed once next runs past the values
+    kBaseUnit,  // current Clamp(L), next Clamp(L + 1); maxed once L reaches the cost count
   };
   struct State {
     size_t current = 0, next = 0, price = 0;
@@ -66,7 +68,7 @@ struct BaseUpgradeCanvas::Row {
   [[nodiscard]] State StateAt(int level, size_t costCount, size_t valueCount) const {
     State s;
     switch (indexing) {
-      case Indexing::kIncome:
+      case Indexing::kValue:
         s.current = Numbers::ClampIndex(level, valueCount);
         s.next = s.current + 1;
         s.maxed = s.next >= valueCount;
@@ -77,12 +79,6 @@ struct BaseUpgradeCanvas::Row {
         s.next = Numbers::ClampIndex(Numbers::SaturatingAdd(level, 1), valueCount);
         s.maxed = int64_t(level) >= int64_t(costCount);
         s.price = Numbers::ClampIndex(level, costCount);
-        break;
-      case Indexing::kUnclamped:  // the stored level must index both lists; .at() refuses it otherwise
-        s.current = level < 0 ? SIZE_MAX : size_t(level);
-        s.next = level < 0 ? SIZE_MAX : s.current + 1;
-        s.maxed = int64_t(level) + 1 >= int64_t(valueCount);
-        s.price = s.current;
         break;
     }
     return s;
@@ -97,7 +93,7 @@ using Indexing = BaseUpgradeCanvas::Row::Indexing;
 
 const BaseUpgradeCanvas::Row kIncomeRow{&Panel::incomeUpgradeSettings, &SaveManager::IncomeLevel,
                                         &SaveManager::SetIncomeLevel, &Costs::incomeUpgradeCosts,
-                                        &UpgradeCostObj::goldBaseUpgradeMultiplier, Indexing::kIncome, false,
+                                        &UpgradeCostObj::goldBaseUpgradeMultiplier, Indexing::kValue, false,
                                         &CountOf<&Values::incomeValues>, &IncomeText};
 const BaseUpgradeCanvas::Row kBaseUnitRow{&Panel::baseUnitUpgradeSettings, &SaveManager::BaseUnitLevel,
                                           &SaveManager::SetBaseUnitLevel, &Costs::baseUnitUpgradeCosts,
@@ -105,30 +101,30 @@ const BaseUpgradeCanvas::Row kBaseUnitRow{&Panel::baseUnitUpgradeSettings, &Save
                                           &CountOf<&Values::baseUnitValues>, &BaseUnitText};
 const BaseUpgradeCanvas::Row kClickPowerRow{&Panel::clickPowerUpgradeSettings, &SaveManager::ClickPowerLevel,
                                             &SaveManager::SetClickPowerLevel, &Costs::clickPowerUpgradeCosts,
-                                            &UpgradeCostObj::clickSpeedUpgradeMultiplier, Indexing::kUnclamped, false,
+                                            &UpgradeCostObj::clickSpeedUpgradeMultiplier, Indexing::kValue, false,
                                             &CountOf<&Values::clockPowerValues>, &ClickPowerText};
 const BaseUpgradeCanvas::Row kGemEnemyRateRow{
     &Panel::gemEnemyRateUpgradeSettings, &SaveManager::GemEnemyRateLevel, &SaveManager::SetGemEnemyRateLevel,
-    &Costs::gemEnemyRateUpgradeCosts, &UpgradeCostObj::gemEnemyRateUpgradeMultiplier, Indexing::kUnclamped, true,
+    &Costs::gemEnemyRateUpgradeCosts, &UpgradeCostObj::gemEnemyRateUpgradeMultiplier, Indexing::kValue, true,
     &CountOf<&Values::gemEnemyRateValues>, &PercentText<&Values::gemEnemyRateValues>};
 const BaseUpgradeCanvas::Row kEnemyRateUpRow{
     &Panel::enemyRateUpUpgradeSettings, &SaveManager::EnemyRateUpLevel, &SaveManager::SetEnemyRateUpLevel,
-    &Costs::enemyRateUpUpgradeCosts, &UpgradeCostObj::enemyRateUpUpgradeMultiplier, Indexing::kUnclamped, true,
+    &Costs::enemyRateUpUpgradeCosts, &UpgradeCostObj::enemyRateUpUpgradeMultiplier, Indexing::kValue, true,
     &CountOf<&Values::enemyRateUpValues>, &PercentText<&Values::enemyRateUpValues>};
 const BaseUpgradeCanvas::Row kEliteEnemyGemRow{
     &Panel::eliteEnemyGemUpgradeSettings, &SaveManager::EliteEnemyGemLevel, &SaveManager::SetEliteEnemyGemLevel,
-    &Costs::eliteEnemyGemUpgradeCosts, &UpgradeCostObj::eliteEnemyGemUpgradeMultiplier, Indexing::kUnclamped, true,
+    &Costs::eliteEnemyGemUpgradeCosts, &UpgradeCostObj::eliteEnemyGemUpgradeMultiplier, Indexing::kValue, true,
     &CountOf<&Values::eliteEnemyGemValues>, &PercentText<&Values::eliteEnemyGemValues>};
 
 const BaseUpgradeCanvas::Row* const kRows[] = {&kIncomeRow,       &kBaseUnitRow,    &kClickPowerRow,
                                                &kGemEnemyRateRow, &kEnemyRateUpRow, &kEliteEnemyGemRow};
 
-bool UnclampedListsFit(const BaseUpgradeCanvas& c) {
+// With a value for every level from 0 to the maximum, every row reaches its maximum exactly
+// when the purchase stops being possible.
+bool ValueListsFit(const BaseUpgradeCanvas& c) {
   if (!c.upgradeCosts || !c.upgradeValues) return true;  // reported on their own
   for (const BaseUpgradeCanvas::Row* row : kRows)
-    if (row->indexing == Indexing::kUnclamped &&
-        row->valueCount(*c.upgradeValues) < ((*c.upgradeCosts).*row->costs).size() + 1)
-      return false;
+    if (row->valueCount(*c.upgradeValues) != ((*c.upgradeCosts).*row->costs).size() + 1) return false;
   return true;
 }
 
@@ -151,7 +147,9 @@ void BaseUpgradeCanvas::Start() {
 
 void BaseUpgradeCanvas::OpenContent() {
   if (SaveManager::CurrentLevel() == 1) return;
-  if (Canvas* own = OwnCanvas(this)) Reorder(own, Numbers::SaturatingAdd(own->sortingOrder, 1));
+  if (!open_)
+    if (Canvas* own = OwnCanvas(this)) Reorder(own, Numbers::SaturatingAdd(own->sortingOrder, 1));
+  open_ = true;
   Reorder(OwnCanvas(DiamondsCanvas::instance.get()), 5);
   Show(content, true);
   UpdateAllDisplay();
@@ -164,11 +162,22 @@ Routine BaseUpgradeCanvas::ScrollToTopCo() {
 }
 
 void BaseUpgradeCanvas::CloseContent() {
-  if (Canvas* own = OwnCanvas(this)) Reorder(own, Numbers::SaturatingSub(own->sortingOrder, 1));
+  if (open_)
+    if (Canvas* own = OwnCanvas(this)) Reorder(own, Numbers::SaturatingSub(own->sortingOrder, 1));
+  open_ = false;
   Reorder(OwnCanvas(DiamondsCanvas::instance.get()), 1);
-  Engine::Current().time().SetTimeScale(1);
-  if (SpeedUpCanvas::instance) SpeedUpCanvas::instance->disabled = false;
+  if (!TimeHeldElsewhere()) {
+    Engine::Current().time().SetTimeScale(1);
+    if (SpeedUpCanvas::instance && !(speedBoostRunning && speedBoostRunning())) SpeedUpCanvas::instance->disabled = false;
+  }
   Show(content, false);
+}
+
+bool BaseUpgradeCanvas::TimeHeldElsewhere() {
+  if (const AdMediation* ads = Engine::Current().Find<AdMediation>(); ads && ads->IsShowingAd()) return true;
+  for (bool (*holds)() : timeHolders)
+    if (holds()) return true;
+  return false;
 }
 
 void BaseUpgradeCanvas::Purchase(const Row& row) {
@@ -183,6 +192,8 @@ void BaseUpgradeCanvas::Purchase(const Row& row) {
   diamonds.TakeDiamonds(price);
   row.setLevel(Numbers::SaturatingAdd(level, 1));
   UpdateAllDisplay();
+  if (UpgradeCanvas::instance) UpgradeCanvas::instance->UpdateAllDisplays();  // the gold prices may have changed
+  if (&row == &kBaseUnitRow && UnitSlots::instance) UnitSlots::instance->UpgradeAllToLowestBase();
   SaveManager::SetTotalBaseLevels(SaveManager::TotalBaseLevels() + weights.Clamped(level));
 }
 
@@ -264,11 +275,9 @@ MF_TYPE(BaseUpgradeCanvas, mf::Component) {
                            {"enemyRateUpUpgradeSettings", &BaseUpgradeCanvas::enemyRateUpUpgradeSettings},
                            {"eliteEnemyGemUpgradeSettings", &BaseUpgradeCanvas::eliteEnemyGemUpgradeSettings}})
     t.Check(name, "a row with a BaseUpgradeContent", [row = row](const BaseUpgradeCanvas& c) { return bool(c.*row); });
-  // These rows read their values at the level itself, up to the maximum level.
   t.Check("upgradeValues",
-          "clockPowerValues, gemEnemyRateValues, enemyRateUpValues and eliteEnemyGemValues each one entry longer "
-          "than the matching cost list of upgradeCosts",
-          [](const BaseUpgradeCanvas& c) { return mf::UnclampedListsFit(c); });
+          "every value list exactly one entry longer than the matching cost list of upgradeCosts",
+          [](const BaseUpgradeCanvas& c) { return mf::ValueListsFit(c); });
   t.Method("OpenContent", &BaseUpgradeCanvas::OpenContent);
   t.Method("CloseContent", &BaseUpgradeCanvas::CloseContent);
   t.Method("UpgradeIncome", &BaseUpgradeCanvas::UpgradeIncome);

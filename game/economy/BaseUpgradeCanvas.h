@@ -1,8 +1,11 @@
 // The panel of the six permanent upgrades bought with diamonds (income, base unit, click
 // power, gem-enemy rate, enemy rate up, elite-enemy gem): one scrolling list of rows, the
 // last three opened from a designer-set stage on. It cannot be opened in stage 1. Closing
-// it resumes the game, which ends the pause the level reward panel started.
+// it resumes the game, which ends the pause the level reward panel started, unless
+// something else holds the game frozen.
 #pragma once
+
+#include <vector>
 
 #include "game/economy/BaseUpgradeContent.h"
 #include "game/economy/BaseUpgradeCostObj.h"
@@ -17,6 +20,12 @@ namespace mf {
 class BaseUpgradeCanvas : public Component {
  public:
   static inline Ref<BaseUpgradeCanvas> instance;
+  /// Asked when the panel closes: each says whether it holds the game frozen (the win panel
+  /// plugs one in; a rewarded video on screen is asked directly).
+  static inline std::vector<bool (*)()> timeHolders;
+  /// Asked when the panel closes: whether a rewarded speed boost runs, which owns the
+  /// speed-up until it ends. Unset: none runs.
+  static inline bool (*speedBoostRunning)() = nullptr;
 
   Ref<Entity> content;          // the panel's root
   Ref<Entity> lockImg;          // the lock on the panel's opener during stage 1
@@ -39,7 +48,8 @@ class BaseUpgradeCanvas : public Component {
   /// every row refreshed and scrolls to the top at the end of the frame.
   void OpenContent();
   /// Puts the panel and the diamond counter back, resumes the game (time scale 1, speed-up
-  /// on) and hides the panel.
+  /// on) unless something else holds it, and hides the panel. Opening or closing twice in
+  /// a row moves the display layers once.
   void CloseContent();
 
   // Purchases: lower the three gold-upgrade deficits, take the diamonds, raise the level,
@@ -66,6 +76,9 @@ class BaseUpgradeCanvas : public Component {
   void Purchase(const Row& row);
   void Refresh(const Row& row);
   Routine ScrollToTopCo();
+  [[nodiscard]] static bool TimeHeldElsewhere();
+
+  bool open_ = false;  // the display layers are raised
 };
 
 }  // namespace mf

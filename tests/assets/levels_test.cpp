@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/economy/UpgradeCanvas.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/scene/MeshRenderer.h"
 #include "tests/game/GameFixture.h"
@@ -64,6 +65,9 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
   auto* progress = world().Find("HUD/StagePanel")->GetComponent<LevelProgressCanvas>();
   EXPECT_EQ(progress->progressRequiredAmount, l.goal);
   EXPECT_EQ(progress->upgradeCostObj->assetName(), l.costs);
+  // The upgrade panels price with the level's own cost asset.
+  EXPECT_EQ(world().Find("UpgradePanel")->GetComponent<UpgradeCanvas>()->upgradeCosts->assetName(), l.costs);
+  EXPECT_EQ(world().Find("BaseUpgradePanel")->GetComponent<BaseUpgradeCanvas>()->upgradeCostObj->assetName(), l.costs);
   EXPECT_EQ(world().Find("RewardCanvas")->GetComponent<DiamondsRewardCanvas>()->diamondsToGive, l.diamonds);
   EXPECT_EQ(world().Find("Playfield/Ground")->GetComponent<MeshRenderer>()->color, Rgb(l.ground));
   EXPECT_EQ(world().Find("Playfield/Path")->GetComponent<MeshRenderer>()->color, Rgb(l.path));
@@ -88,7 +92,7 @@ const BadChange kBadChanges[] = {
     {"entity", R"("HUD/StagePanel")", R"("HUD/StagePanl")",
      "scenes/Level002.json: /entities/0/set/HUD~1StagePanl: no entity at path \"HUD/StagePanl\" in template "
      "\"LevelCommon\" (its paths start with \"Main Camera\", \"Playfield\", \"LevelManager\", \"HUD\", "
-     "\"WinCanvas\", \"RewardCanvas\")"},
+     "\"WinCanvas\", \"RewardCanvas\", \"Board\", \"UpgradePanel\", \"BaseUpgradePanel\")"},
     {"component", R"("LevelProgressCanvas": {)", R"("LevelProgresCanvas": {)",
      "scenes/Level002.json: /entities/0/set/HUD~1StagePanel/LevelProgresCanvas: unknown key "
      "\"LevelProgresCanvas\": neither an entity key (name, tag, layer, active, transform) nor a component of this "

@@ -172,5 +172,80 @@ TEST_F(BaseUpgradeTest, AClaimRefreshesAndOpensThePanelFromStageTwoOn) {
   EXPECT_TRUE(Shown(t.baseUpgrades->incomeUpgradeSettings->costEnabledContent));  // the 6 claimed pay 5
 }
 
+struct TextCase {
+  const char* row;
+  int level;
+  const char* current;
+  const char* next;  // "" at the maximum
+  const char* cost;
+};
+
+TEST_F(BaseUpgradeTest, RowTextsByLevel) {
+  const TextCase cases[] = {
+      {"income", 0, "1x", "2x", "5"},
+      {"click", 0, "1.5x", "2x", "5"},
+      {"click", 1, "2x", "3x", "10"},
+      {"gem", 0, "+0%", "+15%", "5"},
+      {"gem", 2, "+30%", "", "MAX"},
+      {"click", 7, "3x", "", "MAX"},  // a stored level past the lists is clamped like income
+      {"elite", -3, "+0%", "+5%", "5"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.level));
+    Start();
+    const std::string row = c.row;
+    if (row == "income") SaveManager::SetIncomeLevel(c.level);
+    if (row == "click") SaveManager::SetClickPowerLevel(c.level);
+    if (row == "gem") SaveManager::SetGemEnemyRateLevel(c.level);
+    if (row == "elite") SaveManager::SetEliteEnemyGemLevel(c.level);
+    TestLevel t = Level(5, 100);
+    t.baseUpgrades->UpdateAllDisplay();
+    BaseUpgradeContent& r = row == "income"  ? *t.baseUpgrades->incomeUpgradeSettings
+                            : row == "click" ? *t.baseUpgrades->clickPowerUpgradeSettings
+                            : row == "gem"   ? *t.baseUpgrades->gemEnemyRateUpgradeSettings
+                                             : *t.baseUpgrades->eliteEnemyGemUpgradeSettings;
+    EXPECT_EQ(TextOf(r.levelText), "Lv " + std::to_string(c.level + 1));
+    EXPECT_EQ(TextOf(r.currentValue), c.current);
+    EXPECT_EQ(TextOf(r.costText), c.cost);
+    EXPECT_EQ(Shown(r.nextValue), std::string(c.next) != "");
+    if (std::string(c.next) != "") EXPECT_EQ(TextOf(r.nextValue), c.next);
+  }
+}
+
+TEST_F(BaseUpgradeTest, OpeningTwiceDoesNotDriftTheDisplayLayers) {
+  TestLevel t = Level(2, 0);
+  Frames(1);
+  Canvas& own = *t.baseUpgrades->GetComponent<Canvas>();
+  t.baseUpgrades->OpenContent();
+  t.baseUpgrades->OpenContent();
+  EXPECT_EQ(own.sortingOrder, 3);
+  t.baseUpgrades->CloseContent();
+  t.baseUpgrades->CloseContent();
+  EXPECT_EQ(own.sortingOrder, 2);
+}
+
+TEST_F(BaseUpgradeTest, ClosingLeavesTimeFrozenWhileTheWinPanelHoldsIt) {
+  TestLevel t = Level(2, 0);
+  Frames(1);
+  t.baseUpgrades->OpenContent();
+  t.win->OpenCanvas();
+  time().SetTimeScale(0);
+  t.baseUpgrades->CloseContent();
+  EXPECT_FLOAT_EQ(time().timeScale, 0.0f);
+  EXPECT_TRUE(t.speedUp->disabled);
+  EXPECT_FALSE(Shown(t.baseUpgrades->content));
+}
+
+TEST_F(BaseUpgradeTest, ClosingLeavesTheSpeedUpAloneWhileASpeedBoostRuns) {
+  TestLevel t = Level(2, 0);
+  Frames(1);
+  t.speedUp->disabled = true;
+  BaseUpgradeCanvas::speedBoostRunning = [] { return true; };
+  t.baseUpgrades->CloseContent();
+  BaseUpgradeCanvas::speedBoostRunning = nullptr;
+  EXPECT_TRUE(t.speedUp->disabled);
+  EXPECT_FLOAT_EQ(time().timeScale, 1.0f);
+}
+
 }  // namespace
 }  // namespace mf::test

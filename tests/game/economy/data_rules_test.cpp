@@ -92,6 +92,12 @@ TEST_F(DataRulesTest, ThePanelsLoadFromDesignerDataAndRefuseWhatTheyCannotRead) 
     "baseUnitUpgradeCosts": [5], "clickPowerUpgradeCosts": [5, 8], "gemEnemyRateUpgradeCosts": [5],
     "enemyRateUpUpgradeCosts": [5], "eliteEnemyGemUpgradeCosts": [5]})");
   Write("scenes/Bad.json", scene("FewValues", R"("speedUpDuration": 2.5)"));
+  // The income row clamps its index, yet a value list that does not end at the maximum level
+  // shows the maximum too early or never: refused as well.
+  Write("config/ManyIncomePrices.json", R"({"type": "BaseUpgradeCostObj", "incomeUpgradeCosts": [5, 8, 9],
+    "baseUnitUpgradeCosts": [5], "clickPowerUpgradeCosts": [5], "gemEnemyRateUpgradeCosts": [5],
+    "enemyRateUpUpgradeCosts": [5], "eliteEnemyGemUpgradeCosts": [5]})");
+  Write("scenes/BadIncome.json", scene("ManyIncomePrices", R"("speedUpDuration": 2.5)"));
   Start();
 
   ASSERT_TRUE(world().LoadSceneNow("Good")) << ErrorLines().front();
@@ -104,6 +110,8 @@ TEST_F(DataRulesTest, ThePanelsLoadFromDesignerDataAndRefuseWhatTheyCannotRead) 
   EXPECT_FALSE(world().LoadSceneNow("Bad"));
   EXPECT_TRUE(ErrorMentions("scenes/Bad.json", "baseUpgradeValue"));
   EXPECT_TRUE(ErrorMentions("scenes/Bad.json", "upgradeValues"));  // click power: 2 prices, 2 values
+  EXPECT_FALSE(world().LoadSceneNow("BadIncome"));
+  EXPECT_TRUE(ErrorMentions("scenes/BadIncome.json", "every value list exactly one entry longer"));
 }
 
 }  // namespace

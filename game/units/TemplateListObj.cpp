@@ -1,0 +1,6 @@
+#include "game/units/TemplateListObj.h"
+
+#include "platform/core/Reflect.h"
+
+using mf::TemplateListObj;
+MF_TYPE(TemplateListObj, mf::ConfigAsset) { t.Field("objs", &TemplateListObj::objs).NonEmpty(); }
