@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "app/WindowEntry.h"
+#include "app/play/UiConversions.h"
+#include "app/play/WorldImages.h"
 #include "app/window/AudioOut.h"
 #include "app/window/ControllerRumble.h"
 #include "app/window/InputState.h"
@@ -47,17 +49,6 @@ Mat4 UnitFit(MeshShape s) {
     case MeshShape::Cylinder: return glm::scale(Mat4(1.0f), Vec3(1, 0.5f, 1));
     case MeshShape::Plane: return glm::scale(Mat4(1.0f), Vec3(0.1f, 1, 0.1f));
     default: return Mat4(1.0f);
-  }
-}
-
-gfx::UiRect ToDraw(const Rect& r) { return {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y}; }
-
-gfx::FillMethod ToDraw(FillMethod f) {
-  switch (f) {
-    case FillMethod::Horizontal: return gfx::FillMethod::Horizontal;
-    case FillMethod::Vertical: return gfx::FillMethod::Vertical;
-    case FillMethod::Radial: return gfx::FillMethod::Radial;
-    default: return gfx::FillMethod::None;
   }
 }
 
@@ -185,6 +176,9 @@ void WindowFrontEnd::Render() {
     frame.meshes.push_back(d);
   }
   for (const auto& t : scene.trails) frame.trails.push_back({t.points, t.width, t.color});
+  // Under the interface: health bars are part of the scene.
+  frame.uiLayers.push_back(
+      WorldImages::Collect(world, Vec2(float(window_->DrawableWidth()), float(window_->DrawableHeight()))));
   if (UISystem* ui = UISystem::Find()) {
     for (const auto& canvas : ui->DrawList()) {
       gfx::UiLayer layer;

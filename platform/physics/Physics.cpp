@@ -9,6 +9,11 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_
   return s ? s->OverlapSphere(centre, radius, mask) : std::vector<Collider*>{};
 }
 
+void Physics::OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& results, uint32_t mask) {
+  results.clear();
+  if (PhysicsSystem* s = PhysicsSystem::Current()) s->OverlapSphere(centre, radius, mask, results);
+}
+
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask) {
   PhysicsSystem* s = PhysicsSystem::Current();
   return s && s->Raycast(origin, direction, hit, mask);

@@ -20,6 +20,8 @@ class Physics {
   /// units), in a fixed order (by collision-world id). Transient pointers.
   [[nodiscard]] static std::vector<Collider*> OverlapSphere(Vec3 centre, float radius,
                                                             uint32_t mask = kAllLayers);
+  /// The same into `results` (replaced), reusing its storage: no allocation once it is big enough.
+  static void OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& results, uint32_t mask = kAllLayers);
   /// The first collider on a layer of `mask` that a ray of unlimited length from `origin`
   /// along `direction` (any non-zero length) enters; fills `hit` and returns true.
   static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask = kDefaultRaycastMask);

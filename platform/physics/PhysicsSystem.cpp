@@ -209,16 +209,21 @@ void PhysicsSystem::Tell(uint64_t entityKey, Collider& other, bool begin) {
 
 std::vector<Collider*> PhysicsSystem::OverlapSphere(Vec3 centre, float radius, uint32_t mask) {
   std::vector<Collider*> out;
+  OverlapSphere(centre, radius, mask, out);
+  return out;
+}
+
+void PhysicsSystem::OverlapSphere(Vec3 centre, float radius, uint32_t mask, std::vector<Collider*>& out) {
+  out.clear();
   if (!std::isfinite(radius) || radius < 0) {
     log_.Warning("Physics.OverlapSphere: the radius must be a number >= 0");
-    return out;
+    return;
   }
   if (posesStale_) SyncTransforms();
   world_.OverlapSphere(centre, radius, mask, found_);
   out.reserve(found_.size());
   for (ColliderId id : found_)
     if (Collider* c = ColliderOf(id)) out.push_back(c);
-  return out;
 }
 
 bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask) {

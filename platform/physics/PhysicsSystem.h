@@ -41,6 +41,7 @@ class PhysicsSystem : public EngineSystem {
 
   /// See Physics::OverlapSphere.
   [[nodiscard]] std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t mask);
+  void OverlapSphere(Vec3 centre, float radius, uint32_t mask, std::vector<Collider*>& out);
   /// See Physics::Raycast.
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask);
   /// Places every collider at its entity's current pose (shape, layer and trigger flag too).

@@ -1,0 +1,84 @@
+#include "game/battle/EnemySpawner.h"
+
+#include "game/battle/EnemyMovement.h"
+#include "game/battle/EnemySpawnerV2.h"
+#include "game/battle/ObjectPoolManager.h"
+#include "game/economy/UpgradeCostObj.h"
+#include "game/state/SaveManager.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+
+namespace mf {
+
+SpawnSettingsObj& EnemySpawner::WaveKind() const { return *spawnSettings->ForLevel(SaveManager::EnemyUpgradeLevel()); }
+
+void EnemySpawner::Start() {
+  if (UpgradeCostObj::InUpgradeTierSample() && newSpawner) {
+    newSpawner->SetActive(true);
+    auto* next = newSpawner->GetComponent<EnemySpawnerV2>();
+    if (!next) {
+      world().log().Error("EnemySpawner on '" + entity().Path() + "': newSpawner '" + newSpawner->Path() +
+                          "' has no EnemySpawnerV2; nothing spawns here");
+      return;
+    }
+    if (!next->enemyDestination) next->enemyDestination = enemyDestination;
+    return;
+  }
+  StartRoutine("SpawnCo", SpawnCo());
+}
+
+void EnemySpawner::SendOff(Entity& enemy) const {
+  auto* movement = enemy.GetComponent<EnemyMovement>();
+  if (!movement) return;
+  // Without waypoints the single destination is the only way to go.
+  if (hasMultipleDestination && !multipleDestinations.empty()) movement->MoveToDestination(multipleDestinations);
+  else if (enemyDestination) movement->MoveToDestination(*enemyDestination);
+}
+
+Routine EnemySpawner::SpawnCo() {
+  if (hasInitialDelay) co_await WaitForSeconds(WaveKind().SpawnInterval());
+  SpawnSettingsObj* kind = &WaveKind();
+  size_t i = 0;
+  for (;;) {
+    while (i >= kind->enemies.size()) {
+      kind = &WaveKind();
+      i = 0;
+      if (kind->enemies.empty()) co_await WaitForNextFrame();  // nothing to spawn: try again next frame
+    }
+    const Entity& enemy = *kind->enemies[i];
+    Entity& e = ObjectPoolManager::SpawnObject(enemy, spawnPoint->transform().position(), enemy.transform().rotation());
+    SendOff(e);
+    co_await WaitForSeconds(kind->SpawnInterval());
+    ++i;
+  }
+}
+
+}  // namespace mf
+
+using mf::EnemySpawner;
+MF_TYPE(EnemySpawner, mf::Component) {
+  t.Field("spawnSettings", &EnemySpawner::spawnSettings);
+  t.Field("spawnPoint", &EnemySpawner::spawnPoint);
+  t.Field("enemyDestination", &EnemySpawner::enemyDestination);
+  t.Field("hasInitialDelay", &EnemySpawner::hasInitialDelay);
+  t.Field("hasMultipleDestination", &EnemySpawner::hasMultipleDestination);
+  t.Field("multipleDestinations", &EnemySpawner::multipleDestinations);
+  t.Field("newSpawner", &EnemySpawner::newSpawner);
+  // The first generation reads its wave kinds unguarded.
+  t.Check("spawnSettings", "a SpawnSettingsList asset whose entries are all present", [](const EnemySpawner& s) {
+    if (!s.spawnSettings) return false;
+    for (const auto& k : s.spawnSettings->spawnSettings)
+      if (!k) return false;
+    return true;
+  });
+  t.Check("spawnPoint", "an entity", [](const EnemySpawner& s) { return bool(s.spawnPoint); });
+  t.Check("enemyDestination", "an entity (or waypoints with hasMultipleDestination)", [](const EnemySpawner& s) {
+    return s.enemyDestination || (s.hasMultipleDestination && !s.multipleDestinations.empty());
+  });
+  t.Check("multipleDestinations", "entities, none absent", [](const EnemySpawner& s) {
+    for (const auto& w : s.multipleDestinations)
+      if (!w) return false;
+    return true;
+  });
+}

@@ -1,0 +1,64 @@
+#include "game/battle/EnemySpawnerV2.h"
+
+#include "game/battle/EnemyMovement.h"
+#include "game/battle/ObjectPoolManager.h"
+#include "game/state/SaveManager.h"
+#include "platform/core/Reflect.h"
+#include "platform/numbers/Numbers.h"
+
+namespace mf {
+
+size_t EnemySpawnerV2::TierIndex() const {
+  return Numbers::ClampIndex(upgradeCostObj->TotalBaseUpgradeLevels(), allSpawnSettings.size());
+}
+
+SpawnSettingsObj* EnemySpawnerV2::WaveKind(size_t t) const {
+  const SpawnSettingsList* list = allSpawnSettings.at(t).get();
+  return list ? list->ForLevel(SaveManager::EnemyUpgradeLevel()) : nullptr;
+}
+
+void EnemySpawnerV2::Start() { StartRoutine("CheckForSpawn", CheckForSpawn()); }
+
+Routine EnemySpawnerV2::CheckForSpawn() {
+  size_t t = TierIndex();
+  while (!allSpawnSettings[t]) {
+    t = TierIndex();
+    co_await WaitForNextFrame();
+  }
+  while (!WaveKind(t)) co_await WaitForNextFrame();
+  StartRoutine("SpawnCo", SpawnCo());
+}
+
+Routine EnemySpawnerV2::SpawnCo() {
+  if (hasInitialDelay)
+    if (const SpawnSettingsObj* first = WaveKind(TierIndex())) co_await WaitForSecondsRealtime(first->SpawnInterval());
+  for (;;) {
+    const SpawnSettingsObj* kind = WaveKind(TierIndex());
+    if (!kind) {
+      StartRoutine("CheckForSpawn", CheckForSpawn());
+      co_return;
+    }
+    if (kind->enemies.empty()) co_await WaitForNextFrame();  // nothing to spawn: try again next frame
+    for (const Ref<Entity>& enemy : kind->enemies) {
+      Entity& e = ObjectPoolManager::SpawnObject(*enemy, spawnPoint->transform().position(), enemy->transform().rotation());
+      if (auto* movement = e.GetComponent<EnemyMovement>(); movement && enemyDestination)
+        movement->MoveToDestination(*enemyDestination);
+      co_await WaitForSeconds(kind->SpawnInterval());
+    }
+  }
+}
+
+}  // namespace mf
+
+using mf::EnemySpawnerV2;
+MF_TYPE(EnemySpawnerV2, mf::Component) {
+  t.Field("upgradeCostObj", &EnemySpawnerV2::upgradeCostObj);
+  t.Field("allSpawnSettings", &EnemySpawnerV2::allSpawnSettings).NonEmpty();
+  t.Field("spawnPoint", &EnemySpawnerV2::spawnPoint);
+  t.Field("enemyDestination", &EnemySpawnerV2::enemyDestination);
+  t.Field("hasInitialDelay", &EnemySpawnerV2::hasInitialDelay);
+  t.Field("strongerEnemies", &EnemySpawnerV2::strongerEnemies);
+  t.Check("upgradeCostObj", "an UpgradeCostObj asset", [](const EnemySpawnerV2& s) { return bool(s.upgradeCostObj); });
+  t.Check("spawnPoint", "an entity", [](const EnemySpawnerV2& s) { return bool(s.spawnPoint); });
+  t.Property("TierIndex", [](const EnemySpawnerV2& s) { return int(s.TierIndex()); });
+}

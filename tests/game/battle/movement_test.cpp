@@ -1,0 +1,94 @@
+// Enemies walking the navigation mesh to their destination or along waypoints, and leaving
+// the field (refilled, back in the pool) when they arrive.
+#include <gtest/gtest.h>
+
+#include "game/state/SaveManager.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationSystem.h"
+#include "tests/game/battle/BattleFixture.h"
+
+namespace mf::test {
+namespace {
+
+class MovementTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    PoolManager();
+    world().CreateEntity("Ground").AddComponent<NavWalkable>().size = Vec3(30, 0, 30);
+    ASSERT_TRUE(engine_->Find<NavigationSystem>()->Rebuild());
+    walker_ = &Enemy("Walker");
+    auto& agent = walker_->AddComponent<NavMeshAgent>();
+    agent.speed = 3;
+    agent.acceleration = 100;
+    agent.radius = 0.4f;
+    agent.stoppingDistance = 0.1f;
+    walker_->GetComponent<EnemyMovement>()->returnToPoolDistance = 0.5f;
+  }
+  Entity& Point(Vec3 at) {
+    Entity& e = world().CreateEntity("Point");
+    e.transform().SetPosition(at);
+    return e;
+  }
+  EnemyMovement& Walk(Vec3 from) { return *Spawn(*walker_, from).GetComponent<EnemyMovement>(); }
+
+  Entity* walker_ = nullptr;
+};
+
+TEST_F(MovementTest, AnEnemyWalksToItsDestinationAndLeavesRefilled) {
+  EnemyMovement& m = Walk(Vec3(0, 0, -10));
+  Entity& goal = Point(Vec3(0, 0, 5));
+  m.MoveToDestination(goal);
+  Frames(1);
+  m.GetComponent<HealthController>()->currentHealth = 1;  // hurt on the way
+  EXPECT_TRUE(m.movingToDestination);
+  Frames(60);
+  EXPECT_GT(m.transform().position().z, -8.0f);
+  Frames(6 * 60);
+  EXPECT_FALSE(m.entity().activeSelf());
+  EXPECT_FALSE(m.movingToDestination);
+  EXPECT_EQ(m.GetComponent<HealthController>()->currentHealth, 3);
+}
+
+TEST_F(MovementTest, ADestinationWithinReachOfTheSpawnLeavesInTheFirstFrame) {
+  EnemyMovement& m = Walk(Vec3(0, 0, 0));
+  m.MoveToDestination(Point(Vec3(0.3f, 0, 0)));
+  Frames(1);
+  EXPECT_FALSE(m.entity().activeSelf());
+}
+
+TEST_F(MovementTest, WaypointsAreWalkedInOrder) {
+  EnemyMovement& m = Walk(Vec3(0, 0, -10));
+  Entity& w1 = Point(Vec3(8, 0, -10));
+  Entity& w2 = Point(Vec3(8, 0, 0));
+  Entity& w3 = Point(Vec3(-8, 0, 0));
+  m.MoveToDestination(std::vector<Ref<Entity>>{&w1, &w2, &w3});
+  EXPECT_EQ(m.destinationPoint.get(), &w3);
+  std::vector<Entity*> heads;
+  for (int f = 0; f < 20 * 60 && m.entity().activeSelf(); ++f) {
+    const Vec3 d = m.agent->destination();
+    for (Entity* w : {&w1, &w2, &w3})
+      if (glm::distance(d, w->transform().position()) < 0.5f && (heads.empty() || heads.back() != w)) heads.push_back(w);
+    Frames(1);
+  }
+  EXPECT_EQ(heads, (std::vector<Entity*>{&w1, &w2, &w3}));
+  EXPECT_FALSE(m.entity().activeSelf());  // left at the last one
+}
+
+TEST_F(MovementTest, APooledEnemyStartsWalkingFromWhereItWasPlaced) {
+  EnemyMovement& m = Walk(Vec3(0, 0, -10));
+  m.MoveToDestination(Point(Vec3(0, 0, 10)));
+  Frames(60);
+  ObjectPoolManager::ReturnObjectToPool(&m.entity());
+  EnemyMovement& again = Walk(Vec3(10, 0, 10));
+  ASSERT_EQ(&again, &m);
+  again.MoveToDestination(Point(Vec3(10, 0, -10)));
+  Frames(1);
+  const Vec3 at = m.transform().position();
+  EXPECT_NEAR(at.x, 10.0f, 0.2f);
+  EXPECT_GT(at.z, 9.5f);  // from its new place, not from where it left the field
+  EXPECT_LT(at.z, 10.0f);
+}
+
+}  // namespace
+}  // namespace mf::test
