@@ -1,8 +1,8 @@
 #include "game/battle/SpawnSettingsObj.h"
 
-#include "game/battle/EnemyMovement.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/numbers/Numbers.h"
 
 namespace mf {
@@ -31,8 +31,10 @@ MF_TYPE(SpawnSettingsObj, mf::ConfigAsset) {
   t.Field("baseUpgradeValues", &SpawnSettingsObj::baseUpgradeValues);
   t.Field("gemEnemies", &SpawnSettingsObj::gemEnemies);
   t.Check("enemies", "enemy templates, each with an EnemyMovement", [](const SpawnSettingsObj& s) {
+    // By its registered name: a config asset includes no component of the battle.
+    const mf::TypeInfo* movement = mf::TypeRegistry::Get().Find("EnemyMovement");
     for (const auto& e : s.enemies)
-      if (!e || !e->GetComponent<mf::EnemyMovement>()) return false;
+      if (!e || !movement || !e->GetComponentOfType(*movement)) return false;
     return true;
   });
   // A spawner waits this long between spawns: at 0 or below it would never wait.
