@@ -19,6 +19,7 @@ SessionOptions MakeSessionOptions(const CommonOptions& c, const std::string& sce
   o.dataDir = c.dataDir;
   o.assetsDir = c.assetsDir;
   o.seed = c.seed;
+  o.developerRun = c.developerRun;
   o.scene = scene;
   return o;
 }
