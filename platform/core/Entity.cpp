@@ -27,13 +27,17 @@ void Entity::RefreshActive(bool parentActive) {
   const bool now = parentActive && activeSelf_ && !isTemplate_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  // A callback may switch this entity (or a parent) the other way; that inner change has
+  // then done the whole work, and going on would wake what it just put to sleep.
   if (now) {
-    for (size_t i = 0; i < components_.size(); ++i) world_.ActivateComponent(*components_[i]);
+    for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i)
+      world_.ActivateComponent(*components_[i]);
   } else {
-    for (size_t i = 0; i < components_.size(); ++i) world_.DeactivateComponent(*components_[i]);
-    world_.StopRoutinesOf(*this);
+    for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i)
+      world_.DeactivateComponent(*components_[i]);
+    if (activeInHierarchy_ == now) world_.StopRoutinesOf(*this);
   }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+  for (size_t i = 0; i < children_.size() && activeInHierarchy_ == now; ++i) children_[i]->RefreshActive(now);
 }
 
 void Entity::SetParent(Entity* parent, bool worldPositionStays) {

@@ -191,10 +191,11 @@ TEST_F(DebugPanelTest, DevelopmentToolsShowOnlyInADeveloperRun) {
     Entity& panel = world().CreateEntity("Debug");
     Entity& buttons = world().CreateEntity("FreeCurrency", &panel);
     buttons.AddComponent<DeveloperOnly>();
-    world().CreateEntity("AddGold", &buttons);
+    Entity& button = world().CreateEntity("AddGold", &buttons);
     world().EndBuild({&panel});
     Frames(1);
     EXPECT_EQ(buttons.activeInHierarchy(), developer);
+    EXPECT_EQ(button.activeInHierarchy(), developer);  // hidden while waking, its children stay asleep
     EXPECT_TRUE(panel.activeInHierarchy());
   }
 }
