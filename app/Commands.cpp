@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Driver.h"
+#include "app/FrozenPanelWarnings.h"
 #include "app/Session.h"
 #include "app/WindowEntry.h"
 #include "platform/core/World.h"
@@ -118,6 +119,8 @@ int RunCheck(const std::string& assetsDir) {
   }
   const std::vector<std::string> errors = assets.CheckAll();
   for (const auto& e : errors) std::cerr << e << "\n";
+  if (errors.empty())
+    for (const auto& w : FrozenPanelWarnings(assets)) std::cerr << w << "\n";
   if (errors.empty()) {
     std::cout << "check: " << assetsDir << ": all designer data is valid (" << assets.SceneNames().size()
               << " scenes, " << assets.TemplateNames().size() << " templates, " << assets.ConfigNames().size()
