@@ -16,6 +16,14 @@ void DebugCanvas::Update() {
     upgradeTiertext->text = "upgrade tier level: " + std::to_string(upgradeCostObj->TotalBaseUpgradeLevels());
 }
 
+void DebugCanvas::ShowNormalEnemyStage(const std::string& waveList) {
+  if (DebugCanvas* d = instance.get(); d && d->normalEnemyStageText) d->normalEnemyStageText->text = "normal enemy: " + waveList;
+}
+
+void DebugCanvas::ShowEliteEnemyStage(const std::string& waveList) {
+  if (DebugCanvas* d = instance.get(); d && d->eliteEnemyStageText) d->eliteEnemyStageText->text = "elite enemy: " + waveList;
+}
+
 void DebugCanvas::AddGold() {
   if (SaveManager::addGoldThroughPanel) SaveManager::addGoldThroughPanel(kGoldGift);
 }

@@ -3,6 +3,8 @@
 // buttons sit under a DeveloperOnly entity, so only a developer run shows them.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -25,6 +27,11 @@ class DebugCanvas : public Component {
 
   void Awake() override;
   void Update() override;
+
+  /// The spawners' lines: "normal enemy: " or "elite enemy: " and the wave list's name;
+  /// nothing while the scene has no debug panel.
+  static void ShowNormalEnemyStage(const std::string& waveList);
+  static void ShowEliteEnemyStage(const std::string& waveList);
 
   // Buttons: through the live currency panels, so the gold also fills the stage bar.
   void AddGold();

@@ -154,7 +154,7 @@ TEST_F(DebugPanelTest, ShowsTheTierAndGivesCurrencyThroughThePanels) {
   SaveManager::SetGoldResetDone(1);
   UpgradeCostObj& costs = Costs();
   DebugCanvas* debug = nullptr;
-  MakeLevel(costs, List({1.0f}), 1000000, [&](TestLevel& level) {
+  TestLevel t = MakeLevel(costs, List({1.0f}), 1000000, [&](TestLevel& level) {
     debug = &level.canvas->AddComponent<DebugCanvas>();
     debug->upgradeTiertext = &world().CreateEntity("Tier", level.canvas).AddComponent<Text>();
     debug->upgradeCostObj = &costs;
@@ -167,6 +167,12 @@ TEST_F(DebugPanelTest, ShowsTheTierAndGivesCurrencyThroughThePanels) {
   ASSERT_NE(costs.TotalBaseUpgradeLevels(), tier);
   Frames(1);
   EXPECT_EQ(debug->upgradeTiertext->text, "upgrade tier level: " + std::to_string(costs.TotalBaseUpgradeLevels()));
+
+  DebugCanvas::ShowNormalEnemyStage("Waves A");
+  EXPECT_EQ(debug->normalEnemyStageText, nullptr);  // a panel without the label is skipped
+  debug->eliteEnemyStageText = &world().CreateEntity("Elite", t.canvas).AddComponent<Text>();
+  DebugCanvas::ShowEliteEnemyStage("Waves B");
+  EXPECT_EQ(debug->eliteEnemyStageText->text, "elite enemy: Waves B");
 
   const int gold = SaveManager::Gold(), diamonds = SaveManager::CurrentDiamonds();
   const int progress = SaveManager::CurrentStageProgress();
