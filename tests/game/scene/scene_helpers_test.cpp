@@ -10,6 +10,7 @@
 #include "game/scene/Gravity.h"
 #include "game/scene/HandCanvas.h"
 #include "game/scene/Rotations.h"
+#include "platform/anim/Animator.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Input.h"
 #include "tests/game/GameFixture.h"
@@ -207,8 +208,15 @@ TEST_F(SceneHelpersTest, TheHandFollowsThePointerAndGivesTheSystemPointerBack) {
   world().BeginBuild();
   Entity& canvas = world().CreateEntity("HandCanvas");
   Entity& picture = world().CreateEntity("Hand", &canvas);
+  auto& controller = Own<AnimatorControllerAsset>();
+  controller.states = {AnimState{}};
+  controller.states[0].name = "Idle";
+  controller.parameters = {{HandCanvas::kDownParameter, AnimParameterType::Bool, false}};
+  Animator& anim = picture.AddComponent<Animator>();
+  anim.controller = &controller;
   auto& hand = canvas.AddComponent<HandCanvas>();
   hand.content = &picture;
+  hand.anim = &anim;
   hand.hideMouse = true;
   world().EndBuild({&canvas});
   Input& input = *Input::Find();
@@ -217,6 +225,12 @@ TEST_F(SceneHelpersTest, TheHandFollowsThePointerAndGivesTheSystemPointerBack) {
   Frames(1);
   EXPECT_FALSE(input.cursorVisible());
   ExpectNear(picture.transform().position(), Vec3(120, 340, 0));
+  input.QueuePointer(PointerPhase::Down, 130, 350);
+  input.QueuePointer(PointerPhase::Up, 130, 350);  // spread over two frames: pressed, then released
+  Frames(1);
+  EXPECT_TRUE(anim.GetBool(HandCanvas::kDownParameter));
+  Frames(1);
+  EXPECT_FALSE(anim.GetBool(HandCanvas::kDownParameter));
   canvas.SetActive(false);
   EXPECT_TRUE(input.cursorVisible());
   canvas.SetActive(true);

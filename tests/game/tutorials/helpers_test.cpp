@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
+#include "game/tutorials/CoinPopup.h"
 #include "game/tutorials/GrowPop.h"
 #include "game/tutorials/LayoutContentController.h"
 #include "game/tutorials/SpinObject.h"
+#include "platform/anim/Animator.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/platform/anim/AnimTestData.h"
 #include "tests/game/GameFixture.h"
 
 namespace mf::test {
@@ -159,6 +162,26 @@ TEST_F(HelpersTest, AnEmptyLayoutHidesOnItsFirstFrame) {
   EXPECT_TRUE(row.activeSelf());
   Frames(1);
   EXPECT_FALSE(row.activeSelf());
+}
+
+TEST_F(HelpersTest, CoinPopupReplaysItsAnimationAtEveryActivation) {
+  auto& controller = Own<AnimatorControllerAsset>();
+  controller.states = {State("Idle", 1, true), State(CoinPopup::kState, 0.5f)};
+  world().BeginBuild();
+  Entity& e = world().CreateEntity("Coin");
+  Animator& anim = e.AddComponent<Animator>();
+  anim.controller = &controller;
+  e.AddComponent<CoinPopup>();
+  world().EndBuild({&e});
+  Frames(6);
+  EXPECT_EQ(anim.currentState(), CoinPopup::kState);
+  const float played = anim.normalizedTime();
+  EXPECT_GT(played, 0.0f);
+  e.SetActive(false);  // back to the pool
+  e.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(anim.currentState(), CoinPopup::kState);
+  EXPECT_LT(anim.normalizedTime(), played);
 }
 
 }  // namespace
