@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Refreshes the screenshots of the README (docs/level001.png, docs/win-panel.png): a fresh
-# player's Level001, and its win panel, drawn by the window front end under the driver.
+# Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
+# docs/win-panel.png): a fresh player's Level001, its settings panel with the sound switched
+# off, and its win panel, drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -12,6 +13,9 @@ run() {
 cat > "$data/commands" <<CMDS
 {"op":"frames","n":30}
 {"op":"screenshot","file":"$PWD/docs/level001.png"}
+{"op":"tap","path":"SettingsCanvas/Panel/SoundButton"}
+{"op":"frames","n":5}
+{"op":"screenshot","file":"$PWD/docs/settings-panel.png"}
 {"op":"call","static":"SaveManager.AddGold"}
 {"op":"frames","n":150}
 {"op":"screenshot","file":"$PWD/docs/win-panel.png"}
