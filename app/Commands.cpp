@@ -7,6 +7,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/Driver.h"
+#include "app/FrozenPanelWarnings.h"
 #include "app/Session.h"
 #include "app/WindowEntry.h"
 #include "kit/LanguageTables.h"
@@ -21,6 +22,7 @@ SessionOptions MakeSessionOptions(const CommonOptions& c, const std::string& sce
   o.dataDir = c.dataDir;
   o.assetsDir = c.assetsDir;
   o.seed = c.seed;
+  o.developerRun = c.developerRun;
   o.scene = scene;
   return o;
 }
@@ -123,6 +125,8 @@ int RunCheck(const std::string& assetsDir) {
   const size_t languages = LanguageTables::Load(assetsDir, languageProblems).size();
   errors.insert(errors.end(), languageProblems.begin(), languageProblems.end());
   for (const auto& e : errors) std::cerr << e << "\n";
+  if (errors.empty())
+    for (const auto& w : FrozenPanelWarnings(assets)) std::cerr << w << "\n";
   if (errors.empty()) {
     std::cout << "check: " << assetsDir << ": all designer data is valid (" << assets.SceneNames().size()
               << " scenes, " << assets.TemplateNames().size() << " templates, " << assets.ConfigNames().size()

@@ -15,6 +15,7 @@ struct CommonOptions {
   std::string dataDir;
   std::string assetsDir = MF_ASSETS_DIR;
   uint64_t seed = 0;
+  bool developerRun = false;  // --dev
 };
 
 struct SimOptions {

@@ -19,6 +19,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
   cfg.assetsDir = options.assetsDir;
   cfg.seed = options.seed;
   cfg.echoLog = options.echoLog;
+  cfg.developerRun = options.developerRun;
   engine_ = std::make_unique<Engine>(cfg);
   engine_->world().onSceneLoadFailed.Add([this](const std::string& scene) {
     ++failedLoads_;

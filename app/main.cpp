@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     cmd->add_option("--data-dir", common.dataDir, "Data folder (default: $XDG_DATA_HOME/mergefront)");
     cmd->add_option("--seed", common.seed, "Seed of the game's randomness (default: from the clock)");
     cmd->add_option("--assets", common.assetsDir, "Designer data folder")->check(CLI::ExistingDirectory);
+    cmd->add_flag("--dev", common.developerRun, "Developer run: show the development tools (the free-currency buttons)");
   };
   addCommon(&app);
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Refreshes the screenshots of the README (docs/level001.png, docs/win-panel.png,
-# docs/battle.png): a fresh player's Level001, its win panel, and a battle on the BattleTest
-# scene (the fifth wave kind's enemies with health bars, projectiles, a coin pop-up),
-# drawn by the window front end under the driver.
+# Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
+# docs/win-panel.png, docs/battle.png): a fresh player's Level001, its settings panel with the
+# sound switched off, its win panel, and a battle on the BattleTest scene (enemies with health
+# bars, projectiles, a coin pop-up), drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -14,6 +14,9 @@ run() {
 cat > "$data/commands" <<CMDS
 {"op":"frames","n":30}
 {"op":"screenshot","file":"$PWD/docs/level001.png"}
+{"op":"tap","path":"SettingsCanvas/Panel/SoundButton"}
+{"op":"frames","n":5}
+{"op":"screenshot","file":"$PWD/docs/settings-panel.png"}
 {"op":"call","static":"SaveManager.AddGold"}
 {"op":"frames","n":150}
 {"op":"screenshot","file":"$PWD/docs/win-panel.png"}

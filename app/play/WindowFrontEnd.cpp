@@ -128,8 +128,10 @@ void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
   for (const auto& k : held_)
     if (!in.KeyHeld(k)) engineInput->QueueKey(k, false);
   held_ = in.keysHeld;
-  if (engineInput->cursorVisible() != cursorVisible_) {
-    cursorVisible_ = engineInput->cursorVisible();
+  // A window without focus always gives the system pointer back.
+  const bool cursorWanted = engineInput->cursorVisible() || !in.focused;
+  if (cursorWanted != cursorVisible_) {
+    cursorVisible_ = cursorWanted;
     window_->SetPointerVisible(cursorVisible_);
   }
 }

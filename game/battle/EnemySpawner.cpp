@@ -4,6 +4,7 @@
 #include "game/battle/EnemySpawnerV2.h"
 #include "game/battle/ObjectPoolManager.h"
 #include "game/economy/UpgradeCostObj.h"
+#include "game/settings/DebugCanvas.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -57,6 +58,7 @@ Routine EnemySpawner::SpawnCo() {
     }
     const Entity& enemy = *kind->enemies[i];
     Entity& e = ObjectPoolManager::SpawnObject(enemy, spawnPoint->transform().position(), enemy.transform().rotation());
+    DebugCanvas::ShowNormalEnemyStage(spawnSettings->assetName());
     SendOff(e);
     co_await WaitForSeconds(kind->SpawnInterval());
     ++i;

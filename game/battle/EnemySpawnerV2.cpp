@@ -3,6 +3,8 @@
 #include "game/battle/EnemyMovement.h"
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/ObjectPoolManager.h"
+#include "game/economy/UpgradeCostObj.h"
+#include "game/settings/DebugCanvas.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
@@ -34,11 +36,16 @@ Routine EnemySpawnerV2::SpawnCo() {
   if (hasInitialDelay)
     if (const SpawnSettingsObj* first = WaveKind(TierIndex())) co_await WaitForSecondsRealtime(first->SpawnInterval());
   for (;;) {
-    const SpawnSettingsObj* kind = WaveKind(TierIndex());
+    const size_t t = TierIndex();
+    const SpawnSettingsObj* kind = WaveKind(t);
     if (!kind) {
       StartRoutine("CheckForSpawn", CheckForSpawn());
       co_return;
     }
+    if (UpgradeCostObj::InUpgradeTierSample() && !strongerEnemies)
+      DebugCanvas::ShowNormalEnemyStage(allSpawnSettings[t]->assetName());
+    else
+      DebugCanvas::ShowEliteEnemyStage(allSpawnSettings[t]->assetName());
     if (kind->enemies.empty()) co_await WaitForNextFrame();  // nothing to spawn: try again next frame
     for (const Ref<Entity>& enemy : kind->enemies) {
       Entity& e = ObjectPoolManager::SpawnObject(*enemy, spawnPoint->transform().position(), enemy->transform().rotation());

@@ -28,6 +28,7 @@ struct EngineConfig {
   std::filesystem::path assetsDir = MF_ASSETS_DIR;
   uint64_t seed = 0;                            // 0: seeded from the clock
   bool echoLog = false;                         // also write the log to standard error
+  bool developerRun = false;                    // `--dev`: development tools in the scenes show
   bool testBuild =
 #ifdef MF_DEBUG_BUILD
       true;

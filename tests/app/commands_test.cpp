@@ -37,6 +37,23 @@ TEST(CheckCommand, ListsEveryErrorWithFileAndPathAndFails) {
   std::filesystem::remove_all(dir);
 }
 
+// GrowPop runs on scaled time: on a panel shown while the game is frozen it never grows.
+TEST(CheckCommand, WarnsOfAGrowPopOnAFrozenPanelAndPasses) {
+  TempDir tmp;
+  const std::filesystem::path dir = tmp.Path();
+  std::filesystem::create_directories(dir / "templates");
+  std::ofstream(dir / "templates" / "Win.json") << R"({"name": "Win",
+    "components": [{"type": "WinCanvas", "content": {"entity": "Win/Content"}}],
+    "children": [{"name": "Content", "active": false, "children": [{"name": "Badge", "components": [{"type": "GrowPop"}]}]},
+                 {"name": "Elsewhere", "components": [{"type": "GrowPop"}]}]})";
+  auto [status, out] = RunProgram("check " + dir.string());
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("templates/Win.json: Win/Content/Badge: warning: GrowPop"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Elsewhere"), std::string::npos) << out;
+  auto [okStatus, okOut] = RunProgram("check");  // the game's own data has none
+  EXPECT_EQ(okOut.find("warning"), std::string::npos) << okOut;
+}
+
 TEST(CheckCommand, APathWithoutDesignerDataSaysSoAndFails) {
   TempDir tmp;
   const std::filesystem::path dir = tmp.Path();

@@ -1,6 +1,7 @@
 // A new player's first levels through the automation driver and the real program: boot,
 // starting gold, the win, the next level with its rewritten keys, the level reward, and a
-// restart in the middle of a level.
+// restart in the middle of a level; the sound switch across a relaunch and the development
+// buttons of a developer run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,8 +22,10 @@ class LevelCycleTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::unique_ptr<DriverProcess> Launch() {
-    auto d = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.string(), "--seed", "11"});
+  std::unique_ptr<DriverProcess> Launch(bool developer = false) {
+    std::vector<std::string> args{"drive", "--data-dir", dir_.string(), "--seed", "11"};
+    if (developer) args.push_back("--dev");
+    auto d = std::make_unique<DriverProcess>(args);
     EXPECT_TRUE(d->running());
     return d;
   }
@@ -128,6 +131,37 @@ TEST_F(LevelCycleTest, AStoredLevelThatNoLongerExistsStartsLevel001) {
   bool reported = false;
   for (const auto& l : log) reported = reported || l.get<std::string>().find("Level999") != std::string::npos;
   EXPECT_TRUE(reported) << log.dump();
+}
+
+TEST_F(LevelCycleTest, SoundSwitchedOffStaysOffAfterARelaunch) {
+  {
+    auto d = Launch();
+    Ok(*d, {{"op", "frames"}, {"n", 5}});
+    EXPECT_FALSE(Active(*d, "SettingsCanvas/Panel/SoundButton/Off"));
+    Ok(*d, {{"op", "tap"}, {"path", "SettingsCanvas/Panel/SoundButton"}});
+    EXPECT_TRUE(Active(*d, "SettingsCanvas/Panel/SoundButton/Off"));
+    EXPECT_EQ(Ok(*d, {{"op", "pref"}, {"key", "SoundDisabled"}, {"type", "int"}})["value"], 1);
+    EXPECT_EQ(d->Finish(), 0);
+  }
+  auto d = Launch();
+  Ok(*d, {{"op", "frames"}, {"n", 2}});
+  EXPECT_TRUE(Active(*d, "SettingsCanvas/Panel/SoundButton/Off"));
+  EXPECT_FALSE(Active(*d, "SettingsCanvas/Panel/VibrationButton/Off"));
+}
+
+TEST_F(LevelCycleTest, FreeCurrencyShowsOnlyInADeveloperRun) {
+  for (const bool developer : {false, true}) {
+    SCOPED_TRACE(developer);
+    auto d = Launch(developer);
+    Ok(*d, {{"op", "frames"}, {"n", 5}});
+    EXPECT_EQ(Active(*d, "DebugCanvas/Content/FreeCurrency/AddGold"), developer);
+    if (developer) {
+      const int gold = Ok(*d, {{"op", "pref"}, {"key", "Gold"}, {"type", "int"}})["value"];
+      Ok(*d, {{"op", "tap"}, {"path", "DebugCanvas/Content/FreeCurrency/AddGold"}});
+      EXPECT_EQ(Ok(*d, {{"op", "pref"}, {"key", "Gold"}, {"type", "int"}})["value"], gold + 100000);
+    }
+    EXPECT_EQ(d->Finish(), 0);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/EnemySpawnerV2.h"
+#include "game/settings/DebugCanvas.h"
 #include "game/state/SaveManager.h"
+#include "platform/ui/Text.h"
 #include "tests/game/battle/BattleFixture.h"
 
 namespace mf::test {
@@ -169,6 +171,26 @@ TEST_F(SpawnerTest, TheUpgradeTierChoosesTheListClampedAtEachWaveStart) {
   EXPECT_EQ(Seen(), (Names{"D", "D"}));  // the wave under way ends first
   Frames(60);
   EXPECT_EQ(Seen(), (Names{"D", "D", "A"}));
+}
+
+// With a debug panel in the scene each spawner names its wave list: the first generation on
+// the normal line, the second (outside the "UpgradeTier" sample) on the elite line.
+TEST_F(SpawnerTest, SpawnersNameTheirWaveListOnTheDebugPanel) {
+  world().BeginBuild();
+  Entity& panel = world().CreateEntity("Debug");
+  auto& debug = panel.AddComponent<DebugCanvas>();
+  debug.normalEnemyStageText = &world().CreateEntity("Normal", &panel).AddComponent<Text>();
+  debug.eliteEnemyStageText = &world().CreateEntity("Elite", &panel).AddComponent<Text>();
+  world().EndBuild({&panel});
+  SpawnSettingsList& normal = Waves({&Wave({&Kind("A")})});
+  normal.SetAssetName("NormalWaves");
+  SpawnSettingsList& elite = Waves({&Wave({&Kind("B")})});
+  elite.SetAssetName("TierWaves0");
+  First(normal);
+  Second({&elite});
+  Frames(1);
+  EXPECT_EQ(debug.normalEnemyStageText->text, "normal enemy: NormalWaves");
+  EXPECT_EQ(debug.eliteEnemyStageText->text, "elite enemy: TierWaves0");
 }
 
 TEST_F(SpawnerTest, AnAbsentEntryMakesTheSecondGenerationWaitForAPresentOne) {

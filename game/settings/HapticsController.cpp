@@ -1,0 +1,27 @@
+#include "game/settings/HapticsController.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/services/Haptics.h"
+
+namespace mf {
+
+void HapticsController::Awake() { instance = this; }
+
+void HapticsController::Light() {
+  Engine& engine = Engine::Current();
+  const double t = engine.time().time;
+  if (t < stamp_) return;
+  stamp_ = t + cooldown;
+  if (Haptics* haptics = engine.Find<Haptics>()) haptics->LightImpact();
+}
+
+}  // namespace mf
+
+using mf::HapticsController;
+MF_TYPE(HapticsController, mf::Component) {
+  t.Field("cooldown", &HapticsController::cooldown);
+  t.Property("stamp", [](const HapticsController& h) { return float(h.stamp()); });
+  t.Method("Light", &HapticsController::Light);
+  t.Check("cooldown", "seconds, 0 or more", [](const HapticsController& h) { return h.cooldown >= 0; });
+}

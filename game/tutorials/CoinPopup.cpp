@@ -1,0 +1,17 @@
+#include "game/tutorials/CoinPopup.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Reflect.h"
+
+namespace mf {
+
+void CoinPopup::Awake() { anim = GetComponent<Animator>(); }
+
+void CoinPopup::OnEnable() {
+  if (anim) anim->Play(kState);
+}
+
+}  // namespace mf
+
+using mf::CoinPopup;
+MF_TYPE(CoinPopup, mf::Component) {}
