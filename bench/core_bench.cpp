@@ -9,6 +9,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 
 namespace {
@@ -54,6 +55,68 @@ void BM_IdleComponents(benchmark::State& state) {
   for (auto _ : state) engine->world().RunFrame(1.0 / 60);
 }
 BENCHMARK(BM_IdleComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Lookups by type on a unit-like entity of eight components: the last one by its own type,
+// a base type found on its registered derived type, and a type that is not there.
+struct Part : mf::Component {};
+struct Part1 : Part {};
+struct Part2 : Part {};
+struct Part3 : Part {};
+struct Part4 : Part {};
+struct Part5 : Part {};
+struct Part6 : Part {};
+struct Part7 : Part {};
+struct Gear : mf::Component {};
+struct Wheel : Gear {};
+struct Missing : mf::Component {};
+
+void BM_GetComponent(benchmark::State& state) {
+  auto engine = MakeEngine();
+  mf::Entity& e = engine->world().CreateEntity("unit");
+  e.AddComponent<Part1>();
+  e.AddComponent<Part2>();
+  e.AddComponent<Part3>();
+  e.AddComponent<Part4>();
+  e.AddComponent<Part5>();
+  e.AddComponent<Part6>();
+  e.AddComponent<Part7>();
+  e.AddComponent<Wheel>();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(e.GetComponent<Wheel>());
+    benchmark::DoNotOptimize(e.GetComponent<Gear>());
+    benchmark::DoNotOptimize(e.GetComponent<Missing>());
+  }
+  state.counters["ns_per_lookup"] =
+      benchmark::Counter(double(state.iterations()) * 3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GetComponent);
+
+// Switches a child on and off and a component off and on every frame, as panels and pooled
+// shots do, among N per-frame components: a steady frame allocates nothing in the world.
+struct Switcher : mf::Component {
+  mf::Entity* child = nullptr;
+  mf::Component* other = nullptr;
+  void Update() override {
+    child->SetActive(!child->activeSelf());
+    other->SetEnabled(!other->enabled());
+  }
+};
+
+void BM_SteadyFrame(benchmark::State& state) {
+  auto engine = MakeEngine();
+  mf::World& world = engine->world();
+  for (int i = 0; i < state.range(0); ++i) world.CreateEntity("t").AddComponent<Ticker>();
+  mf::Entity& panel = world.CreateEntity("panel");
+  auto& s = panel.AddComponent<Switcher>();
+  s.child = &world.CreateEntity("content", &panel);
+  world.CreateEntity("label", s.child).AddComponent<Ticker>();
+  s.other = &panel.AddComponent<Ticker>();
+  for (int i = 0; i < 60; ++i) world.RunFrame(1.0 / 60);  // every list at its working size
+  mf::bench::AllocationScope allocations;
+  for (auto _ : state) world.RunFrame(1.0 / 60);
+  mf::bench::ReportAllocations(state, allocations);
+}
+BENCHMARK(BM_SteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A frame while N routines wait on seconds, none due: should not grow with N.
 void BM_WaitingRoutines(benchmark::State& state) {
@@ -124,5 +187,17 @@ void BM_BusyRoutinesFrame(benchmark::State& state) {
 BENCHMARK(BM_BusyRoutinesFrame)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+MF_TYPE(Part, mf::Component) {}
+MF_TYPE(Part1, Part) {}
+MF_TYPE(Part2, Part) {}
+MF_TYPE(Part3, Part) {}
+MF_TYPE(Part4, Part) {}
+MF_TYPE(Part5, Part) {}
+MF_TYPE(Part6, Part) {}
+MF_TYPE(Part7, Part) {}
+MF_TYPE(Gear, mf::Component) {}
+MF_TYPE(Wheel, Gear) {}
+MF_TYPE(Missing, mf::Component) {}
 
 BENCHMARK_MAIN();

@@ -63,9 +63,10 @@ gfx::FillMethod ToDraw(FillMethod f) {
 
 }  // namespace
 
-WindowFrontEnd::WindowFrontEnd(Session& session) : session_(session), input_(std::make_unique<gfx::InputState>()) {}
+WindowFrontEnd::WindowFrontEnd(Session& session)
+    : session_(session), input_(std::make_unique<gfx::InputState>()), frame_(std::make_unique<gfx::RenderFrame>()) {}
 
-WindowFrontEnd::~WindowFrontEnd() = default;
+WindowFrontEnd::~WindowFrontEnd() { session_.engine().world().RemoveSystem(this); }
 
 bool WindowFrontEnd::Open(std::string& error) {
   Log& log = session_.engine().log();
@@ -97,6 +98,7 @@ bool WindowFrontEnd::Open(std::string& error) {
                     kStoreNoticeSeconds);
       break;
   }
+  session_.engine().world().AddSystem(SystemId::Renderer, this);
   return true;
 }
 
@@ -153,9 +155,11 @@ bool WindowFrontEnd::Frame(double realDelta) {
   if (!paused_) {
     FeedInput(*input_);
     engine.RunFrame(realDelta);
+  } else {
+    Collect();  // no engine frame: the still scene, at the window's size
   }
   UpdateNotices(realDelta);
-  Render();
+  Draw();
   window_->SwapBuffers();
   // The sounds already carry the global volume; the mixer plays them as they are.
   if (sounds_)
@@ -163,9 +167,10 @@ bool WindowFrontEnd::Frame(double realDelta) {
   return !engine.quitRequested();
 }
 
-void WindowFrontEnd::Render() {
+void WindowFrontEnd::Collect() {
   World& world = session_.engine().world();
-  gfx::RenderFrame frame;
+  gfx::RenderFrame& frame = *frame_;
+  frame = gfx::RenderFrame{};
   RenderScene scene;
   scene.Collect(world);
   if (scene.camera) {
@@ -218,6 +223,12 @@ void WindowFrontEnd::Render() {
       frame.uiLayers.push_back(std::move(layer));
     }
   }
+}
+
+// The window's own layers (notices, the pause veil) go over the collected frame for this draw.
+void WindowFrontEnd::Draw() {
+  gfx::RenderFrame& frame = *frame_;
+  const size_t layers = frame.uiLayers.size();
   if (auto notices = notices_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
     frame.uiLayers.push_back(std::move(*notices));
   if (paused_) {
@@ -232,6 +243,7 @@ void WindowFrontEnd::Render() {
     frame.uiLayers.push_back(std::move(overlay));
   }
   renderer_->Draw(frame, window_->DrawableWidth(), window_->DrawableHeight());
+  frame.uiLayers.resize(layers);
 }
 
 int WindowFrontEnd::Play() {
@@ -249,9 +261,10 @@ int WindowFrontEnd::Play() {
 }
 
 std::string WindowFrontEnd::Screenshot(const std::string& file) {
-  // Render the current state into the back buffer and read it there, before the swap
+  // Draw the current state into the back buffer and read it there, before the swap
   // leaves that buffer undefined.
-  Render();
+  Collect();
+  Draw();
   std::string error;
   const bool ok = gfx::Screenshot::Capture(file, window_->DrawableWidth(), window_->DrawableHeight(), &error);
   window_->SwapBuffers();

@@ -1,5 +1,6 @@
 // The game in a window: every frame turns the window's input into the engine's input,
-// runs one engine frame, and draws the scene and the interface. No game rule lives here.
+// runs one engine frame (whose step 9 collects the draw list here), and draws it. No game
+// rule lives here.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "app/Driver.h"
 #include "app/Session.h"
 #include "app/play/PlayerNotices.h"
+#include "platform/core/EngineSystem.h"
 
 namespace mf {
 
@@ -21,12 +23,13 @@ class ControllerRumble;
 class Renderer;
 class Window;
 struct InputState;
+struct RenderFrame;
 }  // namespace gfx
 
-class WindowFrontEnd {
+class WindowFrontEnd : public EngineSystem {
  public:
   explicit WindowFrontEnd(Session& session);
-  ~WindowFrontEnd();
+  ~WindowFrontEnd() override;
 
   /// Opens the window and the renderer; false with the reason in `error`.
   bool Open(std::string& error);
@@ -39,10 +42,14 @@ class WindowFrontEnd {
   std::string Screenshot(const std::string& file);
   DriverHooks Hooks();
 
+  /// Step 9 of the engine frame: collects the scene and the interface to draw.
+  void Render() override { Collect(); }
+
  private:
   void FeedInput(const gfx::InputState& in);
-  /// Draws the scene and the interface into the back buffer (no swap).
-  void Render();
+  void Collect();
+  /// Draws the frame collected last into the back buffer (no swap).
+  void Draw();
   void ResizeScreen();
   /// Notices for what the player must know: a store that will not save, a level that failed.
   void UpdateNotices(double realDelta);
@@ -53,6 +60,7 @@ class WindowFrontEnd {
   std::unique_ptr<gfx::AudioOut> audio_;
   std::unique_ptr<gfx::ControllerRumble> rumble_;
   std::unique_ptr<gfx::InputState> input_;
+  std::unique_ptr<gfx::RenderFrame> frame_;  // the draw list collected last
   std::vector<std::string> held_;
   bool pointerHeld_ = false;
   Vec2 lastPointer_{-1, -1};

@@ -29,7 +29,7 @@ void DestroyEntityOf(Component* c) {
 
 HouseAdSimulator::HouseAdSimulator(Engine& engine, HouseAdSettings settings)
     : engine_(engine), settings_(std::move(settings)) {
-  engine_.world().AddSystem(this);
+  engine_.world().AddSystem(SystemId::Ads, this);
 }
 
 HouseAdSimulator::~HouseAdSimulator() {

@@ -10,11 +10,7 @@ namespace mf {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (entity_->isTemplate()) return;
-  if (enabled)
-    world().ActivateComponent(*this);
-  else
-    world().DeactivateComponent(*this);
+  world().ComponentChanged(*this);
 }
 
 RoutineHandle Component::StartRoutine(std::string_view name, Routine routine) {

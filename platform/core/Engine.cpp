@@ -15,7 +15,20 @@
 namespace mf {
 namespace {
 Engine* g_current = nullptr;
-}
+
+// The store's places in the frame: a commit when due at the end of every frame, and one
+// at every scene load once the old scene has gone.
+class StoreSteps : public EngineSystem {
+ public:
+  StoreSteps(PreferenceStore& store, const Time& time) : store_(store), time_(time) {}
+  void SceneUnloaded() override { store_.Commit(); }
+  void EndFrame() override { store_.Tick(time_.realtimeSinceStartup); }
+
+ private:
+  PreferenceStore& store_;
+  const Time& time_;
+};
+}  // namespace
 
 std::vector<EngineModule::Entry>& EngineModule::All() {
   static std::vector<Entry> all;
@@ -46,7 +59,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   store_ = std::make_unique<PreferenceStore>(*log_);
   store_->Open(config_.dataDir / "prefs.sqlite");
   world_ = std::make_unique<World>(*log_, time_);
-  world_->onSceneLoad = [this] { store_->Commit(); };
+  storeSteps_ = std::make_unique<StoreSteps>(*store_, time_);
+  world_->AddSystem(SystemId::Store, storeSteps_.get());
   auto modules = EngineModule::All();
   std::stable_sort(modules.begin(), modules.end(), [](auto& a, auto& b) { return a.order < b.order; });
   for (const auto& m : modules) m.init(*this);
@@ -57,6 +71,7 @@ Engine::~Engine() {
   world_->Clear();  // components may still call services while they are destroyed
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   world_.reset();
+  storeSteps_.reset();
   store_->Close();
   if (g_current == this) g_current = nullptr;
 }
@@ -71,10 +86,7 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return g_current; }
 
-void Engine::RunFrame(double realDelta) {
-  world_->RunFrame(realDelta);
-  store_->Tick(time_.realtimeSinceStartup);
-}
+void Engine::RunFrame(double realDelta) { world_->RunFrame(realDelta); }
 
 void Engine::Pause() {
   if (paused_) return;

@@ -17,6 +17,7 @@
 
 namespace mf {
 
+class EngineSystem;
 class Log;
 class PreferenceStore;
 class Random;
@@ -69,7 +70,7 @@ class Engine {
     return ref;
   }
 
-  /// One frame of `realDelta` seconds of real time; commits the store when due.
+  /// One frame of `realDelta` seconds of real time (World::RunFrame); the store commits when due.
   void RunFrame(double realDelta = 1.0 / 60.0);
   /// The app goes to the background / comes back / quits: the store is committed.
   void Pause();
@@ -88,6 +89,7 @@ class Engine {
   std::unique_ptr<PreferenceStore> store_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<EngineSystem> storeSteps_;  // the store's places in the frame
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> serviceOrder_;
   bool paused_ = false;

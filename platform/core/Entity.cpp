@@ -17,23 +17,7 @@ void Entity::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 void Entity::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  // Asleep while building, like every entity of a build: EndBuild wakes it.
-  if (isTemplate_ || world_.building()) return;
-  RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
-}
-
-// Depth first: a parent's components hear OnEnable before its children's, as on loading.
-void Entity::RefreshActive(bool parentActive) {
-  const bool now = parentActive && activeSelf_ && !isTemplate_;
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
-  if (now) {
-    for (size_t i = 0; i < components_.size(); ++i) world_.ActivateComponent(*components_[i]);
-  } else {
-    for (size_t i = 0; i < components_.size(); ++i) world_.DeactivateComponent(*components_[i]);
-    world_.StopRoutinesOf(*this);
-  }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+  world_.HierarchyChanged(*this);
 }
 
 void Entity::SetParent(Entity* parent, bool worldPositionStays) {
@@ -58,7 +42,7 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
     transform_.SetLocalScale(Vec3(ps.x ? scale.x / ps.x : scale.x, ps.y ? scale.y / ps.y : scale.y,
                                   ps.z ? scale.z / ps.z : scale.z));
   }
-  if (!isTemplate_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  world_.HierarchyChanged(*this);
 }
 
 void Entity::RemoveChild(Entity* child) { std::erase(children_, child); }
@@ -141,7 +125,7 @@ Component& Entity::AddComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->entity_ = this;
   components_.push_back(std::move(c));
-  world_.OnComponentAdded(ref);
+  world_.ComponentAdded(ref);
   return ref;
 }
 

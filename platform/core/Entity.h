@@ -1,6 +1,10 @@
 // An object of a scene: name, tag, layer, active flag, parent and ordered children, a
 // transform and an ordered list of components. Entities are made and destroyed through the
-// World; game code holds them through Ref<Entity>.
+// World, which also keeps their state in the hierarchy: an entity holds the data and asks
+// the world whenever a change may call a component. Game code holds them through Ref<Entity>.
+//
+// The component templates (AddComponent<T>, GetComponent<T>, ...) are defined in
+// Component.h, which every caller has: it names a component type.
 #pragma once
 
 #include <memory>
@@ -15,6 +19,7 @@
 namespace mf {
 
 class Component;
+class TypeInfo;
 class World;
 
 class Entity : public Object {
@@ -32,9 +37,10 @@ class Entity : public Object {
   void SetLayer(int layer);
 
   [[nodiscard]] bool activeSelf() const { return activeSelf_; }
-  /// True when this entity and all its parents are active (never for templates).
+  /// True when this entity and all its parents are active (never for templates, never
+  /// while asleep in a build, never once its destruction has begun).
   [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
-  /// Runs OnEnable/OnDisable (and a first Awake) on the entities whose hierarchy state changes.
+  /// Runs OnEnable/OnDisable (and a first Awake) on the components whose running state changes.
   void SetActive(bool active);
 
   [[nodiscard]] Transform& transform() { return transform_; }
@@ -59,6 +65,7 @@ class Entity : public Object {
   T& AddComponent(Args&&... args);
   /// Adds a component made by the type registry (designer data, copies).
   Component& AddComponent(std::unique_ptr<Component> c);
+  /// The first component that is a T (a registered type or one derived from it), or null.
   template <class T>
   [[nodiscard]] T* GetComponent() const;
   template <class T>
@@ -77,18 +84,25 @@ class Entity : public Object {
 
  private:
   friend class World;
-  void RefreshActive(bool parentActive);  // hierarchy-state change, depth-first
+  friend class Lifecycle;
   void RemoveChild(Entity* child);
+  template <class T>
+  void CollectComponentsInChildren(bool includeInactive, std::vector<T*>& out) const;
 
   World& world_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  // Kept by the world: activeSelf_ of this entity and every parent, and none of them a
+  // template, asleep or dying.
   bool activeInHierarchy_ = false;
   bool isTemplate_ = false;
+  bool asleep_ = false;  // made during a build (or a copy) and not woken yet
+  bool dying_ = false;   // the root of a hierarchy being destroyed
   bool survives_ = false;
   bool destroyPending_ = false;
+  size_t ownedIndex_ = 0;  // position in the world's list of entities
   Entity* parent_ = nullptr;
   std::vector<Entity*> children_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -96,6 +110,3 @@ class Entity : public Object {
 };
 
 }  // namespace mf
-
-// Component completes Entity: its header brings the template members of both.
-#include "platform/core/Component.h"

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/Component.h"
+
 namespace mf::detail {
 
 std::string DemangledName(const char* mangled) {

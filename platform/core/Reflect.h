@@ -100,9 +100,12 @@ const TypeInfo& RegisterType(const char* name, void (*fill)(TypeBuilder<C>&)) {
   // that same record so every object made so far sees the registration.
   TypeInfo* t = TypeSlot<C>::info ? TypeSlot<C>::info : new TypeInfo();  // lives for the whole run
   t->name = name;
+  t->registered = true;
   detail::FillBasicType<C>(*t);
+  // TypeOf hands out one record per class for the whole run, so the base's record may be
+  // taken now and filled in by its own registration later.
   if constexpr (!std::is_same_v<Base, Component> && !std::is_same_v<Base, ConfigAsset> && !std::is_same_v<Base, Object>)
-    t->base = [] { return &TypeOf<Base>(); };
+    t->base = &TypeOf<Base>();
   TypeSlot<C>::info = t;
   TypeBuilder<C> b(*t);
   fill(b);

@@ -115,8 +115,9 @@ void RoutineScheduler::Suspend(RoutineHandle self, const WaitRequest& w) {
   const uint64_t seq = ++seq_;
   r->waitSeq = seq;
   switch (w.kind) {
-    case WaitKind::ScaledSeconds: scaled_.push({time_.time + w.seconds, seq, self}); break;
-    case WaitKind::RealSeconds: real_.push({time_.realtimeSinceStartup + w.seconds, seq, self}); break;
+    // Whole ticks, so a wait ends at the first frame whose clock reaches start + seconds.
+    case WaitKind::ScaledSeconds: scaled_.push({time_.scaledTicks + Time::DurationTicks(w.seconds), seq, self}); break;
+    case WaitKind::RealSeconds: real_.push({time_.realTicks + Time::DurationTicks(w.seconds), seq, self}); break;
     case WaitKind::NextFrame: nextFrame_.push_back({self, seq, time_.frameCount}); break;
     case WaitKind::EndOfFrame: endOfFrame_.push_back({self, seq, time_.frameCount}); break;
     case WaitKind::Routine:
@@ -146,7 +147,7 @@ void RoutineScheduler::Run(RoutineHandle h) {
   }
 }
 
-void RoutineScheduler::DrainHeap(Heap& heap, double now, uint64_t limit) {
+void RoutineScheduler::DrainHeap(Heap& heap, int64_t now, uint64_t limit) {
   // Only waits begun before this step: a zero wait started here resumes at the next frame.
   timersLater_.clear();
   while (!heap.empty() && heap.top().due <= now) {
@@ -177,8 +178,8 @@ void RoutineScheduler::ResumeFrameWaits() {
   nextFrame_.resize(kept);
   for (const Pending& p : resuming_) Resume(p.h, p.seq);
   resuming_.clear();
-  DrainHeap(scaled_, time_.time, limit);
-  DrainHeap(real_, time_.realtimeSinceStartup, limit);
+  DrainHeap(scaled_, time_.scaledTicks, limit);
+  DrainHeap(real_, time_.realTicks, limit);
 }
 
 void RoutineScheduler::ResumeEndOfFrameWaits() {

@@ -52,7 +52,7 @@ class RoutineScheduler {
     std::vector<RoutineHandle> waiters;
   };
   struct Timer {
-    double due;
+    int64_t due;  // ticks of the clock it waits on
     uint64_t seq;
     RoutineHandle h;
     bool operator>(const Timer& o) const { return due != o.due ? due > o.due : seq > o.seq; }
@@ -71,7 +71,7 @@ class RoutineScheduler {
   void Release(RoutineHandle h);
   // Ends a routine: its frame is destroyed and the routines waiting on it go on.
   void End(RoutineHandle h, bool resumeWaitersNow);
-  void DrainHeap(Heap& heap, double now, uint64_t limit);
+  void DrainHeap(Heap& heap, int64_t now, uint64_t limit);
 
   Log& log_;
   const Time& time_;

@@ -25,12 +25,6 @@ std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   return out;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->Base())
-    if (t == &other) return true;
-  return false;
-}
-
 const TypeInfo& TypeInfo::Unregistered() {
   static TypeInfo t = [] {
     TypeInfo u;

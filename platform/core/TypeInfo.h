@@ -53,7 +53,8 @@ class TypeInfo {
  public:
   std::string name;
   TypeKind kind = TypeKind::Other;
-  const TypeInfo* (*base)() = nullptr;
+  bool registered = false;  // by MF_TYPE, with its base; bare types know only themselves
+  const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Object>()> create;  // null for abstract types
   bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
   std::vector<FieldInfo> fields;
@@ -61,14 +62,19 @@ class TypeInfo {
   std::vector<MethodInfo> methods;
   std::vector<CheckInfo> checks;
 
-  [[nodiscard]] const TypeInfo* Base() const { return base ? base() : nullptr; }
+  [[nodiscard]] const TypeInfo* Base() const { return base; }
   /// Field, property or operation by name, searching the base types too.
   [[nodiscard]] const FieldInfo* FindField(std::string_view n) const;
   [[nodiscard]] const PropertyInfo* FindProperty(std::string_view n) const;
   [[nodiscard]] const MethodInfo* FindMethod(std::string_view n) const;
   /// Every field of this type and its bases, base fields first.
   [[nodiscard]] std::vector<const FieldInfo*> AllFields() const;
-  [[nodiscard]] bool IsA(const TypeInfo& other) const;
+  /// This type or one of its registered bases is `other`.
+  [[nodiscard]] bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t == &other) return true;
+    return false;
+  }
 
   /// The type of objects made outside the registry (plain test objects).
   static const TypeInfo& Unregistered();

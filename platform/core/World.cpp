@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_set>
 
 #include "platform/core/CopyRemap.h"
 #include "platform/core/TypeInfo.h"
@@ -10,70 +9,94 @@
 
 namespace mf {
 
-World::World(Log& log, Time& time) : log_(log), time_(time), routines_(log, time) {}
+World::World(Log& log, Time& time) : log_(log), time_(time), routines_(log, time), lifecycle_(*this, log) {}
 
 World::~World() { Clear(); }
 
-void World::Clear() {
-  // Destroy every entity as a scene unload would, so OnDisable/OnDestroy still run.
-  std::vector<Entity*> all(roots_.begin(), roots_.end());
-  for (Entity* e : all) DestroyNow(*e);
-  owned_.clear();
-  roots_.clear();
-  updates_.clear();
-  lateUpdates_.clear();
-  fixedUpdates_.clear();
-  startQueue_.clear();
-}
+// --- the frame ------------------------------------------------------------------------------
 
-Entity& World::CreateEntity(std::string name, Entity* parent) {
-  owned_.push_back(std::make_unique<Entity>(*this, std::move(name)));
-  Entity& e = *owned_.back();
-  if (parent) {
-    e.isTemplate_ = parent->isTemplate_;
-    e.parent_ = parent;
-    parent->children_.push_back(&e);
-  } else {
-    roots_.push_back(&e);
+void World::RunFrame(double realDelta) {
+  // 1. clocks; input, presses and clicks, outside events. What these enable starts next frame.
+  time_.Advance(realDelta);
+  lifecycle_.BeginFrame();
+  RunSystems(EngineStep::BeginFrame);
+  // 2. first frames
+  lifecycle_.RunStarts();
+  // 3. physics steps
+  RunPhysicsSteps();
+  // 4. per-frame updates
+  RunPhase(kUpdate, &Component::Update, "Update");
+  // 5. navigation
+  RunSystems(EngineStep::AfterUpdate);
+  // 6. routines waiting for the next frame or for seconds
+  routines_.ResumeFrameWaits();
+  // 7. after-update
+  RunPhase(kLateUpdate, &Component::LateUpdate, "LateUpdate");
+  // 8. deferred destruction
+  FlushDestroyed();
+  // 9. render
+  RunSystems(EngineStep::Render);
+  // 10. end of frame
+  routines_.ResumeEndOfFrameWaits();
+  FlushDestroyed();
+  // 11. scene load
+  if (pendingScene_) {
+    std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    LoadSceneNow(name);
   }
-  e.activeInHierarchy_ = !building_ && !e.isTemplate_ && (!parent || parent->activeInHierarchy_);
-  return e;
+  // 12. the store
+  RunSystems(EngineStep::EndFrame);
+  CompactPhaseLists();
 }
 
-void World::DiscardBuild(const std::vector<Entity*>& roots) {
-  for (Entity* r : roots) DestroyNow(*r);
-}
-
-void World::EndBuild(const std::vector<Entity*>& roots) {
-  if (building_ > 0) --building_;
-  if (building_) return;
-  for (Entity* r : roots)
-    r->RefreshActive(r->parent_ ? r->parent_->activeInHierarchy_ : true);
-}
-
-Entity& World::CreateTemplateEntity(std::string name, Entity* parent) {
-  owned_.push_back(std::make_unique<Entity>(*this, std::move(name)));
-  Entity& e = *owned_.back();
-  e.isTemplate_ = true;
-  if (parent) {
-    e.parent_ = parent;
-    parent->children_.push_back(&e);
+void World::RunSystems(EngineStep step) {
+  const PlanRange range = kPlanRanges[size_t(step)];
+  for (size_t i = range.begin; i < range.end; ++i) {
+    EngineSystem* s = systems_[size_t(kFramePlan[i].system)];  // read each time: a step may take one out
+    if (!s) continue;
+    switch (step) {
+      case EngineStep::BeginFrame: s->BeginFrame(); break;
+      case EngineStep::PhysicsStep: s->PhysicsStep(time_.fixedDeltaTime); break;
+      case EngineStep::AfterUpdate: s->AfterUpdate(time_.deltaTime); break;
+      case EngineStep::Render: s->Render(); break;
+      case EngineStep::BeforeSceneLoad: s->BeforeSceneLoad(); break;
+      case EngineStep::SceneUnloaded: s->SceneUnloaded(); break;
+      case EngineStep::AfterSceneLoad: s->AfterSceneLoad(); break;
+      case EngineStep::EndFrame: s->EndFrame(); break;
+      case EngineStep::kCount: break;
+    }
   }
-  return e;
 }
 
-void World::AddRoot(Entity* e) { roots_.push_back(e); }
-void World::RemoveRoot(Entity* e) { std::erase(roots_, e); }
+// deltaTime is bounded (1/3 s real times the scale), so every due step runs; the cap only
+// guards against an absurd time scale.
+void World::RunPhysicsSteps() {
+  for (int steps = 0; steps < kMaxPhysicsSteps && time_.TakeFixedStep(); ++steps) {
+    RunPhase(kFixedUpdate, &Component::FixedUpdate, "FixedUpdate");
+    RunSystems(EngineStep::PhysicsStep);
+  }
+}
 
-void World::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void World::RunPhase(Phase phase, void (Component::*fn)(), const char* what) {
+  std::vector<Component*>& list = phases_[phase];
+  const size_t n = list.size();  // components added during the phase wait for their Start
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->stepping_) continue;
+    try {  // inline, not through Invoke: this loop is the per-frame hot path
+      (c->*fn)();
+    } catch (const std::exception& e) {
+      LogFailure(*c, what, e);
+    }
+  }
+}
 
-void World::OnComponentAdded(Component& c) {
-  c.order_ = nextOrder_++;
-  const TypeInfo& t = c.type();
-  if (t.hasUpdate) updates_.push_back(&c);
-  if (t.hasLateUpdate) lateUpdates_.push_back(&c);
-  if (t.hasFixedUpdate) fixedUpdates_.push_back(&c);
-  if (c.entity_->activeInHierarchy_ && !building_) ActivateComponent(c);
+void World::AddSystem(SystemId id, EngineSystem* system) { systems_[size_t(id)] = system; }
+
+void World::RemoveSystem(EngineSystem* system) {
+  for (EngineSystem*& s : systems_)
+    if (s == system) s = nullptr;
 }
 
 void World::Invoke(Component& c, void (Component::*fn)(), const char* what) {
@@ -88,245 +111,120 @@ void World::LogFailure(Component& c, const char* what, const std::exception& e) 
   log_.Error(std::string(what) + " of " + c.type().name + " on '" + c.entity().Path() + "' failed: " + e.what());
 }
 
-void World::ActivateComponent(Component& c) {
-  Entity& e = *c.entity_;
-  if (!e.activeInHierarchy_) return;
-  if (!c.awoken_) {
-    c.awoken_ = true;
-    Invoke(c, &Component::Awake, "Awake");
+// --- entities and components ----------------------------------------------------------------
+
+Entity& World::NewEntity(std::string name, Entity* parent) {
+  owned_.push_back(std::make_unique<Entity>(*this, std::move(name)));
+  Entity& e = *owned_.back();
+  e.ownedIndex_ = owned_.size() - 1;
+  if (parent) {
+    e.parent_ = parent;
+    parent->children_.push_back(&e);
   }
-  if (!c.enabled_ || c.running_ || !e.activeInHierarchy_) return;
-  c.running_ = true;
-  Invoke(c, &Component::OnEnable, "OnEnable");
-  if (!c.started_ && !c.startQueued_) {
-    c.startQueued_ = true;
-    startQueue_.push_back(&c);
+  return e;
+}
+
+Entity& World::CreateEntity(std::string name, Entity* parent) {
+  Entity& e = NewEntity(std::move(name), parent);
+  e.isTemplate_ = parent && parent->isTemplate_;
+  if (!parent) roots_.push_back(&e);
+  if (building_ && !e.isTemplate_) {
+    e.asleep_ = true;
+    sleepers_.push_back(&e);
   }
-  c.UpdateRunnable();
+  lifecycle_.HierarchyChanged(e);  // its state in the hierarchy; it has no component yet
+  return e;
 }
 
-void World::DeactivateComponent(Component& c) {
-  if (!c.running_) return;
-  c.running_ = false;
-  c.UpdateRunnable();
-  Invoke(c, &Component::OnDisable, "OnDisable");
+Entity& World::CreateTemplateEntity(std::string name, Entity* parent) {
+  Entity& e = NewEntity(std::move(name), parent);
+  e.isTemplate_ = true;
+  return e;
 }
 
-void World::StopRoutinesOf(Entity& e) {
-  for (auto& c : e.components_) c->StopAllRoutines();
-}
+void World::AddRoot(Entity* e) { roots_.push_back(e); }
+void World::RemoveRoot(Entity* e) { std::erase(roots_, e); }
 
-void World::Destroy(Entity& e) {
-  if (e.destroyPending_) return;
-  e.destroyPending_ = true;
-  destroyQueue_.push_back(&e);
-}
-
-void World::Destroy(Component& c) {
-  if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), &c) == componentDestroyQueue_.end())
-    componentDestroyQueue_.push_back(&c);
-}
-
-void World::DontDestroyOnLoad(Entity& e) { e.Root()->survives_ = true; }
-
-void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
-
-bool World::LoadSceneNow(const std::string& name) {
-  if (!sceneBuilder) {
-    log_.Error("No scene loader: cannot load '" + name + "'");
-    return false;
-  }
-  if (sceneCheck && !sceneCheck(name)) {
-    log_.Error("Scene \"" + name + "\" cannot be loaded: the current scene stays");
-    onSceneLoadFailed.Raise(name);
-    return false;
-  }
-  for (EngineSystem* s : systems_) s->BeforeSceneLoad();
-  std::vector<Entity*> doomed;
-  for (Entity* r : roots_)
-    if (!r->survives_) doomed.push_back(r);
-  for (Entity* r : doomed) DestroyNow(*r);
-  if (onSceneLoad) onSceneLoad();
-  const bool ok = sceneBuilder(*this, name);
-  if (ok) sceneName_ = name;
-  for (EngineSystem* s : systems_) s->AfterSceneLoad();
-  if (!ok) onSceneLoadFailed.Raise(name);
-  return ok;
+void World::Register(Component& c) {
+  c.order_ = nextOrder_++;
+  const TypeInfo& t = c.type();
+  const bool has[kPhaseCount] = {t.hasUpdate, t.hasLateUpdate, t.hasFixedUpdate};
+  for (int p = 0; p < kPhaseCount; ++p)
+    if (has[p]) {
+      c.phaseSlot_[p] = uint32_t(phases_[p].size());
+      phases_[p].push_back(&c);
+    }
 }
 
 void World::Forget(Component& c) {
-  auto drop = [&](std::vector<Component*>& list) {
-    for (Component*& p : list)
-      if (p == &c) {
-        p = nullptr;
-        ++holes_;
-      }
-  };
-  if (c.type().hasUpdate) drop(updates_);
-  if (c.type().hasLateUpdate) drop(lateUpdates_);
-  if (c.type().hasFixedUpdate) drop(fixedUpdates_);
-  for (Component*& p : startQueue_)
-    if (p == &c) p = nullptr;
-}
-
-void World::CollectSubtree(Entity& root, std::vector<Entity*>& out) {
-  out.push_back(&root);
-  for (size_t i = 0; i < root.children_.size(); ++i) CollectSubtree(*root.children_[i], out);
-}
-
-// Callbacks may add components or children while these loops run: indices, not iterators.
-// OnDisable of every running component, depth first, then OnDestroy of the awoken ones.
-void World::DestroyNow(Entity& root) {
-  std::vector<Entity*> order;
-  CollectSubtree(root, order);
-  for (Entity* e : order) {
-    for (size_t i = 0; i < e->components_.size(); ++i) DeactivateComponent(*e->components_[i]);
-    e->activeInHierarchy_ = false;
-    for (size_t i = 0; i < e->components_.size(); ++i) e->components_[i]->StopAllRoutines();
-  }
-  for (Entity* e : order)
-    for (size_t i = 0; i < e->components_.size(); ++i) {
-      Component& c = *e->components_[i];
-      if (!c.awoken_) continue;
-      c.awoken_ = false;
-      Invoke(c, &Component::OnDestroy, "OnDestroy");
+  const TypeInfo& t = c.type();
+  const bool has[kPhaseCount] = {t.hasUpdate, t.hasLateUpdate, t.hasFixedUpdate};
+  for (int p = 0; p < kPhaseCount; ++p)
+    if (has[p] && c.phaseSlot_[p] < phases_[p].size() && phases_[p][c.phaseSlot_[p]] == &c) {
+      phases_[p][c.phaseSlot_[p]] = nullptr;
+      ++holes_;
     }
-  if (root.parent_)
-    root.parent_->RemoveChild(&root);
-  else
-    std::erase(roots_, &root);
-  order.clear();
-  CollectSubtree(root, order);  // with whatever the callbacks added
-  std::unordered_set<const Entity*> doomed(order.begin(), order.end());
-  for (Entity* e : order)
-    for (auto& c : e->components_) {
-      c->StopAllRoutines();  // OnDestroy may have started some
-      Forget(*c);
-      std::erase(componentDestroyQueue_, c.get());
-    }
-  std::erase_if(destroyQueue_, [&](Entity* e) { return doomed.count(e) > 0; });
-  std::erase_if(owned_, [&](const std::unique_ptr<Entity>& p) { return doomed.count(p.get()) > 0; });
 }
 
-void World::FlushDestroyed() {
-  while (!componentDestroyQueue_.empty()) {
-    Component* c = componentDestroyQueue_.front();
-    componentDestroyQueue_.erase(componentDestroyQueue_.begin());
-    Entity& e = *c->entity_;
-    DeactivateComponent(*c);
-    c->StopAllRoutines();
-    if (c->awoken_) Invoke(*c, &Component::OnDestroy, "OnDestroy");
-    c->StopAllRoutines();  // OnDestroy may have started some
-    Forget(*c);
-    std::erase_if(e.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+// Between frames only: the phases walk their lists by index.
+void World::CompactPhaseLists() {
+  if (holes_ <= 256) return;
+  for (int p = 0; p < kPhaseCount; ++p) {
+    std::erase(phases_[p], nullptr);  // keeps the capacity
+    for (size_t i = 0; i < phases_[p].size(); ++i) phases_[p][i]->phaseSlot_[p] = uint32_t(i);
   }
-  while (!destroyQueue_.empty()) {
-    Entity* e = destroyQueue_.front();
-    DestroyNow(*e);  // removes itself and its descendants from the queue
-  }
+  holes_ = 0;
 }
 
-void World::RunStarts() {
-  // Components enabled during these Starts wait for the next frame.
-  std::vector<Component*> queue;
-  queue.swap(startQueue_);
-  for (Component* c : queue) {
-    if (!c) continue;
-    c->startQueued_ = false;
-    if (c->started_ || !c->running_) continue;
-    c->started_ = true;
-    c->UpdateRunnable();
-    Invoke(*c, &Component::Start, "Start");
+void World::ComponentAdded(Component& c) {
+  Register(c);
+  Entity& e = *c.entity_;
+  if (building_ && !e.asleep_ && !e.isTemplate_) {  // an awake entity given a component by the build
+    c.asleep_ = true;
+    sleepers_.push_back(&e);
+    return;
   }
-}
-
-void World::RunPhase(std::vector<Component*>& list, void (Component::*fn)(), const char* what) {
-  const size_t n = list.size();  // components added during the phase wait for their Start
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c || !c->runnable_) continue;
-    try {  // inline, not through Invoke: this loop is the per-frame hot path
-      (c->*fn)();
-    } catch (const std::exception& e) {
-      LogFailure(*c, what, e);
-    }
-  }
-}
-
-void World::RunFrame(double realDelta) {
-  // 1. clocks and input
-  double unscaled = std::clamp(realDelta, 0.0, 1.0 / 3.0);
-  time_.unscaledDeltaTime = float(unscaled);
-  time_.deltaTime = float(unscaled * time_.timeScale);
-  time_.time += time_.deltaTime;
-  time_.realtimeSinceStartup += unscaled;
-  time_.fixedAccumulator += time_.deltaTime;
-  ++time_.frameCount;
-  for (EngineSystem* s : systems_) s->BeginFrame();
-  // 2. first frames
-  RunStarts();
-  // 3. physics steps
-  // deltaTime is bounded (1/3 s real times the scale), so every due step runs; the cap only
-  // guards against an absurd time scale.
-  for (int steps = 0; time_.fixedAccumulator >= time_.fixedDeltaTime && steps < kMaxPhysicsSteps; ++steps) {
-    time_.fixedAccumulator -= time_.fixedDeltaTime;
-    RunPhase(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
-    for (EngineSystem* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
-  }
-  // 4. per-frame updates
-  RunPhase(updates_, &Component::Update, "Update");
-  // 5. navigation
-  for (EngineSystem* s : systems_) s->AfterUpdate(time_.deltaTime);
-  // 6. routines
-  routines_.ResumeFrameWaits();
-  // 7. after-update
-  RunPhase(lateUpdates_, &Component::LateUpdate, "LateUpdate");
-  // 8. deferred destruction
-  FlushDestroyed();
-  // 9. render
-  for (EngineSystem* s : systems_) s->Render();
-  // 10. end of frame
-  routines_.ResumeEndOfFrameWaits();
-  FlushDestroyed();
-  // 11. scene load
-  if (pendingScene_) {
-    std::string name = std::move(*pendingScene_);
-    pendingScene_.reset();
-    LoadSceneNow(name);
-  }
-  if (holes_ > 256) {
-    for (auto* list : {&updates_, &lateUpdates_, &fixedUpdates_}) std::erase(*list, nullptr);
-    holes_ = 0;
-  }
+  lifecycle_.ComponentChanged(c);
 }
 
 Entity* World::Find(std::string_view path) const { return Entity::FindPath(roots_, path); }
 
 std::vector<Component*> World::FindAllOfType(const TypeInfo& type, bool includeInactive) const {
-  std::vector<Component*> out;
-  std::function<void(Entity*)> walk = [&](Entity* e) {
-    if (!includeInactive && !e->activeInHierarchy()) return;
-    for (const auto& c : e->components())
-      if (c->type().IsA(type)) out.push_back(c.get());
-    for (Entity* ch : e->children()) walk(ch);
-  };
-  for (Entity* r : roots_) walk(r);
-  return out;
+  std::vector<Component*> all;
+  for (const Entity* r : roots_) CollectAll(*r, includeInactive, all);
+  std::erase_if(all, [&](const Component* c) { return !c->type().IsA(type); });
+  return all;
+}
+
+// --- builds and copies ----------------------------------------------------------------------
+
+void World::EndBuild(const std::vector<Entity*>& roots) {
+  if (building_ > 0) --building_;
+  if (building_) return;
+  std::vector<Entity*> sleepers;
+  sleepers.swap(sleepers_);
+  for (Entity* r : roots) lifecycle_.Wake(*r);
+  // Deletion takes entities out of sleepers_, and none happens while callbacks run.
+  for (Entity* e : sleepers) {
+    bool asleep = e->asleep_;
+    for (const auto& c : e->components_) asleep |= c->asleep_;
+    if (asleep) lifecycle_.Wake(*e);
+  }
+}
+
+void World::DiscardBuild(const std::vector<Entity*>& roots) {
+  for (Entity* r : roots) Delete(*r);
 }
 
 Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map,
                              bool inert) {
-  owned_.push_back(std::make_unique<Entity>(*this, src.name()));
-  Entity& e = *owned_.back();
+  Entity& e = NewEntity(src.name(), parent);
   e.isTemplate_ = inert;
+  e.asleep_ = !inert;  // woken once every field is copied
   e.tag_ = src.tag_;
   e.layer_ = src.layer_;
   e.activeSelf_ = src.activeSelf_;
   e.transform_.CopyLocalFrom(src.transform_);
-  if (parent) {
-    e.parent_ = parent;
-    parent->children_.push_back(&e);
-  }
   map.emplace_back(&src, &e);
   for (const auto& c : src.components_) {
     if (!c->type().create) {
@@ -348,7 +246,7 @@ Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std:
 void World::CopyFields(const std::vector<std::pair<const Object*, Object*>>& map) {
   CopyRemap remap(map);
   for (auto& [from, to] : map) {
-    if (dynamic_cast<const Component*>(from) == nullptr) continue;
+    if (from->type().kind != TypeKind::Component) continue;  // the entities
     for (const FieldInfo* f : from->type().AllFields())
       if (f->copy) f->copy(*from, *to, remap);
   }
@@ -357,9 +255,9 @@ void World::CopyFields(const std::vector<std::pair<const Object*, Object*>>& map
 // Still asleep: registering gives creation order and phases; a wake-up follows.
 void World::RegisterCopy(Entity& copy) {
   std::vector<Entity*> order;
-  CollectSubtree(copy, order);
+  Lifecycle::CollectSubtree(copy, order);
   for (Entity* e : order)
-    for (auto& c : e->components_) OnComponentAdded(*c);
+    for (auto& c : e->components_) Register(*c);
 }
 
 std::vector<Entity*> World::CopyForBuild(const std::vector<const Entity*>& sources, Entity* parent, bool inert) {
@@ -371,6 +269,7 @@ std::vector<Entity*> World::CopyForBuild(const std::vector<const Entity*>& sourc
   for (Entity* c : copies) {
     if (!parent && !inert) roots_.push_back(c);
     RegisterCopy(*c);
+    if (!inert) sleepers_.push_back(c);  // EndBuild wakes it, if the build's roots did not
   }
   return copies;
 }
@@ -398,8 +297,135 @@ Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* p
   }
   if (!parent) roots_.push_back(&copy);
   RegisterCopy(copy);
-  copy.RefreshActive(parent ? parent->activeInHierarchy_ : true);
+  if (building_)
+    sleepers_.push_back(&copy);
+  else
+    lifecycle_.Wake(copy);
   return copy;
+}
+
+// --- destruction and scene loads ------------------------------------------------------------
+
+void World::Destroy(Entity& e) {
+  if (e.destroyPending_) return;
+  e.destroyPending_ = true;
+  destroyQueue_.emplace_back(&e);
+}
+
+void World::Destroy(Component& c) {
+  if (c.destroyPending_) return;
+  c.destroyPending_ = true;
+  componentDestroyQueue_.emplace_back(&c);
+}
+
+void World::DontDestroyOnLoad(Entity& e) { e.Root()->survives_ = true; }
+
+// Callbacks may mark more for destruction: they go in this same flush, up to a bound (the
+// rest wait for the next one). Handles of what has gone read absent and are passed over.
+void World::FlushDestroyed() {
+  for (int round = 0; round < kMaxFlushRounds; ++round) {
+    if (componentDestroyQueue_.empty() && destroyQueue_.empty()) return;
+    for (size_t i = 0; i < componentDestroyQueue_.size(); ++i)
+      if (Component* c = componentDestroyQueue_[i].get()) DestroyNow(*c);
+    componentDestroyQueue_.clear();
+    for (size_t i = 0; i < destroyQueue_.size(); ++i)
+      if (Entity* e = destroyQueue_[i].get()) DestroyNow(*e);
+    destroyQueue_.clear();
+  }
+}
+
+void World::DestroyNow(Component& c) {
+  lifecycle_.TearDown(c);
+  Forget(c);
+  std::erase_if(c.entity_->components_, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void World::DestroyNow(Entity& root) {
+  lifecycle_.TearDown(root);
+  Delete(root);
+}
+
+void World::Delete(Entity& root) {
+  std::vector<Entity*> doomed;
+  Lifecycle::CollectSubtree(root, doomed);  // with whatever the callbacks moved in
+  if (root.parent_)
+    root.parent_->RemoveChild(&root);
+  else
+    std::erase(roots_, &root);
+  for (Entity* e : doomed) {
+    for (auto& c : e->components_) {
+      c->StopAllRoutines();
+      Forget(*c);
+    }
+    if (!sleepers_.empty()) std::erase(sleepers_, e);
+  }
+  for (Entity* e : doomed) {
+    // Swap with the last owned entity and drop it.
+    const size_t at = e->ownedIndex_;
+    std::swap(owned_[at], owned_.back());
+    owned_[at]->ownedIndex_ = at;
+    owned_.pop_back();
+  }
+}
+
+void World::DestroyRoots(bool keepSurvivors, const char* what) {
+  std::vector<Ref<Entity>> doomed;
+  for (int round = 0;; ++round) {
+    doomed.clear();
+    for (Entity* r : roots_)
+      if (!keepSurvivors || !r->survives_) doomed.emplace_back(r);
+    if (doomed.empty()) return;
+    if (round == kMaxUnloadRounds) {
+      log_.Error(std::string(what) + ": OnDisable/OnDestroy callbacks keep making entities; " +
+                 std::to_string(doomed.size()) + " of them are left");
+      return;
+    }
+    for (const Ref<Entity>& r : doomed) {
+      Entity* e = r.get();
+      if (!e) continue;                                          // went with another root
+      if (keepSurvivors && e->Root()->survives_) continue;       // moved under a survivor
+      DestroyNow(*e);
+    }
+  }
+}
+
+void World::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+
+bool World::LoadSceneNow(const std::string& name) {
+  if (lifecycle_.busy()) {
+    log_.Error("Scene \"" + name + "\" asked for inside an activation or destruction callback: loaded at the end of the frame");
+    LoadScene(name);
+    return false;
+  }
+  if (!loader_) {
+    log_.Error("No scene loader: cannot load '" + name + "'");
+    return false;
+  }
+  if (!loader_->CheckScene(name)) {
+    log_.Error("Scene \"" + name + "\" cannot be loaded: the current scene stays");
+    onSceneLoadFailed.Raise(name);
+    return false;
+  }
+  RunSystems(EngineStep::BeforeSceneLoad);
+  DestroyRoots(/*keepSurvivors=*/true, "Scene unload");
+  RunSystems(EngineStep::SceneUnloaded);
+  const bool ok = loader_->BuildScene(*this, name);
+  if (ok) sceneName_ = name;
+  RunSystems(EngineStep::AfterSceneLoad);
+  if (!ok) onSceneLoadFailed.Raise(name);
+  return ok;
+}
+
+void World::Clear() {
+  // Every entity goes as in a scene unload, so OnDisable/OnDestroy still run.
+  DestroyRoots(/*keepSurvivors=*/false, "Engine stop");
+  owned_.clear();  // templates, and what the callbacks would not stop making
+  roots_.clear();
+  for (auto& list : phases_) list.clear();
+  destroyQueue_.clear();
+  componentDestroyQueue_.clear();
+  sleepers_.clear();
+  holes_ = 0;
 }
 
 }  // namespace mf

@@ -47,12 +47,12 @@ class AssetDatabase {
   [[nodiscard]] std::vector<std::string> TemplateNames() const;
   [[nodiscard]] std::vector<std::string> ConfigNames() const;
 
-  /// Builds scene `name` into the world (the world's sceneBuilder): entities in file order,
+  /// Builds scene `name` into the world (the world's scene loader): entities in file order,
   /// fields and references set, then Awake/OnEnable in file order. On any error logs every
   /// error line, builds nothing and returns false.
   bool BuildScene(const std::string& name);
   /// Whether the scene exists and loads without an error (a dry run of inert entities that
-  /// runs nothing); logs every error when not. World::sceneCheck.
+  /// runs nothing); logs every error when not. SceneLoader::CheckScene.
   bool CheckSceneLoads(const std::string& name);
   /// Whether the scene exists, loads without an error and holds a component of `type` (or
   /// of a type derived from it), by the same dry run; logs every error of a broken file.

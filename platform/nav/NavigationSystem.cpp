@@ -124,7 +124,7 @@ void NavigationSystem::AfterUpdate(float deltaTime) {
 // The navigation service and its place in the frame.
 static EngineModule kNavigationModule("navigation", 40, [](Engine& e) {
   NavigationSystem& n = e.Add(std::make_unique<NavigationSystem>(e.world(), e.log()));
-  e.world().AddSystem(&n);
+  e.world().AddSystem(SystemId::Navigation, &n);
 });
 
 }  // namespace mf

@@ -23,19 +23,24 @@ void Collider::OnEnable() {
     s->AddCollider(*this);
 }
 
-// Disabled or deactivated: switched off, its ends come out of the next physics step. Still
-// enabled on an active entity means the world is taking it down for destruction: the ends are
-// heard now, while the entity's components still run.
+// Disabled or deactivated: switched off, its ends come out of the next physics step.
 void Collider::OnDisable() {
-  if (!system_) return;
-  if (isActiveAndEnabled())
-    system_->RemoveCollider(*this, true);
-  else
-    system_->SwitchCollider(*this, false);
+  if (system_) system_->SwitchCollider(*this, false);
 }
 
-// Destroyed while switched off (an inactive entity, a scene load): ends of this frame's
-// contacts reach the components still running.
+// Its hierarchy is about to be destroyed: the ends are heard now, before any OnDisable of
+// it, while both sides still run.
+void Collider::OnTeardown() {
+  if (system_) system_->RemoveCollider(*this, true);
+}
+
+// Moved out of the dying hierarchy in time: back in the collision world, so its contacts
+// begin again at the next physics step.
+void Collider::OnSpared() {
+  if (running()) OnEnable();
+}
+
+// Moved into a dying hierarchy after its teardown began: its ends still reach whoever runs.
 void Collider::OnDestroy() {
   if (system_) system_->RemoveCollider(*this, true);
 }

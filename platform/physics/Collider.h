@@ -1,8 +1,11 @@
 // Base of the collider components: a shape with a local centre offset and a trigger flag,
 // placed in the collision world at its entity's world pose from its first enabling; it is
-// switched off there while disabled or inactive and removed at destruction. The layer is the entity's; the owning body is the Rigidbody on the entity or its
-// nearest ancestor. Trigger contacts reach the running components of both colliders'
-// entities, and of a body's entity when the collider sits below it.
+// switched off there while disabled or inactive (its contacts end at the next physics step)
+// and taken out when its hierarchy is destroyed (its contacts end at once, before any
+// OnDisable of that hierarchy). The layer is the entity's; the owning body is the Rigidbody
+// on the entity or its nearest ancestor. Trigger contacts reach the started, running
+// components of both colliders' entities, and of a body's entity when the collider sits
+// below it.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -36,6 +39,10 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ protected:
+  void OnTeardown() override;
+  void OnSpared() override;
 
  private:
   friend class PhysicsSystem;

@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -100,7 +101,12 @@ void PhysicsSystem::RemoveCollider(Collider& c, bool deliverEnds) {
   std::vector<ContactEvent> ends;
   world_.DestroyCollider(c.id_, &ends);
   c.id_ = {};
-  if (deliverEnds) Deliver(ends);
+  if (deliverEnds) {
+    Deliver(ends);
+  } else if (!withheld_.empty()) {
+    const uint64_t key = Key(c);
+    std::erase_if(withheld_, [key](const PairKey& p) { return p.first == key || p.second == key; });
+  }
 }
 
 void PhysicsSystem::AddBody(Rigidbody& b) {
@@ -171,14 +177,38 @@ Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
   return d ? dynamic_cast<Collider*>(FromKey(d->user)) : nullptr;
 }
 
-// Ends go out as long as both components exist; colliders are only removed at destruction,
-// which never falls inside a physics step, so every begin delivered has its end later.
+namespace {
+bool EntityActive(uint64_t key) {
+  const auto* e = dynamic_cast<const Entity*>(PhysicsSystem::FromKey(key));
+  return e && e->activeInHierarchy();
+}
+}  // namespace
+
+PhysicsSystem::PairKey PhysicsSystem::KeyOf(const ContactEvent& e) {
+  return {std::min(e.a.user, e.b.user), std::max(e.a.user, e.b.user)};
+}
+
+// A begin is heard only when both entities are still active as it comes up (an earlier
+// callback of the step may have taken one away); one that is not is withheld, and so is its
+// end, so nobody hears an end without its begin. Ends of a switched-off collider reach the
+// side still running.
 void PhysicsSystem::Deliver(const std::vector<ContactEvent>& events) {
   for (const ContactEvent& e : events) {
     const bool begin = e.kind == ContactEvent::Kind::Begin;
     auto* a = dynamic_cast<Collider*>(FromKey(e.a.user));
     auto* b = dynamic_cast<Collider*>(FromKey(e.b.user));
     if (!a || !b) continue;
+    if (begin && !(EntityActive(e.a.entity) && EntityActive(e.b.entity))) {
+      withheld_.push_back(KeyOf(e));
+      continue;
+    }
+    if (!begin && !withheld_.empty()) {
+      const auto it = std::find(withheld_.begin(), withheld_.end(), KeyOf(e));
+      if (it != withheld_.end()) {
+        withheld_.erase(it);
+        continue;
+      }
+    }
     Tell(e.a.entity, *b, begin);
     if (e.a.body && e.a.body != e.a.entity) Tell(e.a.body, *b, begin);
     Tell(e.b.entity, *a, begin);
@@ -186,15 +216,16 @@ void PhysicsSystem::Deliver(const std::vector<ContactEvent>& events) {
   }
 }
 
-// Every running component of the entity hears it, in order; callbacks may add, disable or
-// destroy anything, so the entity and the list are looked at again before each call.
+// Every component of the entity that has had its Start and runs hears it, in order;
+// callbacks may add, disable or destroy anything, so the entity and the list are looked at
+// again before each call.
 void PhysicsSystem::Tell(uint64_t entityKey, Collider& other, bool begin) {
   const ObjectId otherId = other.id();
   for (size_t i = 0;; ++i) {
     auto* e = dynamic_cast<Entity*>(FromKey(entityKey));
     if (!e || i >= e->components().size() || !Object::Lookup(otherId)) return;
     Component& c = *e->components()[i];
-    if (!c.isActiveAndEnabled()) continue;
+    if (!c.stepping()) continue;
     try {
       if (begin)
         c.OnTriggerEnter(other);
@@ -247,7 +278,7 @@ bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32
 // The physics service and its place in the frame.
 static EngineModule kPhysicsModule("physics", 30, [](Engine& e) {
   PhysicsSystem& p = e.Add(std::make_unique<PhysicsSystem>(e.world(), e.log()));
-  e.world().AddSystem(&p);
+  e.world().AddSystem(SystemId::Physics, &p);
 });
 
 }  // namespace mf

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -33,8 +34,9 @@ class PhysicsSystem : public EngineSystem {
   [[nodiscard]] static PhysicsSystem* Current();
 
   /// Moves bodies, then places every collider at its entity's pose, then reports the trigger
-  /// contacts that began or ended to the running components of both entities (and of each
-  /// side's body entity when it differs).
+  /// contacts that began or ended to the components of both entities (and of each side's
+  /// body entity when it differs) that have had their Start and run. A begin is heard only
+  /// while both entities are active; one withheld keeps its end withheld too.
   void PhysicsStep(float fixedDeltaTime) override;
   /// A new frame: entities may have moved, so the first query re-places the colliders.
   void BeginFrame() override { posesStale_ = true; }
@@ -59,7 +61,8 @@ class PhysicsSystem : public EngineSystem {
   /// Switches a placed collider off (disabled, inactive; its ends come out of the next step)
   /// or back on.
   void SwitchCollider(Collider& c, bool on);
-  /// Takes a collider out (destruction); its ends are heard at once when `deliverEnds`.
+  /// Takes a collider out (its hierarchy is being destroyed); its ends are heard at once
+  /// when `deliverEnds`.
   void RemoveCollider(Collider& c, bool deliverEnds);
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
@@ -70,6 +73,8 @@ class PhysicsSystem : public EngineSystem {
 
  private:
   void Sync(Collider& c);
+  using PairKey = std::pair<uint64_t, uint64_t>;  // the two colliders' keys, smaller first
+  [[nodiscard]] static PairKey KeyOf(const ContactEvent& e);
   void Deliver(const std::vector<ContactEvent>& events);
   void Tell(uint64_t entityKey, Collider& other, bool begin);
   [[nodiscard]] Collider* ColliderOf(ColliderId id) const;
@@ -81,6 +86,7 @@ class PhysicsSystem : public EngineSystem {
   std::vector<Rigidbody*> bodies_;
   std::vector<ContactEvent> events_;
   std::vector<ColliderId> found_;
+  std::vector<PairKey> withheld_;  // begins nobody heard: their ends are not heard either
   bool posesStale_ = false;
 };
 

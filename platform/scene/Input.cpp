@@ -119,7 +119,7 @@ void Input::ApplyQueue() {
 
 static EngineModule kInputModule("input", 20, [](Engine& e) {
   Input& input = e.Add(std::make_unique<Input>());
-  e.world().AddSystem(&input);
+  e.world().AddSystem(SystemId::Input, &input);
 });
 
 }  // namespace mf

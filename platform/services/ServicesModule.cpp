@@ -28,7 +28,7 @@ class OutsideServices : public EngineSystem {
         analyticsFile_(e.config().dataDir / EventSink::kAnalyticsFile, e.log()),
         attributionFile_(e.config().dataDir / EventSink::kAttributionFile, e.log()),
         appEventsFile_(e.config().dataDir / EventSink::kAppEventsFile, e.log()) {
-    world_.AddSystem(this);
+    world_.AddSystem(SystemId::Http, this);
   }
   void AddServices(Engine& e) {
     http_ = &e.Add<HttpClient>(std::make_unique<CurlHttpClient>(e.log()));

@@ -177,7 +177,7 @@ void UISystem::HandlePointer() {
 
 static EngineModule kUiModule("ui", 30, [](Engine& e) {
   UISystem& ui = e.Add(std::make_unique<UISystem>(e));
-  e.world().AddSystem(&ui);
+  e.world().AddSystem(SystemId::Interface, &ui);
 });
 
 }  // namespace mf

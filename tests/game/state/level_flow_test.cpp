@@ -4,6 +4,7 @@
 
 #include "game/state/SaveManager.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/ScriptedScenes.h"
 
 namespace mf::test {
 namespace {
@@ -16,13 +17,14 @@ class LevelFlowTest : public GameTest {
   }
   // Scene loads are recorded instead of built; `marked` is checked at the moment of the load.
   void RecordLoads() {
-    world().sceneCheck = [](const std::string&) { return true; };
-    world().sceneBuilder = [this](World& w, const std::string& name) {
+    world().SetSceneLoader(&scenes);
+    scenes.build = [this](World& w, const std::string& name) {
       loads.push_back(name);
       markedAliveAtLoad = w.Find("Marked") != nullptr;
       return true;
     };
   }
+  ScriptedScenes scenes;
   std::vector<std::string> loads;
   bool markedAliveAtLoad = true;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/core/Reflect.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScriptedScenes.h"
 
 namespace mf::test {
 
@@ -125,7 +126,9 @@ TEST_F(CopySceneTest, ReparentingKeepsTheWorldPose) {
 
 TEST_F(CopySceneTest, SceneLoadDestroysExactlyTheNonSurvivingEntities) {
   int builds = 0;
-  world().sceneBuilder = [&](World& w, const std::string& name) {
+  ScriptedScenes scenes;
+  world().SetSceneLoader(&scenes);
+  scenes.build = [&](World& w, const std::string& name) {
     if (name != "Next") return false;
     ++builds;
     w.CreateEntity("FromNext");

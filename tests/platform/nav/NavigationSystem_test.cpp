@@ -9,6 +9,7 @@
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationSystem.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScriptedScenes.h"
 
 namespace mf::test {
 namespace {
@@ -130,8 +131,9 @@ TEST_F(NavigationTest, AgentEnabledDuringASceneLoadWaitsForTheNewScenesMesh) {
   Ground(false);  // the old scene, around the origin
   ASSERT_TRUE(nav().Rebuild());
   NavMeshAgent* agent = nullptr;
-  world().sceneCheck = [](const std::string&) { return true; };
-  world().sceneBuilder = [&](World& w, const std::string&) {
+  ScriptedScenes scenes;
+  world().SetSceneLoader(&scenes);
+  scenes.build = [&](World& w, const std::string&) {
     Entity& far = w.CreateEntity("Ground");
     far.transform().SetPosition(Vec3(100, 0, 0));
     far.AddComponent<NavWalkable>().size = Vec3(40, 0, 40);

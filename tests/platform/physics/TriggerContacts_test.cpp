@@ -223,6 +223,136 @@ TEST_F(PhysicsTest, CallbackThatDeactivatesTheOtherSideIsSafe) {
   EXPECT_THAT(Take(), IsEmpty());
 }
 
+// Notes its entity's OnDisable among the contacts heard.
+class DisableNote : public Component {
+ public:
+  std::vector<std::string>* out = nullptr;
+  void OnDisable() override {
+    if (out) out->push_back(entity().name() + ".OnDisable");
+  }
+};
+
+struct TeardownCase {
+  const char* name;
+  bool noteBeforeCollider;  // the OnDisable witness sits before the collider on its entity
+  bool destroyParent;       // the collider's entity goes with its destroyed parent
+  friend void PrintTo(const TeardownCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TeardownEndTest : public PhysicsTest, public ::testing::WithParamInterface<TeardownCase> {};
+
+TEST_P(TeardownEndTest, EndsOfADestroyedColliderComeBeforeTheFirstOnDisableOfItsHierarchy) {
+  const TeardownCase& c = GetParam();
+  Ball(Make("Target", Vec3(0, 0, 0)), 0.5f, false, false);
+  Entity* unit = c.destroyParent ? &Make("Unit", Vec3(0.3f, 0, 0)) : nullptr;
+  Entity& projectile = Make("Projectile", Vec3(0.3f, 0, 0), unit);
+  auto note = [&](Entity& e) { e.AddComponent<DisableNote>().out = &heard; };
+  if (unit) note(*unit);
+  if (c.noteBeforeCollider) note(projectile);
+  Ball(projectile, 0.5f, true, true);
+  if (!c.noteBeforeCollider) note(projectile);
+  Frames(2);
+  ASSERT_THAT(Take(), UnorderedElementsAre("Target+Projectile", "Projectile+Target"));
+
+  world().Destroy(unit ? *unit : projectile);
+  Frames(1);
+  const std::vector<std::string> got = Take();
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_THAT(std::vector<std::string>(got.begin(), got.begin() + 2),
+              UnorderedElementsAre("Target-Projectile", "Projectile-Target"));  // both sides, first
+  std::vector<std::string> disables(got.begin() + 2, got.end());
+  if (unit)
+    EXPECT_THAT(disables, ElementsAre("Unit.OnDisable", "Projectile.OnDisable"));
+  else
+    EXPECT_THAT(disables, ElementsAre("Projectile.OnDisable"));
+  Frames(2);
+  EXPECT_THAT(Take(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TeardownEndTest,
+                         ::testing::Values(TeardownCase{"WitnessAfterCollider", false, false},
+                                           TeardownCase{"WitnessBeforeCollider", true, false},
+                                           TeardownCase{"ParentDestroyedWitnessAfter", false, true},
+                                           TeardownCase{"ParentDestroyedWitnessBefore", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Hands its child shot to the pool as it goes, as a weapon gives back loaded projectiles.
+class HandsBack : public Component {
+ public:
+  Entity* pool = nullptr;
+  void OnDisable() override { entity().children().front()->SetParent(pool); }
+};
+
+TEST_F(PhysicsTest, ColliderMovedOutOfADyingHierarchyTouchesAgainFromTheNextStep) {
+  Ball(Make("Target", Vec3(0, 0, 0)), 0.5f, false, false);
+  Entity& pool = world().CreateEntity("Pool");
+  Entity& weapon = world().CreateEntity("Weapon");
+  weapon.AddComponent<HandsBack>().pool = &pool;
+  SphereCollider& shot = Ball(Make("Shot", Vec3(0.3f, 0, 0), &weapon), 0.5f, true, true);
+  Frames(2);
+  ASSERT_THAT(Take(), UnorderedElementsAre("Target+Shot", "Shot+Target"));
+  world().Destroy(weapon);
+  Frames(1);  // the hierarchy's ends at step 8; the shot is spared and placed again
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target-Shot", "Shot-Target"));
+  EXPECT_EQ(shot.entity().parent(), &pool);
+  EXPECT_TRUE(shot.running());
+  Frames(2);
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target+Shot", "Shot+Target"));
+  shot.entity().SetActive(false);
+  Frames(2);
+  EXPECT_THAT(Take(), ElementsAre("Target-Shot"));
+}
+
+// Makes a shot on the target in its first FixedUpdate; at four times the speed a frame holds
+// several physics steps, so the shot touches before its own first frame.
+class Gun : public Component {
+ public:
+  std::vector<std::string>* out = nullptr;
+  bool fired = false;
+  void FixedUpdate() override {
+    if (fired) return;
+    fired = true;
+    Entity& shot = world().CreateEntity("Shot");
+    shot.transform().SetPosition(Vec3(0.3f, 0, 0));
+    shot.AddComponent<Heard>().out = out;
+    auto& ball = shot.AddComponent<SphereCollider>();
+    ball.radius = 0.5f;
+    ball.isTrigger = true;
+    shot.AddComponent<Rigidbody>().useGravity = false;
+  }
+};
+
+TEST_F(PhysicsTest, NoTriggerCallbackBeforeTheComponentsStart) {
+  Ball(Make("Target", Vec3(0, 0, 0)), 0.5f, false, false);
+  time().SetTimeScale(4);
+  Frames(1);  // the new scale shows from the next frame
+  world().CreateEntity("Gun").AddComponent<Gun>().out = &heard;
+  Frames(1);  // the Gun starts, fires in its first step; the next step of the frame touches
+  EXPECT_THAT(Take(), ElementsAre("Target+Shot"));  // the shot has not had its Start
+  Frames(2);
+  EXPECT_THAT(Take(), IsEmpty());  // still touching: no second begin
+  world().Destroy(*world().Find("Shot"));
+  Frames(1);
+  EXPECT_THAT(Take(), UnorderedElementsAre("Target-Shot", "Shot-Target"));
+}
+
+// A hit that takes the shot away, placed before the target's other listener: the begin came
+// up while both were active, so the target's later listener hears it and then its end.
+TEST_F(PhysicsTest, BeginThatCameUpWhileBothWereActiveReachesTheSideStillActive) {
+  Entity& target = world().CreateEntity("Target");
+  target.AddComponent<Consume>();
+  target.AddComponent<Heard>().out = &heard;
+  auto& ball = target.AddComponent<SphereCollider>();
+  ball.radius = 0.5f;
+  Entity& shot = Make("Shot", Vec3(0.3f, 0, 0));
+  Ball(shot, 0.5f, true, true);
+  Frames(2);
+  EXPECT_FALSE(shot.activeSelf());
+  EXPECT_THAT(Take(), ElementsAre("Target+Shot"));  // the shot was inactive before its turn
+  Frames(2);
+  EXPECT_THAT(Take(), ElementsAre("Target-Shot"));
+}
+
 TEST_F(PhysicsTest, DisabledComponentDoesNotHearContacts) {
   Entity& target = Make("Target", Vec3(0, 0, 0));
   Ball(target, 0.5f, false, false);
