@@ -26,11 +26,6 @@ class AutoplayTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::copy(fs::path(MF_SOURCE_DIR) / "assets", dir_ / "assets", fs::copy_options::recursive);
-    // Until the battle stands in every level, the test places it where the levels share.
-    const fs::path common = dir_ / "assets/templates/LevelCommon.json";
-    nlohmann::json level = nlohmann::json::parse(std::ifstream(common));
-    level["entities"].push_back({{"template", "Battlefield"}});
-    std::ofstream(common) << level.dump(2);
   }
   void TearDown() override {
     std::error_code ec;
