@@ -143,10 +143,12 @@ class TopUp : public Component {
 
   void Start() override { StartRoutine("TopUpCo", TopUpCo()); }
 
-  int Alive() const {
-    int n = 0;
-    for (const Entity* e : seen) n += e->activeSelf();
-    return n;
+  // Copies made so far less those waiting in the pool.
+  int Alive() const { return int(seen.size()) - int(Pooled()); }
+  size_t Pooled() const {
+    for (const PooledObjectInfo& p : ObjectPoolManager::objectPools)
+      if (p.lookupString == enemy->name()) return p.inactiveObjects.size();
+    return 0;
   }
 
  private:
@@ -154,8 +156,9 @@ class TopUp : public Component {
     for (;;) {
       for (int missing = alive - Alive(); missing > 0; --missing) {
         const auto& lane = lanes[nextLane++ % lanes.size()];
+        const bool fresh = Pooled() == 0;  // the pool makes a new copy
         Entity& e = ObjectPoolManager::SpawnObject(*enemy, lane.front()->transform().position(), kIdentityRotation);
-        if (std::find(seen.begin(), seen.end(), &e) == seen.end()) seen.push_back(&e);
+        if (fresh) seen.push_back(&e);
         e.GetComponent<NavMeshAgent>()->speed = kEnemySpeed * random->Range(0.85f, 1.15f);
         e.GetComponent<EnemyMovement>()->MoveToDestination(lane);
       }
