@@ -40,6 +40,14 @@ void VelmManager::Awake() {
   world().log().Info("[Kitwell] VelmManager : Initialize !");
 }
 
+bool VelmManager::ShowSettingsPanel() {
+  SettingManager* panel = settingManager.get();
+  if (!panel) return false;
+  panel->Show();
+  if (panel->panelBts) panel->panelBts->SetActive(true);
+  return true;
+}
+
 void VelmManager::Start() {
   if (duplicate_) return;
   const int launches = Numbers::SaturatingAdd(VelmDataManager::LaunchCount(), 1);

@@ -55,6 +55,8 @@ class VelmManager : public BaseManager {
   void ShowRewarded(std::function<void(bool rewarded)> done);
   /// Adds `amount` to the game's custom event counter `key`; skipped without analytics.
   void AddCustomEvent(int key, int amount);
+  /// Shows the kit's settings panel with its row of extra buttons; false without the panel.
+  bool ShowSettingsPanel();
   /// The current language's text for `key`; `fallback` when it has none or without languages.
   [[nodiscard]] std::string GetText(const std::string& key, const std::string& fallback) const;
 

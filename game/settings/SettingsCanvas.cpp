@@ -54,11 +54,8 @@ void SettingsCanvas::UpdateSound() {
 }
 
 void SettingsCanvas::OpenGDPR() {
-  // The kit panel's steps are skipped while the kit root or its settings panel is missing;
-  // the panel has no typed interface on the root yet, so only the settings are applied.
-  VelmManager* kit = VelmManager::instance.get();
-  if (kit && kit->settingManager)
-    world().log().Warning("SettingsCanvas: the kit settings panel cannot be opened from the game yet");
+  // Each kit step is skipped while the kit root or its settings panel is missing.
+  if (VelmManager* kit = VelmManager::instance.get()) kit->ShowSettingsPanel();
   UpdateVibration();
   UpdateSound();
 }
