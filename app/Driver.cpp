@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/ValueType.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace mf {
@@ -177,12 +178,13 @@ json Driver::ReadField(Object& start, const std::string& dotted) {
   }
 }
 
-// Where an entity is on the screen: an interface element by its rectangle (its position is
-// already in screen pixels), anything else by the main camera's point of its position.
+// Where an entity is on the screen: an interface element (a canvas too, which spans the
+// screen) by its rectangle (its position is already in screen pixels), anything else by the
+// main camera's point of its position.
 json Driver::EntityInfo(Entity& e) {
   const Transform& t = e.transform();
   json screen = nullptr, rect = nullptr;
-  if (e.GetComponent<RectTransform>()) {
+  if (e.GetComponent<RectTransform>() || e.GetComponent<Canvas>()) {
     if (hooks_.screenRect)
       if (auto r = hooks_.screenRect(e)) rect = {r->min.x, r->min.y, r->max.x, r->max.y};
   } else if (hooks_.worldToScreen) {

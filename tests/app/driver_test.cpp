@@ -54,6 +54,9 @@ TEST_F(DriverTest, FramesTapGetFindPrefsCallAndLog) {
   json button = Ok({{"op", "entity"}, {"path", "Canvas/PlayButton"}});
   EXPECT_EQ(button["screenRect"], json({340.0, 860.0, 740.0, 1060.0}));
   EXPECT_EQ(button["screen"], nullptr);
+  json canvas = Ok({{"op", "entity"}, {"path", "Canvas"}});  // a canvas spans the screen
+  EXPECT_EQ(canvas["screenRect"], json({0.0, 0.0, 1080.0, 1920.0}));
+  EXPECT_EQ(canvas["screen"], nullptr);
 
   // The store through pref / setpref.
   json missing = Ok({{"op", "pref"}, {"key", "Gold"}, {"type", "int"}});

@@ -283,5 +283,33 @@ INSTANTIATE_TEST_SUITE_P(Stores, ReadOnlyStore,
                                            ReadOnlyCase{"ReadOnlyFile", false, 0755, 0400}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A parent folder the player may not search (EACCES): run unprivileged, since root passes
+// any permission.
+TEST(UnstatablePathUnprivileged, APermissionErrorOnAParentFolderFallsBackToMemory) {
+  TempDir dir;
+  const fs::path locked = dir / "locked";
+  fs::create_directory(locked);
+  if (geteuid() == 0) chmod(dir.path().c_str(), 0755);
+  chmod(locked.c_str(), 0600);  // readable, not searchable
+  const std::string report = RunUnprivileged([&] {
+    std::ostringstream out;
+    Log log;
+    PreferenceStore store(log);
+    const auto start = std::chrono::steady_clock::now();
+    const bool opened = store.Open(locked / "data" / "prefs.db");
+    out << "opened " << opened << "\nmode " << int(store.Mode()) << "\nquick "
+        << (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) << "\n";
+    for (const auto& l : log.Lines()) out << Log::LevelName(l.level) << " " << l.text << "\n";
+    return out.str();
+  });
+  chmod(locked.c_str(), 0700);
+  EXPECT_NE(report.find("opened 0\nmode " + std::to_string(int(StoreMode::Memory)) + "\nquick 1\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("keeping preferences in memory only"), std::string::npos) << report;
+  EXPECT_EQ(report.find("not a valid store"), std::string::npos) << report;
+  EXPECT_FALSE(AnyBrokenBelow(dir.path()));
+}
+
 }  // namespace
 }  // namespace mf
