@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
-# docs/win-panel.png, docs/battle.png): a fresh player's Level001, its settings panel with the
-# sound switched off, its win panel, and a battle on the BattleTest scene (enemies with health
-# bars, projectiles, a coin pop-up), drawn by the window front end under the driver.
+# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png): a fresh player's Level001, its
+# settings panel with the sound switched off, its win panel, a battle on the BattleTest scene
+# (enemies with health bars, projectiles, a coin pop-up), and a board of summoned warriors
+# fighting on Level001, drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -31,3 +32,14 @@ cat > "$data/battle" <<CMDS
 CMDS
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/battle-game" --seed 1 \
   --scene BattleTest < "$data/battle"
+summons=""
+for _ in 1 2 3 4 5 6 7 8; do summons+='{"op":"tap","path":"UpgradePanel/Summon"}'$'\n'; done
+cat > "$data/board" <<CMDS
+{"op":"frames","n":10}
+{"op":"setpref","key":"Gold","type":"int","value":5000}
+{"op":"frames","n":2}
+${summons}{"op":"frames","n":900}
+{"op":"screenshot","file":"$PWD/docs/board-mid-battle.png"}
+{"op":"app","event":"quit"}
+CMDS
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/board-game" --seed 1 < "$data/board"
