@@ -25,7 +25,7 @@ struct DriverHooks {
   std::function<void(const std::string& phase, Vec2 screen)> pointer;  // takes effect next frame
   std::function<void(const std::string& key, bool down)> key;
   std::function<std::optional<Vec2>(Entity&)> buttonCentre;          // screen centre of a UI element with a button
-  std::function<void()> layout;                                      // lays the interface out now
+  std::function<void()> layout;                                      // brings the interface's layout up to date
   std::function<std::optional<Rect>(Entity&)> screenRect;            // an element's rectangle, from the last layout
   std::function<std::optional<Vec3>(const Vec3& world)> worldToScreen;  // main camera
   std::function<std::string(const std::string& mode)> adsMode;      // "" when accepted, else the error

@@ -62,13 +62,13 @@ DriverHooks Session::HeadlessHooks() {
   h.buttonCentre = [](Entity& e) -> std::optional<Vec2> {
     UISystem* ui = UISystem::Find();
     if (!ui || !e.activeInHierarchy() || !e.GetComponent<Button>()) return std::nullopt;
-    ui->Layout();  // commands between frames may have moved things since the last pass
-    auto rect = ui->ScreenRect(e);
+    auto rect = ui->ScreenRect(e);  // from a layout brought up to date first
     if (!rect) return std::nullopt;
     return rect->center();
   };
   h.layout = [] {
-    if (UISystem* ui = UISystem::Find()) ui->Layout();
+    // Commands between frames may have moved things; a pass runs only if something did.
+    if (UISystem* ui = UISystem::Find()) ui->EnsureLayout();
   };
   h.screenRect = [](Entity& e) -> std::optional<Rect> {
     UISystem* ui = UISystem::Find();

@@ -42,7 +42,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/store/PreferenceStore.h"
 
 // --- the allocation counter: every malloc-family call of the process -------------------------
 namespace {

@@ -39,6 +39,10 @@ class UISystem : public EngineSystem {
 
   /// Lays out every canvas now, whether or not anything changed.
   void Layout();
+  /// Lays out only when the last pass no longer stands: something reported a change, or the
+  /// pass's own check finds the screen, a canvas or an element changed (see UILayout). So a
+  /// frame in which nothing moved lays nothing out, and queries reuse the frame's pass.
+  void EnsureLayout();
   /// Something the layout cannot see by itself changed (an element or canvas came or went):
   /// the next query or frame step lays out again.
   static void MarkChanged();
@@ -64,10 +68,6 @@ class UISystem : public EngineSystem {
   void AfterSceneLoad() override { changed_ = true; }
 
  private:
-  // Lays out only when the last pass no longer stands: something reported a change, or the
-  // pass's own check finds the screen, a canvas or an element changed (see UILayout). So a
-  // frame in which nothing moved lays nothing out, and queries reuse the frame's pass.
-  void EnsureLayout();
   void HandlePointer();
   void ResetPress();
 
