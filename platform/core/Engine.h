@@ -14,6 +14,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Time.h"
+#include "platform/core/TimeFreeze.h"
 
 namespace mf {
 
@@ -52,6 +53,8 @@ class Engine {
 
   [[nodiscard]] Log& log() { return *log_; }
   [[nodiscard]] Time& time() { return time_; }
+  /// The one owner of the freeze rule: game-side time-scale writes go through it.
+  [[nodiscard]] TimeFreeze& freeze() { return freeze_; }
   [[nodiscard]] World& world() { return *world_; }
   [[nodiscard]] PreferenceStore& store() { return *store_; }
   [[nodiscard]] Random& random() { return *random_; }
@@ -86,6 +89,7 @@ class Engine {
  private:
   EngineConfig config_;
   Time time_;
+  TimeFreeze freeze_{time_};
   std::unique_ptr<Log> log_;
   std::unique_ptr<PreferenceStore> store_;
   std::unique_ptr<Random> random_;
