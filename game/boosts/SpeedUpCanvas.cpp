@@ -1,8 +1,10 @@
 #include "game/boosts/SpeedUpCanvas.h"
 
+#include "game/boosts/BoostServices.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
+#include "platform/log/Log.h"
 #include "platform/numbers/Numbers.h"
 
 namespace mf {
@@ -15,6 +17,12 @@ void SpeedUpCanvas::Update() {
 
 float SpeedUpCanvas::SpeedMultiplier() const {
   const std::vector<float>& values = baseUpgradeValue->clockPowerValues;
+  if (values.empty()) {
+    if (!reportedEmpty_)
+      Engine::Current().log().Error("SpeedUpCanvas: clockPowerValues is empty; the game runs at 1x");
+    reportedEmpty_ = true;
+    return 1.0f;
+  }
   return values.at(Numbers::ClampIndex(SaveManager::ClickPowerLevel(), values.size()));
 }
 
@@ -25,20 +33,27 @@ void SpeedUpCanvas::SpeedUpTime() {
   StartRoutine("SpeedUp", SpeedUp());
 }
 
+bool SpeedUpCanvas::ClearDisabled() {
+  if (Engine::Current().freeze().Frozen()) return false;
+  disabled = false;
+  return true;
+}
+
 Routine SpeedUpCanvas::SpeedUp() {
   co_await WaitForEndOfFrame();
-  StartRoutine("SpeedUpTimeCo", SpeedUpTimeCo());
+  // While a unit is carried the scale keeps its last value and no countdown to 1 runs.
+  if (!BoostServices::UnitCarried()) StartRoutine("SpeedUpTimeCo", SpeedUpTimeCo());
 }
 
 Routine SpeedUpCanvas::SpeedUpTimeCo() {
-  Time& time = Engine::Current().time();
-  time.SetTimeScale(SpeedMultiplier());
+  Engine& engine = Engine::Current();
+  engine.freeze().Request(SpeedMultiplier());
   float timer = speedUpDuration;
   while (timer > 0) {
-    timer -= time.unscaledDeltaTime;
+    timer -= engine.time().unscaledDeltaTime;
     co_await WaitForNextFrame();
   }
-  time.SetTimeScale(1);
+  engine.freeze().Request(1);
 }
 
 }  // namespace mf

@@ -1,5 +1,7 @@
 #include "game/economy/BaseUpgradeValuesObj.h"
 
+#include <cmath>
+
 #include "platform/core/Reflect.h"
 
 using mf::BaseUpgradeValuesObj;
@@ -10,4 +12,10 @@ MF_TYPE(BaseUpgradeValuesObj, mf::ConfigAsset) {
   t.Field("gemEnemyRateValues", &BaseUpgradeValuesObj::gemEnemyRateValues).NonEmpty();
   t.Field("enemyRateUpValues", &BaseUpgradeValuesObj::enemyRateUpValues).NonEmpty();
   t.Field("eliteEnemyGemValues", &BaseUpgradeValuesObj::eliteEnemyGemValues).NonEmpty();
+  // The speed-up sets the time scale to these: a negative one would freeze the game unasked.
+  t.Check("clockPowerValues", "game speed multipliers of 0 or more", [](const BaseUpgradeValuesObj& v) {
+    for (float x : v.clockPowerValues)
+      if (!std::isfinite(x) || x < 0) return false;
+    return true;
+  });
 }

@@ -13,10 +13,16 @@ namespace mf {
 
 void DiamondsRewardCanvas::Awake() { instance = this; }
 
+void DiamondsRewardCanvas::OnDestroy() {
+  // The next scene starts unfrozen even if this one went before its base-upgrade panel closed.
+  if (Engine* engine = Engine::TryCurrent()) engine->freeze().Release(TimeFreeze::kRewardPanel);
+}
+
 void DiamondsRewardCanvas::Start() {
   if (SaveManager::DiamondsToGive() <= 0) return;
   if (SpeedUpCanvas::instance) SpeedUpCanvas::instance->disabled = true;
-  Engine::Current().time().SetTimeScale(0);
+  // Held through the claim until the base-upgrade panel it opens closes.
+  Engine::Current().freeze().Take(TimeFreeze::kRewardPanel);
   OpenCanvas();
 }
 

@@ -1,6 +1,7 @@
 // The level reward panel: when a level starts with a pending reward (won on the previous
-// level's scene), it freezes the game and offers the diamonds plain or doubled for a
-// rewarded video. Either claim opens the base-upgrade panel, which later unfreezes.
+// level's scene), it freezes the game (a hold on the engine's freeze) and offers the diamonds
+// plain or doubled for a rewarded video. Either claim opens the base-upgrade panel, whose
+// closing lets the hold go.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -21,6 +22,7 @@ class DiamondsRewardCanvas : public Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void OpenCanvas();
   void CloseCanvas();

@@ -9,6 +9,11 @@ namespace mf {
 
 void WinCanvas::Awake() { instance = this; }
 
+void WinCanvas::OnDestroy() {
+  // A panel that goes without its button (a scene loaded by other means) frees the game.
+  if (Engine* engine = Engine::TryCurrent()) engine->freeze().Release(TimeFreeze::kWinPanel);
+}
+
 void WinCanvas::OpenCanvas() {
   if (soundFx) soundFx->Play();
   if (SpeedUpCanvas::instance) {
@@ -16,13 +21,15 @@ void WinCanvas::OpenCanvas() {
     SpeedUpCanvas::instance->disabled = true;
   }
   if (content) content->SetActive(true);
-  Engine::Current().time().SetTimeScale(0);
+  Engine::Current().freeze().Take(TimeFreeze::kWinPanel);
 }
 
 void WinCanvas::PlayNextLevel() {
   if (pressed) return;
   pressed = true;
-  Engine::Current().time().SetTimeScale(1);
+  TimeFreeze& freeze = Engine::Current().freeze();
+  freeze.Release(TimeFreeze::kWinPanel);
+  freeze.Request(1);
   if (LevelManager::instance) LevelManager::instance->PlayNextLevel();
 }
 

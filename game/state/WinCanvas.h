@@ -1,5 +1,6 @@
-// The win panel: freezes the game, stops the speed-up and carries the next-level button,
-// which advances the level once however often it is pressed.
+// The win panel: freezes the game (a hold on the engine's freeze until its button is pressed
+// or it is destroyed), stops the speed-up and carries the next-level button, which advances
+// the level once however often it is pressed.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -17,10 +18,12 @@ class WinCanvas : public Component {
   bool pressed = false;        // the next-level button was pressed
 
   void Awake() override;
+  void OnDestroy() override;
 
-  /// Plays the sound, switches the speed-up off, shows the panel and sets the time scale to 0.
+  /// Plays the sound, switches the speed-up off, shows the panel and freezes the game.
   void OpenCanvas();
-  /// Bound to the next-level button: the first press sets the time scale to 1 and advances.
+  /// Bound to the next-level button: the first press lets the game go, asks for time
+  /// scale 1 and advances.
   void PlayNextLevel();
 };
 

@@ -2,7 +2,11 @@
 // frame, and how the freezing panels switch it off without a leftover setting 1 behind them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/state/SaveManager.h"
+#include "game/units/PickupController.h"
+#include "platform/data/AssetDatabase.h"
 #include "tests/game/GameFixture.h"
 
 namespace mf::test {
@@ -10,11 +14,11 @@ namespace {
 
 class SpeedUpTest : public GameTest {
  protected:
-  TestLevel Level(float duration = 2.0f) {
+  TestLevel Level(float duration = 2.0f, std::vector<float> clockPower = {1.5f, 2.0f, 3.0f}) {
     MakeKit();
     SaveManager::SetGoldResetDone(1);
     UpgradeCostObj& costs = Costs();
-    BaseUpgradeValuesObj& values = Values({1.5f, 2.0f, 3.0f});
+    BaseUpgradeValuesObj& values = Values(std::move(clockPower));
     BaseUpgradeCostObj& prices = BaseCosts();
     return MakeLevel(costs, List({1.0f}), 100000, [&](TestLevel& t) {
       AddSpeedUp(t, values, duration);
@@ -52,6 +56,57 @@ TEST_F(SpeedUpTest, AClickPowerPurchaseShowsAtTheEndOfItsFrame) {
   EXPECT_FLOAT_EQ(time().timeScale, 1.5f);
   Frames(1);
   EXPECT_FLOAT_EQ(time().timeScale, 2.0f);
+}
+
+TEST_F(SpeedUpTest, CarryingAUnitHoldsTheLastScaleWithoutFallingToOne) {
+  SaveManager::SetCurrentLevel(2);
+  SaveManager::SetCurrentDiamonds(100);
+  TestLevel t = Level(/*duration=*/1.0f);
+  world().BeginBuild();
+  Entity& hand = world().CreateEntity("Pickup");
+  auto& pickup = hand.AddComponent<PickupController>();
+  pickup.disabled = true;  // no pointer: the test carries the unit itself
+  Entity& unit = world().CreateEntity("Unit");
+  world().EndBuild({&hand, &unit});
+  Frames(1);
+  pickup.currentPickedUpUnit = &unit;
+  Frames(600);  // ten seconds, ten times speedUpDuration
+  EXPECT_FLOAT_EQ(time().timeScale, 1.5f);
+  t.baseUpgrades->UpgradeClickPower();
+  Frames(5);
+  EXPECT_FLOAT_EQ(time().timeScale, 1.5f);  // held while carried
+  pickup.currentPickedUpUnit = nullptr;
+  Frames(1);
+  EXPECT_FLOAT_EQ(time().timeScale, 2.0f);
+}
+
+TEST_F(SpeedUpTest, AnEmptyMultiplierListRunsAtOneWithOneError) {
+  TestLevel t = Level(2.0f, {});
+  Frames(120);
+  EXPECT_FLOAT_EQ(time().timeScale, 1.0f);
+  EXPECT_FLOAT_EQ(t.speedUp->SpeedMultiplier(), 1.0f);
+  size_t errors = 0;
+  for (const std::string& line : ErrorLines()) errors += line.find("clockPowerValues is empty") != std::string::npos;
+  EXPECT_EQ(errors, 1u);
+}
+
+TEST_F(SpeedUpTest, NegativeMultipliersAreRefusedAtLoad) {
+  const std::filesystem::path config = dir_ / "assets" / "config";
+  std::filesystem::create_directories(config);
+  std::ofstream(config / "Fine.json") << R"({"type": "BaseUpgradeValuesObj", "incomeValues": [1],
+    "baseUnitValues": ["Lv 1"], "clockPowerValues": [1.0, 0.0, 2.5], "gemEnemyRateValues": [0],
+    "enemyRateUpValues": [0], "eliteEnemyGemValues": [0]})";
+  std::ofstream(config / "Backwards.json") << R"({"type": "BaseUpgradeValuesObj", "incomeValues": [1],
+    "baseUnitValues": ["Lv 1"], "clockPowerValues": [1.0, -2.0], "gemEnemyRateValues": [0],
+    "enemyRateUpValues": [0], "eliteEnemyGemValues": [0]})";
+  Start();
+  AssetDatabase& db = *engine_->Find<AssetDatabase>();
+  EXPECT_NE(db.Config("Fine"), nullptr);
+  EXPECT_EQ(db.Config("Backwards"), nullptr);
+  bool reported = false;
+  for (const std::string& line : ErrorLines())
+    reported |= line.find("config/Backwards.json") != std::string::npos && line.find("clockPowerValues") != std::string::npos;
+  EXPECT_TRUE(reported);
 }
 
 TEST_F(SpeedUpTest, SwitchedOffTheLastSpeedUpPutsOneBackAfterItsRealDuration) {
