@@ -8,7 +8,15 @@
 namespace mf {
 
 void FlyDiamond::Fly(Entity* diamond, int diamondToGive, float diamondStopDistance, float diamondFlySpeed) {
+  carried_ = diamondToGive;
   StartRoutine("FlyCo", FlyCo(diamond, diamondToGive, diamondStopDistance, diamondFlySpeed));
+}
+
+int FlyDiamond::StopFlight() {
+  StopRoutine("FlyCo");
+  const int carried = carried_;
+  carried_ = 0;
+  return carried;
 }
 
 Routine FlyDiamond::FlyCo(Ref<Entity> diamond, int diamondToGive, float diamondStopDistance, float diamondFlySpeed) {
@@ -20,6 +28,7 @@ Routine FlyDiamond::FlyCo(Ref<Entity> diamond, int diamondToGive, float diamondS
     const Vec3 at = t.position();
     const float d = glm::distance(at, icon);
     if (d <= diamondStopDistance) {
+      carried_ = 0;
       counter->AddDiamonds(diamondToGive);
       ObjectPoolManager::ReturnObjectToPool(&entity());
       co_return;

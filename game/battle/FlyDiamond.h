@@ -11,8 +11,13 @@ class FlyDiamond : public Component {
   /// Starts the flight of `diamond` (screen pixels per second of scaled time, arrival
   /// distance in screen pixels) as a routine of this component.
   void Fly(Entity* diamond, int diamondToGive, float diamondStopDistance, float diamondFlySpeed);
+  /// Ends the flight under way without crediting it: the diamonds it still carried (0 when
+  /// none flies), for the caller to credit.
+  int StopFlight();
 
  private:
+  int carried_ = 0;  // diamonds of the flight under way, not yet credited
+
   Routine FlyCo(Ref<Entity> diamond, int diamondToGive, float diamondStopDistance, float diamondFlySpeed);
 };
 

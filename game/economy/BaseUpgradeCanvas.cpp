@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "game/boosts/RVPopupCanvas.h"
 #include "game/boosts/SpeedUpCanvas.h"
 #include "game/economy/DiamondsCanvas.h"
 #include "game/economy/UnitSlots.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Engine.h"
-#include "platform/ads/AdMediation.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
 #include "platform/ui/Canvas.h"
@@ -166,18 +166,13 @@ void BaseUpgradeCanvas::CloseContent() {
     if (Canvas* own = OwnCanvas(this)) Reorder(own, Numbers::SaturatingSub(own->sortingOrder, 1));
   open_ = false;
   Reorder(OwnCanvas(DiamondsCanvas::instance.get()), 1);
-  if (!TimeHeldElsewhere()) {
-    Engine::Current().time().SetTimeScale(1);
-    if (SpeedUpCanvas::instance && !(speedBoostRunning && speedBoostRunning())) SpeedUpCanvas::instance->disabled = false;
-  }
+  TimeFreeze& freeze = Engine::Current().freeze();
+  freeze.Release(TimeFreeze::kRewardPanel);  // the level reward's pause ends here
+  freeze.Request(1);
+  // A running speed boost owns the speed-up until it ends.
+  const bool boosting = RVPopupCanvas::instance && RVPopupCanvas::instance->SpeedBoostRunning();
+  if (SpeedUpCanvas::instance && !boosting) SpeedUpCanvas::instance->ClearDisabled();
   Show(content, false);
-}
-
-bool BaseUpgradeCanvas::TimeHeldElsewhere() {
-  if (const AdMediation* ads = Engine::Current().Find<AdMediation>(); ads && ads->IsShowingAd()) return true;
-  for (bool (*holds)() : timeHolders)
-    if (holds()) return true;
-  return false;
 }
 
 void BaseUpgradeCanvas::Purchase(const Row& row) {

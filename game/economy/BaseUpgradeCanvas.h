@@ -2,7 +2,7 @@
 // power, gem-enemy rate, enemy rate up, elite-enemy gem): one scrolling list of rows, the
 // last three opened from a designer-set stage on. It cannot be opened in stage 1. Closing
 // it resumes the game, which ends the pause the level reward panel started, unless
-// something else holds the game frozen.
+// another freeze (the win panel, a video on screen) holds the game.
 #pragma once
 
 #include <vector>
@@ -20,12 +20,6 @@ namespace mf {
 class BaseUpgradeCanvas : public Component {
  public:
   static inline Ref<BaseUpgradeCanvas> instance;
-  /// Asked when the panel closes: each says whether it holds the game frozen (the win panel
-  /// plugs one in; a rewarded video on screen is asked directly).
-  static inline std::vector<bool (*)()> timeHolders;
-  /// Asked when the panel closes: whether a rewarded speed boost runs, which owns the
-  /// speed-up until it ends. Unset: none runs.
-  static inline bool (*speedBoostRunning)() = nullptr;
 
   Ref<Entity> content;          // the panel's root
   Ref<Entity> lockImg;          // the lock on the panel's opener during stage 1
@@ -47,9 +41,9 @@ class BaseUpgradeCanvas : public Component {
   /// Outside stage 1: brings the panel (and the diamond counter) to the front, shows it with
   /// every row refreshed and scrolls to the top at the end of the frame.
   void OpenContent();
-  /// Puts the panel and the diamond counter back, resumes the game (time scale 1, speed-up
-  /// on) unless something else holds it, and hides the panel. Opening or closing twice in
-  /// a row moves the display layers once.
+  /// Puts the panel and the diamond counter back, ends the level reward's freeze, resumes
+  /// the game (time scale 1, speed-up on) unless another freeze holds it, and hides the
+  /// panel. Opening or closing twice in a row moves the display layers once.
   void CloseContent();
 
   // Purchases: lower the three gold-upgrade deficits, take the diamonds, raise the level,
@@ -76,7 +70,6 @@ class BaseUpgradeCanvas : public Component {
   void Purchase(const Row& row);
   void Refresh(const Row& row);
   Routine ScrollToTopCo();
-  [[nodiscard]] static bool TimeHeldElsewhere();
 
   bool open_ = false;  // the display layers are raised
 };

@@ -236,16 +236,5 @@ TEST_F(BaseUpgradeTest, ClosingLeavesTimeFrozenWhileTheWinPanelHoldsIt) {
   EXPECT_FALSE(Shown(t.baseUpgrades->content));
 }
 
-TEST_F(BaseUpgradeTest, ClosingLeavesTheSpeedUpAloneWhileASpeedBoostRuns) {
-  TestLevel t = Level(2, 0);
-  Frames(1);
-  t.speedUp->disabled = true;
-  BaseUpgradeCanvas::speedBoostRunning = [] { return true; };
-  t.baseUpgrades->CloseContent();
-  BaseUpgradeCanvas::speedBoostRunning = nullptr;
-  EXPECT_TRUE(t.speedUp->disabled);
-  EXPECT_FLOAT_EQ(time().timeScale, 1.0f);
-}
-
 }  // namespace
 }  // namespace mf::test

@@ -1,0 +1,13 @@
+#include "game/boosts/BoostServices.h"
+
+#include "game/state/SaveManager.h"
+#include "platform/numbers/Numbers.h"
+
+namespace mf {
+
+void BoostServices::AddDiamonds(int amount) {
+  if (addDiamonds) addDiamonds(amount);
+  else SaveManager::SetCurrentDiamonds(Numbers::SaturatingAdd(SaveManager::CurrentDiamonds(), amount));
+}
+
+}  // namespace mf
