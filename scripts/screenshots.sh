@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
-# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png): a fresh player's Level001, its
+# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png, docs/offer.png): a fresh player's Level001, its
 # settings panel with the sound switched off, its win panel, a battle on the BattleTest scene
 # (enemies with health bars, projectiles, a coin pop-up), and a board of summoned warriors
-# fighting on Level001, drawn by the window front end under the driver.
+# fighting on Level001, and the gold offer on Level001 with its timer half drained, drawn by the
+# window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -43,3 +44,9 @@ ${summons}{"op":"frames","n":900}
 {"op":"app","event":"quit"}
 CMDS
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/board-game" --seed 1 < "$data/board"
+cat > "$data/offer" <<CMDS
+{"op":"frames","n":2100}
+{"op":"screenshot","file":"$PWD/docs/offer.png"}
+{"op":"app","event":"quit"}
+CMDS
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/offer-game" --seed 1 < "$data/offer"
