@@ -10,7 +10,7 @@
 namespace mf {
 
 namespace {
-const Color kScreen{0.03f, 0.03f, 0.05f, 0.97f};
+const Color kScreen{0.03f, 0.03f, 0.05f, 1};  // opaque: a video hides the game
 const Color kVideo{0.10f, 0.22f, 0.42f, 1};
 const Color kBarBack{1, 1, 1, 0.18f};
 const Color kBarFill{1.0f, 0.78f, 0.22f, 1};
@@ -37,13 +37,18 @@ HouseAdPanel& HouseAdPanel::Create(World& world, const std::string& networkName)
   panel.countdown_ = &AdOverlayWidgets::AddLabel(b, "Countdown", AdWidgetPlace::At({0.5f, 1}, {0, -50}, {640, 90}, {0.5f, 1}),
                                                  "", 56);
 
-  Entity& video = AdOverlayWidgets::AddImage(b, "Video", AdWidgetPlace::At({0.5f, 0.5f}, {0, 40}, {1000, 640}), kVideo).entity();
+  // The badge and the video let touches through to the body: a tap on the ad is a click.
+  badge.GetComponent<Image>()->raycastTarget = false;
+  Image& frame = AdOverlayWidgets::AddImage(b, "Video", AdWidgetPlace::At({0.5f, 0.5f}, {0, 40}, {1000, 640}), kVideo);
+  frame.raycastTarget = false;
+  Entity& video = frame.entity();
   AdOverlayWidgets::AddLabel(video, "Title", AdWidgetPlace::At({0.5f, 0.5f}, {0, 90}, {900, 160}),
                              networkName + " video", 84).bold = true;
   AdOverlayWidgets::AddLabel(video, "Tagline", AdWidgetPlace::At({0.5f, 0.5f}, {0, -40}, {900, 100}),
                              "Merge, defend, repeat!", 52);
   Entity& bar = AdOverlayWidgets::AddImage(video, "Progress", AdWidgetPlace::At({0.5f, 0}, {0, 40}, {900, 24}, {0.5f, 0}),
                                            kBarBack).entity();
+  bar.GetComponent<Image>()->raycastTarget = false;
   Image& fill = AdOverlayWidgets::AddImage(bar, "Fill", AdWidgetPlace::Fill(), kBarFill);
   fill.fillMethod = FillMethod::Horizontal;
   fill.SetFillAmount(0);
