@@ -73,7 +73,9 @@ class AdsManagerTest : public KitTest {
 struct SequenceCase {
   const char* name;
   bool ready;
-  std::vector<std::string> steps;      // showA showB displayed reward hidden failed ready ownerGone
+  // showA showB displayed reward hidden failed ready ownerGone; frozen (scale 0 from a
+  // panel's hold), loadFailed (then the retry's wait on real time and a load that fills)
+  std::vector<std::string> steps;
   std::vector<std::string> callbacks;  // "<caller><got> @<scale when it ran>"
   float scaleAfter;
   int rewardedsNb;
@@ -105,6 +107,14 @@ TEST_P(AdSequenceTest, CallersHearOnceAndTheScaleComesBack) {
     else if (step == "hidden") sdk->onRewardedHidden.Raise("unit", info);
     else if (step == "failed") sdk->onRewardedDisplayFailed.Raise("unit", AdError{-4205, "no"}, info);
     else if (step == "ready") sdk->ready = true;
+    else if (step == "frozen") engine_->freeze().Take(TimeFreeze::kWinPanel);
+    else if (step == "loadFailed") {
+      const size_t loads = sdk->loads.size();
+      sdk->onRewardedLoadFailed.Raise("unit", AdError{204, "No fill"});
+      Frames(int(AdsManager::LOAD_RETRY_SECONDS * 60) + 1);
+      EXPECT_EQ(sdk->loads.size(), loads + 1) << "retried although the game is frozen";
+      sdk->ready = true;
+    }
     else if (step == "ownerGone") {
       world().Destroy(ownerEntity);
       Frames(1);
@@ -120,7 +130,7 @@ TEST_P(AdSequenceTest, CallersHearOnceAndTheScaleComesBack) {
   EXPECT_FLOAT_EQ(time().timeScale, c.scaleAfter);
   EXPECT_EQ(store().GetInt("REWARDEDS_NB1"), c.rewardedsNb);
   EXPECT_FALSE(ads.rewardedVisible());
-  EXPECT_FALSE(engine_->freeze().Frozen());
+  EXPECT_FALSE(engine_->freeze().Holds(TimeFreeze::kRewardedVideo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"showA", "displayed", "displayed", "reward", "hidden"},
                      {"A1 @2"},
                      2.0f,
+                     1},
+        SequenceCase{"AFailedLoadAtScaleZero",
+                     false,
+                     {"frozen", "loadFailed", "showA", "displayed", "reward", "hidden"},
+                     {"A1 @0"},
+                     0.0f,
                      1},
         SequenceCase{"TheCallersComponentIsGone", true, {"showA", "displayed", "reward", "ownerGone", "hidden"}, {}, 2.0f, 1}),
     [](const auto& info) { return std::string(info.param.name); });
