@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/AdsManager.h"
+#include "platform/ads/HouseAdSimulator.h"
 #include "platform/core/TimeFreeze.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Text.h"
@@ -396,6 +397,46 @@ INSTANTIATE_TEST_SUITE_P(
         PrivacyCase{"AnotherSchemeOpensNothing", ConsentGeography::Unlisted, "file:///etc/passwd", 0, {}},
         PrivacyCase{"ASecondWordOpensNothing", ConsentGeography::Unlisted, "https://p.example/ --new-window", 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mf::test
+
+namespace mf::test {
+namespace {
+
+// The same service over the house-ad simulator in each of its scripted modes.
+struct ModeCase {
+  AdScriptMode mode;
+  std::vector<bool> callbacks;
+  int rewardedsNb;
+};
+
+class HouseAdModesTest : public KitTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(HouseAdModesTest, EachModeTellsTheCallerOnceAndGivesTheScaleBack) {
+  const ModeCase& c = GetParam();
+  HouseAdSimulator* sim = HouseAdSimulator::Find();
+  ASSERT_NE(sim, nullptr);
+  TestKit kit = MakeFullKit([](VelmConfig& cfg) { cfg.DesktopRewarded = "unit"; });
+  AdsManager& ads = kit.root->entity().AddComponent<AdsManager>();
+  Frames(60);  // started and loaded, on real time
+  ASSERT_TRUE(ads.IsRewardedAdReady());
+  sim->SetScriptedMode(c.mode);
+  time().SetTimeScale(1.5f);
+  std::vector<bool> heard;
+  ads.ShowRewarded([&](bool got) { heard.push_back(got); });
+  Frames(10);
+  EXPECT_EQ(heard, c.callbacks);
+  EXPECT_FLOAT_EQ(time().timeScale, 1.5f);
+  EXPECT_EQ(store().GetInt("REWARDEDS_NB1"), c.rewardedsNb);
+  EXPECT_FALSE(ads.rewardedVisible());
+  EXPECT_TRUE(kit.mmp->initialized());
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulator, HouseAdModesTest,
+                         ::testing::Values(ModeCase{AdScriptMode::Watch, {true}, 1}, ModeCase{AdScriptMode::Close, {false}, 1},
+                                           ModeCase{AdScriptMode::NoFill, {false}, 0}, ModeCase{AdScriptMode::Fail, {}, 0}),
+                         [](const auto& info) { return std::string(HouseAdSimulator::ScriptModeName(info.param.mode)); });
 
 }  // namespace
 }  // namespace mf::test
