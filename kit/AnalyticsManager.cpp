@@ -4,7 +4,7 @@
 
 #include "kit/ABTestingManager.h"
 #include "kit/MmpManager.h"
-#include "kit/RewardedAds.h"
+#include "kit/AdsManager.h"
 #include "kit/SessionUploader.h"
 #include "kit/VelmConfig.h"
 #include "kit/VelmDataManager.h"
@@ -32,7 +32,7 @@ int Rate(int frames, float seconds) {
 
 VelmManager* Root() { return VelmManager::instance.get(); }
 VelmConfig* Config() { return Root() ? Root()->velmConfig.get() : nullptr; }
-RewardedAds* Ads() { return Root() ? Root()->adsManager.get() : nullptr; }
+AdsManager* Ads() { return Root() ? Root()->adsManager.get() : nullptr; }
 
 }  // namespace
 
@@ -215,7 +215,7 @@ void AnalyticsManager::EndSession() {
   SessionData& s = *_appData.session;
   _appData.device_advertising_id = VelmDataManager::AdvertisingId();
   s.is_first = VelmDataManager::LaunchCount() == 1;
-  if (RewardedAds* ads = Ads()) {
+  if (AdsManager* ads = Ads()) {
     s.is_consent_flow_shown = ads->isConsentFlowShown;
     s.consent_flow_status = ads->consentFlowStatus;
   }

@@ -33,15 +33,18 @@ void AppEventsManager::Awake() {
 }
 
 void AppEventsManager::OnVisibility(bool shown) {
-  Time& t = Engine::Current().time();
+  Engine& e = Engine::Current();
   if (!shown) {
     if (hidden_) return;  // hidden twice: keep the scale saved first
     hidden_ = true;
-    savedTimeScale_ = t.timeScale;
-    t.SetTimeScale(0);
+    savedTimeScale_ = e.time().timeScale;
+    savedUnderFreeze_ = e.freeze().Frozen();
+    e.freeze().Request(0);
   } else if (hidden_) {
     hidden_ = false;
-    t.SetTimeScale(savedTimeScale_);
+    // A 0 saved under a freeze (a panel or a video) is not ours to give back: the freeze's
+    // owner writes the scale when it lets go.
+    if (!savedUnderFreeze_) e.freeze().Request(savedTimeScale_);
   }
 }
 

@@ -1,6 +1,7 @@
 // Starts the social app-events SDK at launch with the app id of the kit configuration and
 // reports the app's activation. While the SDK shows its own screens the game is frozen: the
-// time scale is saved when the SDK hides the game and given back when it shows it again.
+// time scale is saved when the SDK hides the game and asked back, under the freeze rule, when
+// it shows it again.
 #pragma once
 
 #include "kit/BaseManager.h"
@@ -19,6 +20,7 @@ class AppEventsManager : public BaseManager {
  private:
   bool hidden_ = false;
   float savedTimeScale_ = 1.0f;  // the time scale when the SDK hid the game
+  bool savedUnderFreeze_ = false;  // the game was frozen then
 };
 
 }  // namespace mf

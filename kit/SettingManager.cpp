@@ -3,7 +3,7 @@
 #include "kit/ABTestingManager.h"
 #include "kit/FlagView.h"
 #include "kit/I18nManager.h"
-#include "kit/RewardedAds.h"
+#include "kit/AdsManager.h"
 #include "kit/VelmConfig.h"
 #include "kit/VelmManager.h"
 #include "platform/ads/AdMediation.h"

@@ -13,4 +13,6 @@ MF_TYPE(VelmConfig, mf::ConfigAsset) {
   t.Field("useAttribution", &VelmConfig::useAttribution);
   t.Field("serverUrl", &VelmConfig::serverUrl);
   t.Field("appEventsAppId", &VelmConfig::appEventsAppId);
+  t.Field("AdSdkKey", &VelmConfig::AdSdkKey);
+  t.Field("DesktopRewarded", &VelmConfig::DesktopRewarded);
 }

@@ -1,10 +1,10 @@
 #include "kit/VelmManager.h"
 
 #include "kit/ABTestingManager.h"
+#include "kit/AdsManager.h"
 #include "kit/AnalyticsRecorder.h"
 #include "kit/I18nManager.h"
 #include "kit/MmpManager.h"
-#include "kit/RewardedAds.h"
 #include "kit/SettingManager.h"
 #include "kit/VelmConfig.h"
 #include "kit/VelmDataManager.h"
@@ -31,7 +31,7 @@ void VelmManager::Awake() {
   }
   // Sub-managers listed before the root on its entity woke before it was the root.
   if (!abTestingManager) abTestingManager = GetComponent<ABTestingManager>();
-  if (!adsManager) adsManager = GetComponent<RewardedAds>();
+  if (!adsManager) adsManager = GetComponent<AdsManager>();
   if (!analyticsManager) analyticsManager = GetComponent<AnalyticsRecorder>();
   if (!dataManager) dataManager = GetComponent<VelmDataManager>();
   if (!i18nManager) i18nManager = GetComponent<I18nManager>();
@@ -73,8 +73,10 @@ bool VelmManager::IsPlayerSample(const std::string& name) {
   return abTestingManager && abTestingManager->IsPlayerSample(name);
 }
 
-void VelmManager::ShowRewarded(std::function<void(bool)> done) {
-  if (adsManager) adsManager->ShowRewarded(std::move(done));
+void VelmManager::ShowRewarded(std::function<void(bool)> done) { ShowRewarded(nullptr, std::move(done)); }
+
+void VelmManager::ShowRewarded(const Component* owner, std::function<void(bool)> done) {
+  if (adsManager) adsManager->ShowRewarded(owner, std::move(done));
   else if (done) done(false);
 }
 

@@ -14,10 +14,10 @@
 namespace mf {
 
 class ABTestingManager;
+class AdsManager;
 class AnalyticsRecorder;
 class I18nManager;
 class MmpManager;
-class RewardedAds;
 class SettingManager;
 class VelmConfig;
 class VelmDataManager;
@@ -31,7 +31,7 @@ class VelmManager : public BaseManager {
 
   // Sub-managers on the root's entity; each sets its own when it is created.
   Ref<ABTestingManager> abTestingManager;
-  Ref<RewardedAds> adsManager;
+  Ref<AdsManager> adsManager;
   Ref<AnalyticsRecorder> analyticsManager;
   Ref<I18nManager> i18nManager;
   Ref<MmpManager> mmpManager;
@@ -53,6 +53,8 @@ class VelmManager : public BaseManager {
   [[nodiscard]] bool IsPlayerSample(const std::string& name);
   /// Shows a rewarded video through the ad service; without one `done(false)` runs at once.
   void ShowRewarded(std::function<void(bool rewarded)> done);
+  /// The same; `done` is dropped if `owner` is gone when the video closes.
+  void ShowRewarded(const Component* owner, std::function<void(bool rewarded)> done);
   /// Adds `amount` to the game's custom event counter `key`; skipped without analytics.
   void AddCustomEvent(int key, int amount);
   /// Shows the kit's settings panel with its row of extra buttons; false without the panel.

@@ -3,8 +3,8 @@
 # docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png, docs/offer.png): a fresh player's Level001, its
 # settings panel with the sound switched off, its win panel, a battle on the BattleTest scene
 # (enemies with health bars, projectiles, a coin pop-up), and a board of summoned warriors
-# fighting on Level001, and the gold offer on Level001 with its timer half drained, drawn by the
-# window front end under the driver.
+# fighting on Level001, the gold offer on Level001 with its timer half drained, and a rewarded
+# video on screen (docs/video-overlay.png), drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -50,3 +50,13 @@ cat > "$data/offer" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/offer-game" --seed 1 < "$data/offer"
+# A rewarded video on screen (docs/video-overlay.png): the summon's video, two seconds into its
+# countdown, over the frozen Level001.
+cat > "$data/video" <<CMDS
+{"op":"frames","n":60}
+{"op":"call","component":"UpgradeCanvas","method":"PlayerUpgradeRV"}
+{"op":"frames","n":120}
+{"op":"screenshot","file":"$PWD/docs/video-overlay.png"}
+{"op":"app","event":"quit"}
+CMDS
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/video-game" --seed 1 < "$data/video"

@@ -1,5 +1,6 @@
-// The house ad's full-screen video panel: a dark screen with a "video" title, the
-// countdown "Reward in N", and a close button "X" that is there from the start. The panel
+// The house ad's full-screen video panel: a modal dark screen over everything, an "Ad" badge,
+// the video frame with its title and a progress bar, the countdown "Reward in N" and a
+// "Close" button that is there from the start (closing early forgoes the reward). The panel
 // only shows and collects what the player does; the simulator reads it every frame and
 // decides what that means (reward, close, click).
 #pragma once
@@ -12,6 +13,7 @@
 namespace mf {
 
 class Button;
+class Image;
 class Text;
 class World;
 
@@ -20,13 +22,16 @@ class HouseAdPanel : public Component {
   static constexpr const char* kEntityName = "HouseAdOverlay";
 
   /// Builds the panel (root "HouseAdOverlay", children "Body", "Body/Countdown",
-  /// "Body/Close") for an ad of `networkName`. The caller destroys its entity.
+  /// "Body/Close", "Body/Video/Progress/Fill") for an ad of `networkName`. The caller
+  /// destroys its entity.
   static HouseAdPanel& Create(World& world, const std::string& networkName);
 
   /// Shows "Reward in N" for `seconds` whole seconds left.
   void SetSecondsLeft(int seconds);
-  /// Shows "Reward earned".
+  /// Shows "Reward earned" with the bar full; the close button turns to the reward's colour.
   void ShowRewardEarned();
+  /// Fills the progress bar to `fraction` of the video (0..1).
+  void SetProgress(float fraction);
   /// The player asked to close the panel (the close button).
   void RequestClose() { closeRequested_ = true; }
   /// The player tapped the ad itself.
@@ -38,12 +43,15 @@ class HouseAdPanel : public Component {
   [[nodiscard]] int TakeClicks();
   /// The countdown label's text now ("Reward in 3", "Reward earned").
   [[nodiscard]] const std::string& countdownText() const;
-  /// The close button "X" and the ad's own tap area, or null once destroyed.
+  /// The progress bar's fill (0..1).
+  [[nodiscard]] float progress() const;
+  /// The close button and the ad's own tap area, or null once destroyed.
   [[nodiscard]] Button* closeButton() const;
   [[nodiscard]] Button* bodyButton() const;
 
  private:
   Ref<Text> countdown_;
+  Ref<Image> progress_;
   Ref<Button> close_;
   Ref<Button> body_;
   bool closeRequested_ = false;

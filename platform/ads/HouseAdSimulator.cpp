@@ -215,6 +215,7 @@ void HouseAdSimulator::StepShow(double now) {
   const double left = showing_->startedAt + settings_.countdown - now;
   if (left <= kTimeSlack) return GrantReward();
   panel->SetSecondsLeft(int(std::ceil(left - kTimeSlack)));
+  panel->SetProgress(float(1.0 - left / settings_.countdown));
 }
 
 void HouseAdSimulator::GrantReward() {

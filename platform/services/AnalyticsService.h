@@ -21,8 +21,9 @@ class AnalyticsService {
   /// True while events are collected.
   [[nodiscard]] virtual bool IsCollectionEnabled() const = 0;
   /// Records event `name` with `params` (an object of names to values) when collecting.
+  /// Parameters keep the order they were given in.
   virtual void LogEvent(std::string_view name,
-                        const nlohmann::json& params = nlohmann::json::object()) = 0;
+                        const nlohmann::ordered_json& params = nlohmann::ordered_json::object()) = 0;
 };
 
 }  // namespace mf

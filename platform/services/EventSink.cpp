@@ -31,20 +31,20 @@ bool EventSink::EnsureOpen() {
   return out_ != nullptr;
 }
 
-bool EventSink::Write(std::string_view event, const nlohmann::json& params) {
-  nlohmann::json line = nlohmann::json::object();
+bool EventSink::Write(std::string_view event, const nlohmann::ordered_json& params) {
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["time"] = clock_();
   line["event"] = std::string(event);
   if (params.is_object()) {
     line["params"] = params;
   } else if (params.is_null()) {
-    line["params"] = nlohmann::json::object();
+    line["params"] = nlohmann::ordered_json::object();
   } else {
     log_.Warning("[Events] parameters of \"" + std::string(event) +
                  "\" are not an object; kept under \"value\"");
     line["params"] = {{"value", params}};
   }
-  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   text += '\n';
   const bool written = EnsureOpen() &&
                        std::fwrite(text.data(), 1, text.size(), out_) == text.size() &&

@@ -35,7 +35,7 @@ class EventSink {
   /// Appends one event line. `params` should be an object; null counts as {} and any other
   /// value is kept as {"value": params} with a warning. Invalid UTF-8 in texts is replaced,
   /// never thrown. False (with one warning per failure streak) when the file cannot be written.
-  bool Write(std::string_view event, const nlohmann::json& params = nlohmann::json::object());
+  bool Write(std::string_view event, const nlohmann::ordered_json& params = nlohmann::ordered_json::object());
 
   /// Lines written by this sink.
   [[nodiscard]] size_t LinesWritten() const { return lines_; }

@@ -20,7 +20,7 @@ class LocalAnalytics final : public AnalyticsService {
   [[nodiscard]] bool IsCollectionEnabled() const override { return enabled_; }
   /// Appends one line when collecting; dropped silently otherwise (like the real SDK).
   void LogEvent(std::string_view name,
-                const nlohmann::json& params = nlohmann::json::object()) override;
+                const nlohmann::ordered_json& params = nlohmann::ordered_json::object()) override;
 
  private:
   EventSink& sink_;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/AnalyticsRecorder.h"
-#include "kit/RewardedAds.h"
+#include "kit/AdsManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/AttributionService.h"
@@ -30,11 +30,13 @@ class RecordingAnalytics : public AnalyticsRecorder {
 };
 
 /// Answers every video at once: paid when `pays`.
-class ScriptedAds : public RewardedAds {
+class ScriptedAds : public AdsManager {
  public:
-  void ShowRewarded(std::function<void(bool)> done) override {
+  using AdsManager::ShowRewarded;
+  bool ShowRewarded(const Component*, std::function<void(bool)> done) override {
     ++shown;
     done(pays);
+    return true;
   }
   bool pays = true;
   int shown = 0;
@@ -46,8 +48,12 @@ class RecordingAnalyticsSdk : public AnalyticsService {
   void CheckDependencies(std::function<void(bool)> done) override { pending = std::move(done); }
   void SetCollectionEnabled(bool on) override { enabled = on; }
   [[nodiscard]] bool IsCollectionEnabled() const override { return enabled; }
-  void LogEvent(std::string_view name, const nlohmann::json&) override { events.emplace_back(name); }
+  void LogEvent(std::string_view name, const nlohmann::ordered_json& p) override {
+    events.emplace_back(name);
+    params.push_back(p);
+  }
   std::vector<std::string> events;
+  std::vector<nlohmann::ordered_json> params;  // each event's parameters, in order
   std::function<void(bool)> pending;  // the dependency check, answered by the test
   bool enabled = false;
 };
@@ -65,6 +71,6 @@ class RecordingAttributionSdk : public AttributionService {
 inline const TypeInfo& kRecordingAnalyticsType =
     RegisterType<RecordingAnalytics, AnalyticsRecorder>("RecordingAnalytics", [](TypeBuilder<RecordingAnalytics>&) {});
 inline const TypeInfo& kScriptedAdsType =
-    RegisterType<ScriptedAds, RewardedAds>("ScriptedAds", [](TypeBuilder<ScriptedAds>&) {});
+    RegisterType<ScriptedAds, AdsManager>("ScriptedAds", [](TypeBuilder<ScriptedAds>&) {});
 
 }  // namespace mf::test

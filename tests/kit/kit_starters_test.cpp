@@ -6,6 +6,7 @@
 
 #include "kit/AnalyticsSdkStarter.h"
 #include "kit/AppEventsManager.h"
+#include "platform/core/TimeFreeze.h"
 #include "platform/services/AppEventsService.h"
 #include "tests/kit/KitFixture.h"
 
@@ -58,6 +59,26 @@ TEST_F(KitStartersTest, TheAppEventsSdkFreezesTheGameWhileItHidesIt) {
   EXPECT_FALSE(manager.hidden());
   events.listener(true);  // shown without a hide: nothing to give back
   EXPECT_EQ(time().timeScale, 2.5f);
+}
+
+TEST_F(KitStartersTest, TheAppEventsSdkNeverUnfreezesAFrozenGame) {
+  auto sdk = std::make_unique<RecordingAppEvents>();
+  RecordingAppEvents& events = *sdk;
+  engine_->Add<AppEventsService>(std::move(sdk));
+  TestKit k = MakeFullKit([](VelmConfig& c) { c.appEventsAppId = "app-1"; });
+  k.root->entity().AddComponent<AppEventsManager>();
+  TimeFreeze& freeze = engine_->freeze();
+  time().SetTimeScale(2.0f);
+  freeze.Take(TimeFreeze::kWinPanel);
+  events.listener(false);
+  events.listener(true);  // shown while the win panel is open: it stays frozen
+  EXPECT_EQ(time().timeScale, 0.0f);
+
+  events.listener(false);
+  freeze.Release(TimeFreeze::kWinPanel);
+  freeze.Request(1.5f);  // the panel's own sequence after it closed
+  events.listener(true);  // the 0 saved under the panel is not written back
+  EXPECT_EQ(time().timeScale, 1.5f);
 }
 
 TEST_F(KitStartersTest, WithoutAnAppIdTheAppEventsSdkStaysOff) {

@@ -18,16 +18,20 @@
 namespace mf::test {
 
 /// Keeps every video's answer until the test gives it.
-class HeldAds : public RewardedAds {
+class HeldAds : public AdsManager {
  public:
-  void ShowRewarded(std::function<void(bool)> done) override { pending.push_back(std::move(done)); }
+  using AdsManager::ShowRewarded;
+  bool ShowRewarded(const Component*, std::function<void(bool)> done) override {
+    pending.push_back(std::move(done));
+    return true;
+  }
   void Answer(size_t i, bool paid) {
     auto done = std::move(pending.at(i));
     done(paid);
   }
   std::vector<std::function<void(bool)>> pending;
 };
-inline const TypeInfo& kHeldAdsType = RegisterType<HeldAds, RewardedAds>("HeldAds", [](TypeBuilder<HeldAds>&) {});
+inline const TypeInfo& kHeldAdsType = RegisterType<HeldAds, AdsManager>("HeldAds", [](TypeBuilder<HeldAds>&) {});
 
 /// The designer values of one offer.
 struct OfferValues {

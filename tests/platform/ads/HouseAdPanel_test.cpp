@@ -67,8 +67,10 @@ TEST_F(InteractivePanelTest, TheRewardComesExactlyWhenTheCountdownEnds) {
   Seconds(ads_->settings().countdown - 1.0 / 60);
   EXPECT_THAT(events_, ::testing::IsEmpty());
   EXPECT_EQ(panel_->countdownText(), "Reward in 1");
+  EXPECT_NEAR(panel_->progress(), 1 - (1.0 / 60) / ads_->settings().countdown, 1e-4);
   Frames(1);
   EXPECT_THAT(events_, ElementsAre(std::string("reward ") + kUnit));
+  EXPECT_EQ(panel_->progress(), 1.0f);
 }
 
 TEST_F(InteractivePanelTest, ClosingBeforeTheEndGivesNoReward) {
