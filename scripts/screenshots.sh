@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
-# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png): a fresh player's Level001, its
-# settings panel with the sound switched off, its win panel, a battle on the BattleTest scene
-# (enemies with health bars, projectiles, a coin pop-up), and a board of summoned warriors
-# fighting on Level001, drawn by the window front end under the driver.
+# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png, docs/merge-tutorial.png): a
+# fresh player's Level001, its settings panel with the sound switched off, its win panel, a
+# battle on the BattleTest scene (enemies with health bars, projectiles, a coin pop-up), a board
+# of summoned warriors fighting on Level001, and the merge tutorial after a fresh player's second
+# summon, drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -43,3 +44,13 @@ ${summons}{"op":"frames","n":900}
 {"op":"app","event":"quit"}
 CMDS
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/board-game" --seed 1 < "$data/board"
+cat > "$data/tutorial" <<CMDS
+{"op":"frames","n":10}
+{"op":"tap","path":"UpgradePanel/Summon"}
+{"op":"setpref","key":"Gold","type":"int","value":500}
+{"op":"tap","path":"UpgradePanel/Summon"}
+{"op":"frames","n":100}
+{"op":"screenshot","file":"$PWD/docs/merge-tutorial.png"}
+{"op":"app","event":"quit"}
+CMDS
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/tutorial-game" --seed 1 < "$data/tutorial"
