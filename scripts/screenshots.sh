@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
-# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png, docs/offer.png): a fresh player's Level001, its
-# settings panel with the sound switched off, its win panel, a battle on the BattleTest scene
-# (enemies with health bars, projectiles, a coin pop-up), and a board of summoned warriors
-# fighting on Level001, the gold offer on Level001 with its timer half drained, and a rewarded
-# video on screen (docs/video-overlay.png), drawn by the window front end under the driver.
+# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png, docs/offer.png,
+# docs/video-overlay.png, docs/merge-tutorial.png): a fresh player's Level001, its settings panel
+# with the sound switched off, its win panel, a battle on the BattleTest scene (enemies with
+# health bars, projectiles, a coin pop-up), a board of summoned warriors fighting on Level001,
+# the gold offer with its timer half drained, a rewarded video on screen, and the merge tutorial
+# after a fresh player's second summon, drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -60,3 +61,13 @@ cat > "$data/video" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/video-game" --seed 1 < "$data/video"
+cat > "$data/tutorial" <<CMDS
+{"op":"frames","n":10}
+{"op":"tap","path":"UpgradePanel/Summon"}
+{"op":"setpref","key":"Gold","type":"int","value":500}
+{"op":"tap","path":"UpgradePanel/Summon"}
+{"op":"frames","n":100}
+{"op":"screenshot","file":"$PWD/docs/merge-tutorial.png"}
+{"op":"app","event":"quit"}
+CMDS
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/tutorial-game" --seed 1 < "$data/tutorial"

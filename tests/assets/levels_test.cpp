@@ -92,7 +92,8 @@ const BadChange kBadChanges[] = {
     {"entity", R"("HUD/StagePanel")", R"("HUD/StagePanl")",
      "scenes/Level002.json: /entities/0/set/HUD~1StagePanl: no entity at path \"HUD/StagePanl\" in template "
      "\"LevelCommon\" (its paths start with \"Main Camera\", \"Playfield\", \"LevelManager\", \"HUD\", "
-     "\"WinCanvas\", \"RewardCanvas\", \"Battlefield\", \"Board\", \"UpgradePanel\", \"BaseUpgradePanel\", \"OffersPanel\", \"SettingsCanvas\", \"DebugCanvas\")"},
+     "\"WinCanvas\", \"RewardCanvas\", \"Battlefield\", \"Board\", \"UpgradePanel\", \"BaseUpgradePanel\", "
+     "\"OffersPanel\", \"MergeTutorial\", \"BuyWarriorTutCanvas\", \"SpeedUpTut\", \"SettingsCanvas\", \"DebugCanvas\")"},
     {"component", R"("LevelProgressCanvas": {)", R"("LevelProgresCanvas": {)",
      "scenes/Level002.json: /entities/0/set/HUD~1StagePanel/LevelProgresCanvas: unknown key "
      "\"LevelProgresCanvas\": neither an entity key (name, tag, layer, active, transform) nor a component of this "

@@ -10,6 +10,7 @@
 #include "game/settings/SettingToggleCanvas.h"
 #include "game/settings/SettingsCanvas.h"
 #include "game/state/SaveManager.h"
+#include "kit/SettingManager.h"
 #include "platform/scene/AudioSystem.h"
 #include "platform/services/LocalHaptics.h"
 #include "tests/game/GameFixture.h"
@@ -104,6 +105,46 @@ TEST_F(SettingsTest, OpeningTheKitPanelWithoutAKitAppliesTheSettings) {
   EXPECT_FLOAT_EQ(volume(), 0.0f);
   EXPECT_TRUE(p.soundOff->activeSelf());
   EXPECT_TRUE(ErrorLines().empty());
+}
+
+struct KitPanelCase {
+  const char* label;
+  bool root, panel;  // the kit root, its settings panel below it
+};
+
+TEST_F(SettingsTest, OpeningTheKitPanelOpensItWhereTheKitHasOneAndSkipsWhatIsMissing) {
+  for (const KitPanelCase c : {KitPanelCase{"kit and panel", true, true}, {"kit without panel", true, false},
+                               {"no kit", false, false}}) {
+    SCOPED_TRACE(c.label);
+    Start();
+    Entity* content = nullptr;
+    Entity* row = nullptr;
+    if (c.root) {
+      VelmManager& kit = MakeKit();
+      if (c.panel) {
+        world().BeginBuild();
+        Entity& canvas = world().CreateEntity("KitPanel", &kit.entity());
+        content = &world().CreateEntity("Content", &canvas);
+        content->SetActive(false);
+        row = &world().CreateEntity("PanelBts", content);
+        row->SetActive(false);
+        auto& panel = canvas.AddComponent<SettingManager>();
+        panel.content = content;
+        panel.panelBts = row;
+        world().EndBuild({&canvas});
+      }
+    }
+    Panel p = MakePanel();
+    Frames(1);
+    SaveManager::SetVibrationDisabled(1);
+    p.settings->OpenGDPR();
+    if (content) {
+      EXPECT_TRUE(content->activeSelf());
+      EXPECT_TRUE(row->activeSelf());
+    }
+    EXPECT_TRUE(p.vibrationOff->activeSelf());  // the settings are applied again either way
+    EXPECT_TRUE(ErrorLines().empty());
+  }
 }
 
 constexpr double kAtStamp = -1;  // a call at exactly the controller's stamp
