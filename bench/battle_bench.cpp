@@ -11,8 +11,10 @@
 // (314, 916, 868, 1982, 5425, 8759 µs for 50/12 ... 1000/48), and no allocation per frame.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -48,9 +50,24 @@ namespace {
 std::atomic<bool> g_counting{false};
 pthread_t g_frameThread;  // only the frame's own allocations count, not the store's writer's
 std::atomic<long> g_allocs{0};
+// With MF_ALLOC_BACKTRACE set, every counted allocation prints its call stack to stderr.
+inline void PrintStack() {
+  static const bool wanted = std::getenv("MF_ALLOC_BACKTRACE") != nullptr;
+  thread_local bool inside = false;  // backtrace may allocate the first time
+  if (!wanted || inside) return;
+  inside = true;
+  void* frames[32];
+  const int n = backtrace(frames, 32);
+  const char line[] = "-- counted allocation\n";
+  (void)!write(2, line, sizeof line - 1);
+  backtrace_symbols_fd(frames, n, 2);
+  inside = false;
+}
 inline void Note() {
-  if (g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_frameThread))
+  if (g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_frameThread)) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
+    PrintStack();
+  }
 }
 }  // namespace
 
@@ -228,6 +245,7 @@ struct Battle {
     rock.AddComponent<DoDamage>().damage = 1;
     rock.AddComponent<LookTowardsMoveDir>();
 
+    std::vector<ProjectileWeapon*> weapons;
     for (int u = 0; u < units; ++u) {
       Entity& unit = w.CreateEntity("Unit");
       unit.transform().SetPosition(wallTops[size_t(u) * wallTops.size() / size_t(units)]);
@@ -241,6 +259,7 @@ struct Battle {
       weapon.throwSpeed = 12;
       weapon.targetYOffset = 0.5f;
       weapon.dontUseShootAnim = true;
+      weapons.push_back(&weapon);
     }
 
     Entity& spawner = w.CreateEntity("Spawner");
@@ -257,6 +276,32 @@ struct Battle {
       }
     }
     top = &topUp;
+    // The pool and the search lists warmed as a long battle leaves them: a copy for every
+    // enemy that can be out at once, walking, and for every projectile in flight; room for
+    // all of them in every unit's search. The measured frames then make nothing.
+    std::vector<Entity*> copies;
+    for (int i = 0; i < 2 * enemies; ++i) {
+      const auto& lane = topUp.lanes[size_t(i) % topUp.lanes.size()];
+      Entity& e = ObjectPoolManager::SpawnObject(enemy, lane.front()->transform().position(), kIdentityRotation);
+      e.GetComponent<EnemyMovement>()->MoveToDestination(lane);
+      copies.push_back(&e);
+    }
+    for (ProjectileWeapon* weapon : weapons) {
+      weapon->range = 1000;
+      weapon->GetClosestTarget();
+      weapon->target.Reset();
+      weapon->range = kUnitRange;
+      weapon->targets.reserve(copies.size());
+    }
+    for (Entity* e : copies) ObjectPoolManager::ReturnObjectToPool(e);
+    topUp.seen = copies;
+    copies.clear();
+    for (int i = 0; i < 8 * units + 32; ++i) copies.push_back(&ObjectPoolManager::SpawnObject(rock, Vec3(0, 10, 0), kIdentityRotation));
+    for (size_t i = 0; i < weapons.size(); ++i) {  // each hand has held one
+      copies[i]->SetParent(weapons[i]->projectilePoint.get(), false);
+      copies[i]->SetParent(nullptr, false);
+    }
+    for (Entity* e : copies) ObjectPoolManager::ReturnObjectToPool(e);
     engine->time().SetTimeScale(kTimeScale);
   }
   ~Battle() {
@@ -277,15 +322,15 @@ void BM_Battle(benchmark::State& state) {
   const int goldBefore = engine.store().GetInt("Gold", 0);
   g_allocs = 0;
   g_frameThread = pthread_self();
-  g_counting = true;
   const auto t0 = std::chrono::steady_clock::now();
   long frame = 0, allocsAtLastThird = 0;
   for (auto _ : state) {
     if (++frame == 2 * kMeasuredFrames / 3) allocsAtLastThird = g_allocs.load();
+    g_counting = true;  // the frame's own, not the benchmark loop's
     engine.RunFrame(1.0 / 60.0);
+    g_counting = false;
   }
   const auto t1 = std::chrono::steady_clock::now();
-  g_counting = false;
   const double frames = double(state.iterations());
   state.counters["us_per_frame"] = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
   state.counters["allocs_per_frame"] = double(g_allocs.load()) / frames;

@@ -15,6 +15,8 @@
 namespace mf {
 namespace {
 
+constexpr size_t kContactRoom = 1024;
+
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
@@ -31,7 +33,11 @@ std::string BadShapeText(const Collider& c) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(World& world, Log& log) : ecs_(world), log_(log), world_(&log) {}
+PhysicsSystem::PhysicsSystem(World& world, Log& log) : ecs_(world), log_(log), world_(&log) {
+  // A battle's steps begin, end and withhold a few contacts at a time.
+  withheld_.reserve(kContactRoom);
+  events_.reserve(kContactRoom);
+}
 
 PhysicsSystem::~PhysicsSystem() {
   for (Collider* c : colliders_) c->system_ = nullptr;
