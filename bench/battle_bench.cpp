@@ -2,7 +2,9 @@
 // of 116 m (36 waypoints) between three 2 m walls on a 40 × 40 m ground, kept at E alive by a
 // top-up every 0.1 game-s and leaving at the end of the lane; U units on the wall tops search
 // a sphere of 8 m every 0.5 game-s, turn to their target and throw homing pooled projectiles.
-// Time scale 2, 120 warm-up frames, then 3000 measured frames, headless.
+// Time scale 2, 120 warm-up frames, then 3000 measured frames, headless. Before the warm-up
+// the pool holds 2 × E enemies (each has walked) and 8 × U + 32 projectiles, as a long
+// battle leaves it, and every unit's search lists have had room for all of those enemies.
 //
 // Counters: us_per_frame (mean wall time of one engine frame), allocs_per_frame (heap
 // allocations of any kind made by the frame's thread during the measured frames, counted by
@@ -11,10 +13,8 @@
 // (314, 916, 868, 1982, 5425, 8759 µs for 50/12 ... 1000/48), and no allocation per frame.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <malloc.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/AllocationStack.h"
 #include "game/battle/DoDamage.h"
 #include "game/battle/EnemyController.h"
 #include "game/battle/EnemyMovement.h"
@@ -50,23 +51,10 @@ namespace {
 std::atomic<bool> g_counting{false};
 pthread_t g_frameThread;  // only the frame's own allocations count, not the store's writer's
 std::atomic<long> g_allocs{0};
-// With MF_ALLOC_BACKTRACE set, every counted allocation prints its call stack to stderr.
-inline void PrintStack() {
-  static const bool wanted = std::getenv("MF_ALLOC_BACKTRACE") != nullptr;
-  thread_local bool inside = false;  // backtrace may allocate the first time
-  if (!wanted || inside) return;
-  inside = true;
-  void* frames[32];
-  const int n = backtrace(frames, 32);
-  const char line[] = "-- counted allocation\n";
-  (void)!write(2, line, sizeof line - 1);
-  backtrace_symbols_fd(frames, n, 2);
-  inside = false;
-}
 inline void Note() {
   if (g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_frameThread)) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
-    PrintStack();
+    mf::bench::PrintStack();
   }
 }
 }  // namespace
@@ -334,8 +322,7 @@ void BM_Battle(benchmark::State& state) {
   const double frames = double(state.iterations());
   state.counters["us_per_frame"] = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
   state.counters["allocs_per_frame"] = double(g_allocs.load()) / frames;
-  // The pools and search lists grow to their peak in the first measured seconds; after that
-  // nothing is allocated at all.
+  // With the pool warmed both read 0; the last third shows a slow growth if one comes back.
   state.counters["allocs_per_frame_last_1000"] = double(g_allocs.load() - allocsAtLastThird) / (frames / 3);
   state.counters["alive"] = b.top->Alive();
   state.counters["kills"] = engine.store().GetInt("Gold", 0) - goldBefore;
