@@ -12,11 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <new>
+
+#include "bench/AllocationStack.h"
 
 namespace mf::bench {
 
@@ -42,19 +41,6 @@ inline void ReportAllocations(benchmark::State& state, const AllocationScope& sc
   const uint64_t n = scope.count();
   tCounting = false;
   state.counters["allocs_per_frame"] = state.iterations() ? double(n) / double(state.iterations()) : 0.0;
-}
-
-inline void PrintStack() {
-  static const bool wanted = std::getenv("MF_ALLOC_BACKTRACE") != nullptr;
-  thread_local bool inside = false;  // backtrace may allocate the first time
-  if (!wanted || inside) return;
-  inside = true;
-  void* frames[32];
-  const int n = backtrace(frames, 32);
-  const char line[] = "-- counted allocation\n";
-  (void)!write(2, line, sizeof line - 1);
-  backtrace_symbols_fd(frames, n, 2);
-  inside = false;
 }
 
 inline void* CountedAlloc(std::size_t size, std::size_t align) {

@@ -2,7 +2,9 @@
 // of 116 m (36 waypoints) between three 2 m walls on a 40 × 40 m ground, kept at E alive by a
 // top-up every 0.1 game-s and leaving at the end of the lane; U units on the wall tops search
 // a sphere of 8 m every 0.5 game-s, turn to their target and throw homing pooled projectiles.
-// Time scale 2, 120 warm-up frames, then 3000 measured frames, headless.
+// Time scale 2, 120 warm-up frames, then 3000 measured frames, headless. Before the warm-up
+// the pool holds 2 × E enemies (each has walked) and 8 × U + 32 projectiles, as a long
+// battle leaves it, and every unit's search lists have had room for all of those enemies.
 //
 // Counters: us_per_frame (mean wall time of one engine frame), allocs_per_frame (heap
 // allocations of any kind made by the frame's thread during the measured frames, counted by
@@ -21,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/AllocationStack.h"
 #include "game/battle/DoDamage.h"
 #include "game/battle/EnemyController.h"
 #include "game/battle/EnemyMovement.h"
@@ -49,8 +52,10 @@ std::atomic<bool> g_counting{false};
 pthread_t g_frameThread;  // only the frame's own allocations count, not the store's writer's
 std::atomic<long> g_allocs{0};
 inline void Note() {
-  if (g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_frameThread))
+  if (g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_frameThread)) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
+    mf::bench::PrintStack();
+  }
 }
 }  // namespace
 
@@ -228,6 +233,7 @@ struct Battle {
     rock.AddComponent<DoDamage>().damage = 1;
     rock.AddComponent<LookTowardsMoveDir>();
 
+    std::vector<ProjectileWeapon*> weapons;
     for (int u = 0; u < units; ++u) {
       Entity& unit = w.CreateEntity("Unit");
       unit.transform().SetPosition(wallTops[size_t(u) * wallTops.size() / size_t(units)]);
@@ -241,6 +247,7 @@ struct Battle {
       weapon.throwSpeed = 12;
       weapon.targetYOffset = 0.5f;
       weapon.dontUseShootAnim = true;
+      weapons.push_back(&weapon);
     }
 
     Entity& spawner = w.CreateEntity("Spawner");
@@ -257,6 +264,32 @@ struct Battle {
       }
     }
     top = &topUp;
+    // The pool and the search lists warmed as a long battle leaves them: a copy for every
+    // enemy that can be out at once, walking, and for every projectile in flight; room for
+    // all of them in every unit's search. The measured frames then make nothing.
+    std::vector<Entity*> copies;
+    for (int i = 0; i < 2 * enemies; ++i) {
+      const auto& lane = topUp.lanes[size_t(i) % topUp.lanes.size()];
+      Entity& e = ObjectPoolManager::SpawnObject(enemy, lane.front()->transform().position(), kIdentityRotation);
+      e.GetComponent<EnemyMovement>()->MoveToDestination(lane);
+      copies.push_back(&e);
+    }
+    for (ProjectileWeapon* weapon : weapons) {
+      weapon->range = 1000;
+      weapon->GetClosestTarget();
+      weapon->target.Reset();
+      weapon->range = kUnitRange;
+      weapon->targets.reserve(copies.size());
+    }
+    for (Entity* e : copies) ObjectPoolManager::ReturnObjectToPool(e);
+    topUp.seen = copies;
+    copies.clear();
+    for (int i = 0; i < 8 * units + 32; ++i) copies.push_back(&ObjectPoolManager::SpawnObject(rock, Vec3(0, 10, 0), kIdentityRotation));
+    for (size_t i = 0; i < weapons.size(); ++i) {  // each hand has held one
+      copies[i]->SetParent(weapons[i]->projectilePoint.get(), false);
+      copies[i]->SetParent(nullptr, false);
+    }
+    for (Entity* e : copies) ObjectPoolManager::ReturnObjectToPool(e);
     engine->time().SetTimeScale(kTimeScale);
   }
   ~Battle() {
@@ -277,20 +310,19 @@ void BM_Battle(benchmark::State& state) {
   const int goldBefore = engine.store().GetInt("Gold", 0);
   g_allocs = 0;
   g_frameThread = pthread_self();
-  g_counting = true;
   const auto t0 = std::chrono::steady_clock::now();
   long frame = 0, allocsAtLastThird = 0;
   for (auto _ : state) {
     if (++frame == 2 * kMeasuredFrames / 3) allocsAtLastThird = g_allocs.load();
+    g_counting = true;  // the frame's own, not the benchmark loop's
     engine.RunFrame(1.0 / 60.0);
+    g_counting = false;
   }
   const auto t1 = std::chrono::steady_clock::now();
-  g_counting = false;
   const double frames = double(state.iterations());
   state.counters["us_per_frame"] = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
   state.counters["allocs_per_frame"] = double(g_allocs.load()) / frames;
-  // The pools and search lists grow to their peak in the first measured seconds; after that
-  // nothing is allocated at all.
+  // With the pool warmed both read 0; the last third shows a slow growth if one comes back.
   state.counters["allocs_per_frame_last_1000"] = double(g_allocs.load() - allocsAtLastThird) / (frames / 3);
   state.counters["alive"] = b.top->Alive();
   state.counters["kills"] = engine.store().GetInt("Gold", 0) - goldBefore;

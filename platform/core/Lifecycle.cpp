@@ -108,6 +108,9 @@ void Lifecycle::CollectSubtree(Entity& root, std::vector<Entity*>& out) {
 
 void Lifecycle::BeginFrame() {
   startsDue_.swap(startQueue_);  // startQueue_ takes the emptied buffer and keeps its capacity
+  // The two buffers take turns: both as large as the largest wave of starts so far, so a
+  // wave as large again allocates nothing.
+  if (startQueue_.capacity() < startsDue_.capacity()) startQueue_.reserve(startsDue_.capacity());
 }
 
 // Components enabled during these Starts join startQueue_ and wait for the next frame.

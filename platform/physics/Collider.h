@@ -53,6 +53,17 @@ class Collider : public Component {
   size_t index_ = 0;  // position in the system's list
   bool off_ = false;       // placed, switched off while disabled or inactive
   bool badShape_ = false;  // placed but switched off until its size is fixed
+  // What the last step gave the collision world, read back here without touching the world:
+  // most colliders of a step have not changed since the one before.
+  struct Synced {
+    bool known = false;
+    Vec3 position{0.0f}, scale{1.0f}, centre{0.0f};
+    Quat rotation = kIdentityRotation;
+    ColliderShape shape;
+    uint32_t layer = 0;
+    bool isTrigger = false;
+    uint64_t body = 0;
+  } synced_;
   // The body found for an entity without parents, while no body was made or destroyed since.
   mutable Rigidbody* body_ = nullptr;
   mutable uint64_t bodyCensus_ = 0;

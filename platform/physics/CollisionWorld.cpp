@@ -17,6 +17,8 @@ constexpr float kRayLength = 1e6f;     // world units: how far an "unlimited" ra
 constexpr float kMaxBoxMargin = 0.01f;  // world units: Bullet rounds box corners by this
 // World units a collider's broadphase box is padded by, so small moves skip the tree update.
 constexpr float kBoundsPadding = 0.25f;
+constexpr int kPairStackRoom = 4096;  // node pairs (16 bytes each) per tree
+constexpr size_t kPairCacheProxies = 64;  // 2016 pairs
 
 btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -77,21 +79,60 @@ struct CollisionWorld::Impl {
     // Pairs whose boxes parted are dropped at every update, not a tenth of them: a projectile
     // crossing a crowd leaves many behind, and each costs a narrowphase test while it stays.
     broadphase.m_cupdates = 100;
+    // The pair update walks the trees with a stack that doubles whenever a crowd makes it
+    // deeper; room for a deep one up front keeps a battle's steps from allocating.
+    for (btDbvt& tree : broadphase.m_sets) tree.m_stkStack.reserve(kPairStackRoom);
+    GrowPairCache();
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&NearCallback);
   }
 
-  // The shapes' own boxes first: padded boxes overlap far more often than the shapes do.
+  // The pair cache grows its array and hash table together, doubling as pairs come; grown
+  // once here to the pairs of a busy battle (with stand-in proxies that pair with anything,
+  // before the filter is set), a battle's steps find the room there.
+  void GrowPairCache() {
+    std::vector<btBroadphaseProxy> stand(kPairCacheProxies);
+    for (size_t i = 0; i < stand.size(); ++i) {
+      stand[i].m_uniqueId = int(i) + 1;
+      stand[i].m_collisionFilterGroup = stand[i].m_collisionFilterMask = -1;
+    }
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    for (size_t i = 0; i < stand.size(); ++i)
+      for (size_t j = i + 1; j < stand.size(); ++j) cache->addOverlappingPair(&stand[i], &stand[j]);
+    for (size_t i = 0; i < stand.size(); ++i)
+      for (size_t j = i + 1; j < stand.size(); ++j) cache->removeOverlappingPair(&stand[i], &stand[j], &dispatcher);
+  }
+
+  // A ball against a ball or a capsule is decided in closed form, exactly, without Bullet's
+  // algorithm and manifold; other pairs test the shapes' own boxes first (padded boxes overlap
+  // far more often than the shapes do) and then go to Bullet.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* impl = static_cast<Impl*>(a->getUserPointer());
+    const int ia = a->getUserIndex(), ib = b->getUserIndex();
+    const Collider& ca = impl->slots[ia].collider;
+    const Collider& cb = impl->slots[ib].collider;
+    if (ClosedForm(ca.geometry, cb.geometry)) {
+      if (CanTouch(ca.desc, cb.desc) && BallsTouch(ca.geometry, cb.geometry)) impl->current.push_back(PairKey(ia, ib));
+      return;
+    }
     btVector3 aLo, aHi, bLo, bHi;
     a->getCollisionShape()->getAabb(a->getWorldTransform(), aLo, aHi);
     b->getCollisionShape()->getAabb(b->getWorldTransform(), bLo, bHi);
     if (!TestAabbAgainstAabb2(aLo, aHi, bLo, bHi)) return;
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
+  static bool ClosedForm(const ColliderGeometry& a, const ColliderGeometry& b) {
+    const bool aBall = a.Type() == ShapeType::Sphere, bBall = b.Type() == ShapeType::Sphere;
+    return (aBall && (bBall || b.Type() == ShapeType::Capsule)) || (bBall && a.Type() == ShapeType::Capsule);
+  }
+  static bool BallsTouch(const ColliderGeometry& a, const ColliderGeometry& b) {
+    return a.Type() == ShapeType::Sphere ? b.OverlapsSphere(a.Centre(), a.Radius())
+                                         : a.OverlapsSphere(b.Centre(), b.Radius());
+  }
+
   ~Impl() {
     for (Slot& s : slots)
       if (s.alive && s.collider.inWorld) world.removeCollisionObject(s.collider.object.get());
@@ -296,6 +337,7 @@ ColliderId CollisionWorld::CreateCollider(const ColliderDesc& desc) {
   c.desc.rotation = Normalised(desc.rotation);
   c.object = std::make_unique<btCollisionObject>();
   c.object->setUserIndex(index);
+  c.object->setUserPointer(impl_.get());
   c.object->setCollisionFlags(0);
   impl_->Place(c);
   impl_->Relink(c);
@@ -347,20 +389,15 @@ void CollisionWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 s
   if (c->inWorld) impl_->UpdateBounds(*c);
 }
 
-// Switched off, it stays in the world without its pairs (taking it out and putting it back
-// costs allocations, and pooled projectiles switch all the time); the pair filter and the
-// queries pass it by, and its pairs are found again once it is back on.
+// Switched off, it leaves the world with its pairs and comes back when switched on. Pooled
+// entities wait switched off in heaps where they left the field: kept in the trees, every
+// query and pair update there would walk them all. (Bullet's blocks come from the pool, so
+// the coming and going allocates nothing once the pool has them.)
 void CollisionWorld::SetEnabled(ColliderId id, bool enabled) {
   Impl::Collider* c = impl_->Get(id, "SetEnabled");
   if (!c || c->desc.enabled == enabled) return;
   c->desc.enabled = enabled;
-  if (!c->inWorld) {
-    impl_->Relink(*c);
-    return;
-  }
-  if (enabled) return;
-  impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(c->object->getBroadphaseHandle(),
-                                                                   &impl_->dispatcher);
+  impl_->Relink(*c);
 }
 
 void CollisionWorld::SetTrigger(ColliderId id, bool isTrigger) {
@@ -426,9 +463,9 @@ void CollisionWorld::UpdateContacts(std::vector<ContactEvent>& out) {
     w.dispatcher.getManifoldByIndexInternal(i)->clearManifold();
   w.world.computeOverlappingPairs();
   btOverlappingPairCache* cache = w.broadphase.getOverlappingPairCache();
+  w.current.clear();  // the closed-form pairs join it during the dispatch
   w.dispatcher.dispatchAllCollisionPairs(cache, w.world.getDispatchInfo(), &w.dispatcher);
 
-  w.current.clear();
   btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     const btBroadphasePair& pair = pairs[i];

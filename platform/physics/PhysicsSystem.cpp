@@ -15,6 +15,8 @@
 namespace mf {
 namespace {
 
+constexpr size_t kContactRoom = 1024;
+
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
@@ -31,7 +33,11 @@ std::string BadShapeText(const Collider& c) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(World& world, Log& log) : ecs_(world), log_(log), world_(&log) {}
+PhysicsSystem::PhysicsSystem(World& world, Log& log) : ecs_(world), log_(log), world_(&log) {
+  // A battle's steps begin, end and withhold a few contacts at a time.
+  withheld_.reserve(kContactRoom);
+  events_.reserve(kContactRoom);
+}
 
 PhysicsSystem::~PhysicsSystem() {
   for (Collider* c : colliders_) c->system_ = nullptr;
@@ -81,6 +87,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
   }
   posesStale_ = true;  // fields set right after AddComponent show in the next query
   c.badShape_ = !shapeOk;
+  c.synced_.known = false;
   c.id_ = id;
   c.system_ = this;
   c.index_ = colliders_.size();
@@ -129,15 +136,25 @@ void PhysicsSystem::RemoveBody(Rigidbody& b) {
 }
 
 void PhysicsSystem::Sync(Collider& c) {
-  const ColliderDesc* d = world_.Find(c.id_);
-  if (!d) return;
   const Transform& t = c.transform();
   const Vec3 p = t.position();
   const Quat r = t.rotation();
   const Vec3 s = t.lossyScale();
+  const ColliderShape shape = c.shape();
+  const uint32_t layer = uint32_t(c.entity().layer());
+  // Bodies come and go and entities change parents: the owner is looked up every time.
+  const Rigidbody* b = c.attachedRigidbody();
+  const uint64_t body = b ? Key(b->entity()) : 0;
+  Collider::Synced& last = c.synced_;
+  if (last.known && !c.badShape_ && p == last.position && r == last.rotation && s == last.scale &&
+      SameShape(shape, last.shape) && c.center == last.centre && layer == last.layer &&
+      c.isTrigger == last.isTrigger && body == last.body)
+    return;
+  last = {true, p, s, c.center, r, shape, layer, c.isTrigger, body};
+  const ColliderDesc* d = world_.Find(c.id_);
+  if (!d) return;
   if ((p != d->position || r != d->rotation || s != d->scale) && IsFinite(p) && IsFinite(s))
     world_.SetPose(c.id_, p, r, s);
-  const ColliderShape shape = c.shape();
   if (c.badShape_ || !SameShape(shape, d->shape) || c.center != d->centre) {
     const bool ok = ShapeProblem(shape, c.center).empty();
     if (ok) world_.SetShape(c.id_, shape, c.center);
@@ -147,11 +164,8 @@ void PhysicsSystem::Sync(Collider& c) {
       if (!ok) log_.Warning(BadShapeText(c));
     }
   }
-  if (uint32_t(c.entity().layer()) != d->layer) world_.SetLayer(c.id_, uint32_t(c.entity().layer()));
+  if (layer != d->layer) world_.SetLayer(c.id_, layer);
   if (c.isTrigger != d->isTrigger) world_.SetTrigger(c.id_, c.isTrigger);
-  // Bodies come and go and entities change parents: the owner is looked up every time.
-  const Rigidbody* b = c.attachedRigidbody();
-  const uint64_t body = b ? Key(b->entity()) : 0;
   if (body != d->body) world_.SetBody(c.id_, body);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/battle/EnemySpawnerV2.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/scene/MeshRenderer.h"
@@ -68,6 +69,12 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
   // The upgrade panels price with the level's own cost asset.
   EXPECT_EQ(world().Find("UpgradePanel")->GetComponent<UpgradeCanvas>()->upgradeCosts->assetName(), l.costs);
   EXPECT_EQ(world().Find("BaseUpgradePanel")->GetComponent<BaseUpgradeCanvas>()->upgradeCostObj->assetName(), l.costs);
+  // So do the second-generation spawners, whose upgrade tier picks the waves.
+  for (const char* spawner : {"Battlefield/Spawner/SpawnerV2", "Battlefield/GemSpawner/SpawnerV2"}) {
+    const auto* v2 = world().Find(spawner)->GetComponent<EnemySpawnerV2>();
+    ASSERT_TRUE(v2 && v2->upgradeCostObj) << spawner;
+    EXPECT_EQ(v2->upgradeCostObj->assetName(), l.costs) << spawner;
+  }
   EXPECT_EQ(world().Find("RewardCanvas")->GetComponent<DiamondsRewardCanvas>()->diamondsToGive, l.diamonds);
   EXPECT_EQ(world().Find("Playfield/Ground")->GetComponent<MeshRenderer>()->color, Rgb(l.ground));
   EXPECT_EQ(world().Find("Playfield/Path")->GetComponent<MeshRenderer>()->color, Rgb(l.path));
@@ -103,6 +110,14 @@ const BadChange kBadChanges[] = {
     {"asset", R"("upgradeCosts": {"asset": "Level002Costs"})", R"("upgradeCosts": {"asset": "Level002Cost"})",
      "scenes/Level002.json: /entities/0/set/LevelManager/LevelManager/upgradeCosts: no config asset named "
      "\"Level002Cost\""},
+    {"spawner asset", R"("Battlefield/GemSpawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level002Costs"}})",
+     R"("Battlefield/GemSpawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level02Costs"}})",
+     "scenes/Level002.json: /entities/0/set/Battlefield~1GemSpawner~1SpawnerV2/EnemySpawnerV2/upgradeCostObj: no "
+     "config asset named \"Level02Costs\""},
+    {"spawner asset type", R"("Battlefield/Spawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level002Costs"}})",
+     R"("Battlefield/Spawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "NormalWaves"}})",
+     "scenes/Level002.json: /entities/0/set/Battlefield~1Spawner~1SpawnerV2/EnemySpawnerV2/upgradeCostObj: config "
+     "asset \"NormalWaves\" is a SpawnSettingsList, expected UpgradeCostObj"},
 };
 
 void PrintTo(const BadChange& c, std::ostream* os) { *os << c.label; }

@@ -196,6 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Solid(ColliderShape::Box(Vec3(0.5f)), {0.7099f, 0, 0.7099f}, kTurn45Y), false},
         ShapeCase{"CapsuleAndBallHairApart", Trig(ColliderShape::Capsule(0.5f, 3), {0, 0, 0}),
                   Solid(ColliderShape::Sphere(0.5f), {1.004f, 0.3f, 0}), false},
+        // Balls against balls and capsules are decided in closed form: touching counts.
+        ShapeCase{"SpheresJustTouching", Trig(ColliderShape::Sphere(1), {0, 0, 0}),
+                  Solid(ColliderShape::Sphere(1), {2, 0, 0}), true},
+        ShapeCase{"BallJustOnTheCapsuleTop", Trig(ColliderShape::Capsule(0.5f, 3), {0, 0, 0}),
+                  Solid(ColliderShape::Sphere(0.5f), {0, 2, 0}), true},
         ShapeCase{"SpheresDiagonalTouching", Trig(ColliderShape::Sphere(1), {0, 0, 0}),
                   Solid(ColliderShape::Sphere(0.8f), {1, 1, 0}), true},
         // A capsule (radius 0.5, cap centres at y = +-1) against a ball off its top cap's corner.
