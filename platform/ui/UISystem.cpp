@@ -122,6 +122,8 @@ void UISystem::BeginFrame() {
   HandlePointer();
 }
 
+// Nothing to lay out at the frame's end: the front end's draw list (collected next) and every
+// query bring the layout up to date themselves, so a headless frame checks it once.
 void UISystem::Render() {}
 
 void UISystem::BeforeSceneLoad() {
