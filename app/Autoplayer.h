@@ -22,8 +22,7 @@ class Session;
 struct AutoplayOptions {
   int levels = 3;                      // wins to play
   double maxGameSecondsPerLevel = 3600;  // a level that takes longer counts as lost
-  double frameSeconds = 0.1;  // real time of each frame: a 10-frames-a-second device, which physics and
-                              // navigation sub-step as they do on a slow phone
+  double frameSeconds = 1.0 / 60;  // real time of each frame, as the game's target frame rate
 };
 
 struct AutoplayLevel {

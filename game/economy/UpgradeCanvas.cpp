@@ -4,6 +4,7 @@
 
 #include "game/economy/GoldCanvas.h"
 #include "game/economy/UnitSlots.h"
+#include "game/settings/HapticsController.h"
 #include "game/state/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Reflect.h"
@@ -91,6 +92,11 @@ void UpgradeCanvas::Trigger(const Ref<Upgrade>& u, const char* name) {
   if (u && u->buttonAnim) u->buttonAnim->SetTrigger(name);
 }
 
+// Every press of the three buttons taps, bought or not (the controller limits the rate).
+void UpgradeCanvas::Tap() {
+  if (HapticsController::instance) HapticsController::instance->Light();
+}
+
 void UpgradeCanvas::OnUpgradePlayerDown() {
   const bool shake = SaveManager::Gold() < upgradeCosts->PlayerUpgradeCost() || !HasEmptySpot();
   Trigger(playerUpgradeSetting, shake ? "Shake" : "Down");
@@ -107,6 +113,7 @@ void UpgradeCanvas::OnUpgradeBaseDown() {
 }
 
 void UpgradeCanvas::UpgradePlayer() {
+  Tap();
   Trigger(playerUpgradeSetting, "Up");
   if (!HasEmptySpot()) {
     // The tutorial shows a pair to merge: only when it exists and there is one.
@@ -121,6 +128,7 @@ void UpgradeCanvas::UpgradePlayer() {
 
 void UpgradeCanvas::BuyWithGold(const Ref<Upgrade>& button, bool maxed, int (UpgradeCostObj::*price)() const,
                                 void (UpgradeCanvas::*upgrade)()) {
+  Tap();
   Trigger(button, "Up");
   if (maxed) return;
   const int cost = ((*upgradeCosts).*price)();

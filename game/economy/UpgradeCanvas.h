@@ -75,6 +75,7 @@ class UpgradeCanvas : public Component {
  private:
   void PlayUpgradeSound();
   void Trigger(const Ref<Upgrade>& u, const char* name);
+  static void Tap();  // the light haptic of the three buttons
   void ShowVideo(void (UpgradeCanvas::*upgrade)(), int analyticsKey);
   /// The enemy and base purchases: not maxed, affordable, and some unit on a slot.
   void BuyWithGold(const Ref<Upgrade>& button, bool maxed, int (UpgradeCostObj::*price)() const,

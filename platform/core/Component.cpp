@@ -37,6 +37,11 @@ void Component::StopRoutine(RoutineHandle handle) {
     world().routines().Stop(handle);
 }
 
+bool Component::HasRoutinesToStop() const {
+  const auto& s = world().routines();
+  return std::any_of(routines_.begin(), routines_.end(), [&](RoutineHandle h) { return !s.StopRequested(h); });
+}
+
 void Component::StopAllRoutines() {
   // Stopping edits the list, so a copy is walked; on the stack for the usual few (pooled
   // entities stop their routines at every return, and this must not allocate).

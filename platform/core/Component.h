@@ -56,6 +56,9 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
   [[nodiscard]] size_t RunningRoutineCount() const { return routines_.size(); }
+  /// Some routine of this component runs and has not been asked to stop (one that stops
+  /// itself stays listed until it suspends).
+  [[nodiscard]] bool HasRoutinesToStop() const;
 
   [[nodiscard]] bool awoken() const { return awoken_; }
   [[nodiscard]] bool started() const { return started_; }

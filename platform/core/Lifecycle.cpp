@@ -78,7 +78,7 @@ void Lifecycle::Settle(Component& c) {
       if (entityLeft) c.StopAllRoutines();  // even if a callback brought the entity back since
       continue;
     }
-    if (!e.activeInHierarchy_ && !c.routines_.empty()) {
+    if (!e.activeInHierarchy_ && c.HasRoutinesToStop()) {  // not the one deactivating it from inside
       c.StopAllRoutines();
       continue;
     }

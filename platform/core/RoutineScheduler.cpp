@@ -75,6 +75,11 @@ const RoutineScheduler::Record* RoutineScheduler::Get(RoutineHandle h) const {
 
 bool RoutineScheduler::IsRunning(RoutineHandle h) const { return Get(h) != nullptr; }
 
+bool RoutineScheduler::StopRequested(RoutineHandle h) const {
+  const Record* r = Get(h);
+  return r && r->stopRequested;
+}
+
 const std::string* RoutineScheduler::NameOf(RoutineHandle h) const {
   const Record* r = Get(h);
   return r ? &r->name : nullptr;

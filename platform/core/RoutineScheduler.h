@@ -29,6 +29,8 @@ class RoutineScheduler {
   /// Step 10 of the frame.
   void ResumeEndOfFrameWaits();
   [[nodiscard]] bool IsRunning(RoutineHandle h) const;
+  /// Running, but asked to stop from inside itself: it ends at its next wait.
+  [[nodiscard]] bool StopRequested(RoutineHandle h) const;
   [[nodiscard]] const std::string* NameOf(RoutineHandle h) const;
   [[nodiscard]] size_t RunningCount() const { return running_; }
 

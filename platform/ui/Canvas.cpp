@@ -35,4 +35,7 @@ void Canvas::OnDisable() {
 }  // namespace mf
 
 using mf::Canvas;
-MF_TYPE(Canvas, mf::Component) { t.Field("sortingOrder", &Canvas::sortingOrder); }
+MF_TYPE(Canvas, mf::Component) {
+  t.Field("sortingOrder", &Canvas::sortingOrder);
+  t.Field("overrideSorting", &Canvas::overrideSorting);
+}

@@ -1,6 +1,8 @@
 // The root of an interface: its rectangle is the whole screen. Canvases draw in display
 // layer order (higher sortingOrder on top; equal orders in scene order, later on top).
-// A canvas inside another canvas is an ordinary element of the outer one.
+// A canvas inside another canvas is an ordinary element of the outer one unless it
+// overrides sorting: then it is laid out in its place under the outer canvas (with the outer
+// canvas's scale) but drawn and touched as a layer of its own at its own sortingOrder.
 #pragma once
 
 #include <vector>
@@ -13,7 +15,8 @@ class World;
 
 class Canvas : public Component {
  public:
-  int sortingOrder = 0;  // display layer order
+  int sortingOrder = 0;         // display layer order
+  bool overrideSorting = false;  // inside another canvas: a layer of its own at sortingOrder
 
   ~Canvas() override;
 

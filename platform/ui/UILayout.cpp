@@ -51,6 +51,12 @@ struct RectFields {
   friend bool operator==(const RectFields&, const RectFields&) = default;
 };
 
+// A canvas under another that is drawn as a layer of its own.
+bool OwnLayer(const Entity& e) {
+  const Canvas* c = e.GetComponent<Canvas>();
+  return c && c->overrideSorting && c->isActiveAndEnabled();
+}
+
 // The live object behind `id` is still `p` (a destroyed one's slot reads null or another).
 bool Alive(ObjectId id, const Object* p) { return Object::Lookup(id) == p; }
 
@@ -79,6 +85,9 @@ struct UILayout::Seen {
   bool scrollRunning = false;
   float scrollPosition = 0;
   ObjectId scrollContent, scrollViewport;
+  const Canvas* canvas = nullptr;  // on the element; one that comes later reports itself
+  ObjectId canvasId;
+  bool ownLayer = false;  // a nested canvas that overrides sorting
 };
 
 struct UILayout::CanvasSeen {
@@ -102,34 +111,38 @@ const UINode* UILayout::Find(const Entity& e) const {
   return &canvases_[it->canvas].nodes[it->node];
 }
 
+UICanvasLayout& UILayout::Begin(Canvas& c) {
+  if (canvases_.size() <= canvasCount_) canvases_.resize(canvasCount_ + 1);
+  UICanvasLayout& out = canvases_[canvasCount_++];
+  out.nodes.clear();
+  out.canvas = &c;
+  out.sortingOrder = c.sortingOrder;
+  out.scaleFactor = factor_;
+  CanvasSeen& cs = canvasSeen_.emplace_back();
+  cs.canvas = c.id();
+  cs.sortingOrder = c.sortingOrder;
+  return out;
+}
+
 void UILayout::Run(World& world, Vec2 screen) {
   index_.clear();
   seen_.clear();
   canvasSeen_.clear();
+  nested_.clear();
+  canvasCount_ = 0;
   screen_ = screen;
   ran_ = true;
   Canvas::Running(world, running_);
   std::erase_if(running_, [](const Canvas* c) {
     if (!c->isActiveAndEnabled() || c->entity().destroyPending()) return true;
     const Entity* p = c->entity().parent();
-    return p && p->GetComponentInParent<Canvas>();  // an element of the outer canvas
-  });
-  // By sortingOrder; equal orders keep scene order.
-  std::sort(running_.begin(), running_.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : SceneOrder::Before(*a, *b);
+    return p && p->GetComponentInParent<Canvas>();  // laid out with the outer canvas
   });
 
-  canvasCount_ = running_.size();
-  if (canvases_.size() < canvasCount_) canvases_.resize(canvasCount_);
-  for (size_t canvasIndex = 0; canvasIndex < running_.size(); ++canvasIndex) {
-    Canvas* c = running_[canvasIndex];
-    UICanvasLayout& out = canvases_[canvasIndex];
-    out.nodes.clear();
-    out.canvas = c;
-    out.sortingOrder = c->sortingOrder;
+  for (Canvas* c : running_) {
     const CanvasScaler* scaler = c->GetComponent<CanvasScaler>();
     factor_ = scaler && scaler->enabled() ? scaler->ScaleFactor(screen) : 1.0f;
-    out.scaleFactor = factor_;
+    UICanvasLayout& out = Begin(*c);
     Entity& e = c->entity();
     e.transform().SetLocalScale(Vec3(factor_));
     if (ParentInvertible(e)) e.transform().SetPosition(Vec3(screen * 0.5f, 0.0f));
@@ -140,9 +153,7 @@ void UILayout::Run(World& world, Vec2 screen) {
     // Layout runs no callbacks, so the child lists cannot change under the walk.
     for (Entity* ch : e.children()) Visit(*ch, full, Map{}, std::nullopt, out);
 
-    CanvasSeen& cs = canvasSeen_.emplace_back();
-    cs.canvas = c->id();
-    cs.sortingOrder = c->sortingOrder;
+    CanvasSeen& cs = canvasSeen_.back();
     if (scaler) {
       cs.scaler = scaler;
       cs.scalerId = scaler->id();
@@ -152,6 +163,27 @@ void UILayout::Run(World& world, Vec2 screen) {
     }
     cs.position = e.transform().position();
   }
+  // Nested canvases with their own order, each where the walk above (or an earlier nested
+  // canvas) met it; the list grows while it is walked.
+  for (size_t i = 0; i < nested_.size(); ++i) {
+    const Nested n = nested_[i];
+    factor_ = n.factor;
+    Canvas& c = *n.entity->GetComponent<Canvas>();
+    UICanvasLayout& out = Begin(c);
+    scrolls_.clear();
+    nestedRoot_ = n.entity;
+    Visit(*n.entity, n.parent, n.map, n.clip, out);
+    nestedRoot_ = nullptr;
+    canvasSeen_.back().position = n.entity->transform().position();
+  }
+
+  // By sortingOrder; equal orders keep scene order.
+  drawOrder_.clear();
+  for (size_t i = 0; i < canvasCount_; ++i) drawOrder_.push_back(&canvases_[i]);
+  std::sort(drawOrder_.begin(), drawOrder_.end(), [](const UICanvasLayout* a, const UICanvasLayout* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                              : SceneOrder::Before(*a->canvas, *b->canvas);
+  });
   std::sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.entity < b.entity; });
 }
 
@@ -165,6 +197,11 @@ void UILayout::Remember(const Entity& e, UICanvasLayout& out) {
   s.laidChildren = LaidChildren(e);
   s.localPosition = e.transform().localPosition();
   s.localScale = e.transform().localScale();
+  if (const auto* c = e.GetComponent<Canvas>()) {
+    s.canvas = c;
+    s.canvasId = c->id();
+    s.ownLayer = e.parent() && OwnLayer(e);
+  }
   if (const auto* rt = e.GetComponent<RectTransform>()) {
     s.rect = rt;
     s.rectId = rt->id();
@@ -183,6 +220,10 @@ void UILayout::Remember(const Entity& e, UICanvasLayout& out) {
 void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip,
                      UICanvasLayout& out) {
   if (!Laid(e)) return;
+  if (&e != nestedRoot_ && OwnLayer(e)) {
+    nested_.push_back({&e, parent, map, clip, factor_});
+    return;
+  }
   const size_t scrollDepth = scrolls_.size();
   Transform& tf = e.transform();
   Rect rect = parent;
@@ -251,6 +292,7 @@ bool UILayout::StillStands(const Seen& s, const UINode& n) const {
   const auto& siblings = Siblings(e);
   if (s.siblingIndex >= siblings.size() || siblings[s.siblingIndex] != &e) return false;
   if (LaidChildren(e) != s.laidChildren) return false;
+  if (s.canvas && (!Alive(s.canvasId, s.canvas) || (e.parent() && OwnLayer(e)) != s.ownLayer)) return false;
   const Transform& tf = e.transform();
   if (tf.localPosition() != s.localPosition || tf.localScale() != s.localScale) return false;
   if (s.rect && (!Alive(s.rectId, s.rect) || RectFields(s.rect) != s.rectFields)) return false;

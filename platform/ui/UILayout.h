@@ -1,5 +1,8 @@
 // One layout pass over every canvas: screen rectangles of the elements, in drawing order,
-// and the transforms written from them (see RectTransform). Elements on inactive entities
+// and the transforms written from them (see RectTransform). A nested canvas that overrides
+// sorting is laid out in its place under the outer canvas and comes back as a canvas of its
+// own, sorted with the others by its own order (a scroll view's viewport and content must
+// then both lie on the same side of it). Elements on inactive entities
 // are left out. An entity under a canvas without a RectTransform fills its parent's
 // rectangle and keeps its transform. An element's own scale (its local scale and its
 // parents' below the canvas) shrinks or grows its drawn and touchable rectangle around
@@ -45,8 +48,9 @@ class UILayout {
  public:
   UILayout();
   ~UILayout();
-  /// Lays out every active, enabled root canvas of `world` on a `screen`-pixel screen.
-  /// Canvases come back in drawing order (lowest sortingOrder first).
+  /// Lays out every active, enabled root canvas of `world` on a `screen`-pixel screen, and the
+  /// nested canvases that override sorting. Canvases come back in drawing order (lowest
+  /// sortingOrder first; equal orders in scene order).
   void Run(World& world, Vec2 screen);
   /// True when a pass ran and nothing it read has changed since, so running it again would
   /// give the same answer. Elements or canvases that came through OnEnable are not seen here
@@ -54,7 +58,7 @@ class UILayout {
   [[nodiscard]] bool Current(Vec2 screen) const;
 
   /// The canvases of the last pass in drawing order. Transient: the next pass rewrites them.
-  [[nodiscard]] std::span<const UICanvasLayout> canvases() const { return {canvases_.data(), canvasCount_}; }
+  [[nodiscard]] std::span<const UICanvasLayout* const> canvases() const { return drawOrder_; }
   /// The node of an entity from the last pass, or null.
   [[nodiscard]] const UINode* Find(const Entity& e) const;
 
@@ -72,6 +76,14 @@ class UILayout {
     uint32_t canvas;
     uint32_t node;
   };
+  struct Nested {  // a nested canvas met under another, laid out after it
+    Entity* entity;
+    Rect parent;
+    Map map;
+    std::optional<Rect> clip;
+    float factor;
+  };
+  UICanvasLayout& Begin(Canvas& c);
   void Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, UICanvasLayout& out);
   void Remember(const Entity& e, UICanvasLayout& out);
   [[nodiscard]] bool StillStands(const Seen& s, const UINode& n) const;
@@ -81,7 +93,10 @@ class UILayout {
   std::vector<IndexEntry> index_;     // by entity address, for Find
   std::vector<Seen> seen_;            // one per node, canvases one after another
   std::vector<CanvasSeen> canvasSeen_;
+  std::vector<const UICanvasLayout*> drawOrder_;
   std::vector<Canvas*> running_;      // scratch of Run
+  std::vector<Nested> nested_;        // scratch of Run
+  const Entity* nestedRoot_ = nullptr;  // the nested canvas being laid out as its own
   std::vector<ScrollFrame> scrolls_;  // scroll views enclosing the element being visited
   float factor_ = 1;
   Vec2 screen_{0, 0};

@@ -59,7 +59,7 @@ Entity* UISystem::HitTarget(Vec2 p) {
   EnsureLayout();
   const auto canvases = layout_.canvases();
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
-    for (auto n = c->nodes.rbegin(); n != c->nodes.rend(); ++n) {
+    for (auto n = (*c)->nodes.rbegin(); n != (*c)->nodes.rend(); ++n) {
       if (!n->rect.Contains(p) || (n->clip && !n->clip->Contains(p))) continue;
       if (TakesTouches(*n->entity)) return n->entity;
     }
@@ -84,7 +84,7 @@ std::span<const UICanvasDraw> UISystem::DrawList() {
   drawCount_ = canvases.size();
   if (draw_.size() < drawCount_) draw_.resize(drawCount_);
   for (size_t ci = 0; ci < drawCount_; ++ci) {
-    const UICanvasLayout& c = canvases[ci];
+    const UICanvasLayout& c = *canvases[ci];
     UICanvasDraw& d = draw_[ci];
     d.sortingOrder = c.sortingOrder;
     size_t count = 0;
@@ -122,7 +122,9 @@ void UISystem::BeginFrame() {
   HandlePointer();
 }
 
-void UISystem::Render() { EnsureLayout(); }
+// Nothing to lay out at the frame's end: the front end's draw list (collected next) and every
+// query bring the layout up to date themselves, so a headless frame checks it once.
+void UISystem::Render() {}
 
 void UISystem::BeforeSceneLoad() {
   ResetPress();

@@ -4,7 +4,8 @@
 // over that same button clicks it. A drag that starts over a scroll view scrolls it and
 // cancels the press.
 //
-// What is "under the pointer": canvases from the highest sortingOrder down, and within a
+// What is "under the pointer": canvases from the highest sortingOrder down (a nested canvas
+// that overrides sorting counts as a canvas of its own, see Canvas), and within a
 // canvas later elements over earlier ones (children over their parents, later siblings
 // over earlier ones). Only elements that take touches block: images and labels with
 // `raycastTarget` (on by default for images, off for labels), buttons and scroll views.

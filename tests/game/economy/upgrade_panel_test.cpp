@@ -2,6 +2,8 @@
 // the summon onto slots and the video buttons.
 #include <gtest/gtest.h>
 
+#include "game/settings/HapticsController.h"
+#include "platform/services/LocalHaptics.h"
 #include "tests/game/units/UnitsFixture.h"
 
 namespace mf::test {
@@ -151,6 +153,35 @@ TEST_F(UpgradePanelTest, EnemyAndBaseNeedAUnitOnASlot) {
   EXPECT_EQ(SaveManager::BaseUpgradeLevel(), 2);
   EXPECT_EQ(SaveManager::Gold(), 500 - 50 - 30);
   EXPECT_EQ(Kinds(u), (std::vector<int>{2, 3, -1}));
+}
+
+TEST_F(UpgradePanelTest, EachButtonTapsTheHapticsWhetherOrNotItBuys) {
+  UnitLevel u = Level(60);
+  Place(u, 0, 1);
+  u.panel->UpgradeBase();  // no haptics controller in the scene: nothing to tap, nothing breaks
+  EXPECT_EQ(SaveManager::Gold(), 30);
+  world().BeginBuild();
+  Entity& e = world().CreateEntity("Haptics");
+  e.AddComponent<HapticsController>().cooldown = 0;
+  world().EndBuild({&e});
+  const auto& taps = *dynamic_cast<LocalHaptics*>(engine_->Find<Haptics>());
+  struct Case {
+    void (UpgradeCanvas::*press)();
+    int goldAfter;  // 30 to start with
+  };
+  const Case cases[] = {
+      {&UpgradeCanvas::UpgradePlayer, 20},  // bought
+      {&UpgradeCanvas::UpgradeEnemy, 20},   // 50: too dear
+      {&UpgradeCanvas::UpgradeBase, 20},    // 60: too dear
+      {&UpgradeCanvas::UpgradePlayer, 0},   // bought
+      {&UpgradeCanvas::UpgradePlayer, 0},   // every slot full
+  };
+  size_t expected = taps.Count();
+  for (const Case& c : cases) {
+    (u.panel->*c.press)();
+    EXPECT_EQ(taps.Count(), ++expected);
+    EXPECT_EQ(SaveManager::Gold(), c.goldAfter);
+  }
 }
 
 TEST_F(UpgradePanelTest, EnemyCostsOfFourEntriesSellFourLevels) {

@@ -212,6 +212,34 @@ TEST_F(RoutineTest, DeactivationStopsRoutinesButDisablingDoesNot) {
   EXPECT_TRUE(log().Contains("couldn't be started because the entity 'runner' is inactive"));
 }
 
+// As a pooled effect goes back to its pool at the end of its life.
+struct SelfDeactivator : Component {
+  std::vector<std::string> trace;
+  Routine LifeCo() {
+    co_await WaitForNextFrame();
+    entity().SetActive(false);
+    trace.push_back("after-deactivation");
+    co_await WaitForNextFrame();
+    trace.push_back("must-not-run");
+  }
+  Routine Idle() {
+    for (;;) co_await WaitForNextFrame();
+  }
+  void OnDisable() override { trace.push_back("OnDisable"); }
+};
+
+TEST_F(RoutineTest, ARoutineThatDeactivatesItsOwnEntityEndsAtItsNextWait) {
+  auto& d = world().CreateEntity("effect").AddComponent<SelfDeactivator>();
+  d.StartRoutine("LifeCo", d.LifeCo());
+  d.StartRoutine("Idle", d.Idle());
+  Frames(3);
+  EXPECT_EQ(d.trace, (std::vector<std::string>{"OnDisable", "after-deactivation"}));
+  EXPECT_EQ(d.RunningRoutineCount(), 0u);
+  EXPECT_FALSE(log().Contains("keeps switching itself"));
+  d.entity().SetActive(true);  // back from the pool: it starts afresh
+  EXPECT_TRUE(d.StartRoutine("LifeCo", d.LifeCo()));
+}
+
 TEST_F(RoutineTest, AWaiterThatStartsWhatItWaitsOnAgainAndAgainGoesOn) {
   runner->StartRoutine("WatchTheWatcherCo", runner->WatchTheWatcherCo());
   auto done = [] {

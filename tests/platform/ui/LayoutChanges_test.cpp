@@ -128,7 +128,7 @@ TEST_F(LayoutChangeTest, ElementsDestroyedDuringTheFrameLeaveThePassThatFollows)
   Frames(2);
   EXPECT_FALSE(ui().ScreenRect(*canvas)->size() == Vec2(0));
   EXPECT_EQ(ui().ScreenRect(*other)->center(), Vec2(840, 960));
-  EXPECT_EQ(ui().layout().canvases()[0].nodes.size(), 3u);  // the canvas, Other and Fresh
+  EXPECT_EQ(ui().layout().canvases()[0]->nodes.size(), 3u);  // the canvas, Other and Fresh
 }
 
 TEST_F(LayoutChangeTest, CanvasOrderShowsInTheNextQuery) {
