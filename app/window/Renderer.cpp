@@ -160,7 +160,7 @@ struct Renderer::Impl {
       int level = 0;
       if (m.shape != MeshShape::Box && m.shape != MeshShape::Plane) {
         const float depth = perspective ? std::max((viewProj * Vec4(centre, 1.0f)).w, 1e-3f) : 1.0f;
-        level = ShapeMeshes::LevelFor(2 * radius * pixelsPerUnit / depth);
+        level = ShapeMeshes::LevelFor(scale * pixelsPerUnit / depth);  // about its width
       }
       const bool clear = m.color.a < 0.999f;
       const bool outlined = m.outline.enabled && m.outline.width > 0;

@@ -144,8 +144,8 @@ ShapeMesh ShapeMeshes::Build(MeshShape shape, int level) {
 }
 
 int ShapeMeshes::LevelFor(float pixels) {
-  if (pixels >= 90) return 0;
-  if (pixels >= 28) return 1;
+  if (pixels >= 60) return 0;
+  if (pixels >= 16) return 1;
   return 2;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Outline.h"
+#include "platform/scene/ParticleBurst.h"
 #include "platform/scene/RendererRegistry.h"
 
 namespace mf {
@@ -60,6 +61,19 @@ void RenderScene::Collect(Engine& engine) {
       d.outlineWidth = o->width;
     }
     meshes.push_back(d);
+  }
+  const double now = engine.world().time().time;
+  for (const ParticleBurst* b : registry->bursts()) {
+    Particle p;
+    for (int i = 0; i < b->count; ++i) {
+      if (!b->ParticleAt(i, now, p) || p.size <= 0) continue;
+      MeshDraw d;
+      d.shape = b->shape;
+      d.world = glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(p.size));
+      d.color = p.color;
+      d.castShadow = false;
+      meshes.push_back(d);
+    }
   }
   size_t used = 0;
   for (TrailRenderer* t : registry->trails()) {

@@ -1,6 +1,7 @@
 // What the front end draws of the 3D scene in one frame, gathered from the running renderers
 // (RendererRegistry): the shapes of mesh renderers on entities active in the hierarchy (with the outline of
-// the nearest enabled Outline on the entity or a parent), the trails and the main camera.
+// the nearest enabled Outline on the entity or a parent), the live particles of bursts as
+// plain meshes, the trails and the main camera.
 #pragma once
 
 #include <optional>

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleBurst.h"
 #include "platform/scene/TrailRenderer.h"
 
 namespace mf {
@@ -33,6 +34,8 @@ void RendererRegistry::Join(MeshRenderer& m) { Add(meshes_, m); }
 void RendererRegistry::Leave(MeshRenderer& m) { Remove(meshes_, m); }
 void RendererRegistry::Join(TrailRenderer& t) { Add(trails_, t); }
 void RendererRegistry::Leave(TrailRenderer& t) { Remove(trails_, t); }
+void RendererRegistry::Join(ParticleBurst& b) { Add(bursts_, b); }
+void RendererRegistry::Leave(ParticleBurst& b) { Remove(bursts_, b); }
 
 static EngineModule kRendererRegistryModule("renderers", 10,
                                             [](Engine& e) { e.Add(std::make_unique<RendererRegistry>()); });

@@ -1,4 +1,4 @@
-// The mesh and trail renderers that are running now (enabled, on entities active in the
+// The mesh and trail renderers and particle bursts that are running now (enabled, on entities active in the
 // hierarchy), so the front end draws them without walking the world every frame. Renderers
 // join when enabled and leave when disabled; the order is deterministic but not scene order.
 #pragma once
@@ -9,6 +9,7 @@
 namespace mf {
 
 class MeshRenderer;
+class ParticleBurst;
 class RendererRegistry;
 class TrailRenderer;
 
@@ -28,11 +29,14 @@ class RendererRegistry {
  public:
   [[nodiscard]] const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
   [[nodiscard]] const std::vector<TrailRenderer*>& trails() const { return trails_; }
+  [[nodiscard]] const std::vector<ParticleBurst*>& bursts() const { return bursts_; }
 
   void Join(MeshRenderer& m);
   void Leave(MeshRenderer& m);
   void Join(TrailRenderer& t);
   void Leave(TrailRenderer& t);
+  void Join(ParticleBurst& b);
+  void Leave(ParticleBurst& b);
 
  private:
   template <class R>
@@ -42,6 +46,7 @@ class RendererRegistry {
 
   std::vector<MeshRenderer*> meshes_;
   std::vector<TrailRenderer*> trails_;
+  std::vector<ParticleBurst*> bursts_;
 };
 
 }  // namespace mf
