@@ -86,25 +86,9 @@ TextTexture IconFont::Get(char32_t glyph, int sizePx) {
   const int size = std::min(kMaxSize, (sizePx + kSizeStep - 1) / kSizeStep * kSizeStep);
   const auto key = std::make_pair(glyph, size);
   if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;
-  TextTexture tex;
   TTF_Font* font = impl_->Font(size);
   SDL_Surface* surface = font ? TTF_RenderGlyph32_Blended(font, Uint32(glyph), SDL_Color{255, 255, 255, 255}) : nullptr;
-  SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-  if (rgba) {
-    glGenTextures(1, &tex.texture);
-    glBindTexture(GL_TEXTURE_2D, tex.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    tex.width = rgba->w;
-    tex.height = rgba->h;
-    SDL_FreeSurface(rgba);
-  }
+  const TextTexture tex = UploadGlyphs(surface);
   if (surface) SDL_FreeSurface(surface);
   impl_->glyphs.emplace(key, tex);  // a glyph that failed stays empty instead of retrying each frame
   return tex;

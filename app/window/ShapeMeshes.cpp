@@ -12,11 +12,12 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // Segments around Y and rings pole to pole (even, so a capsule splits at the equator), by
-// level of detail. Low-poly on purpose: the finest level is for units filling the screen.
+// level of detail; segments come in fours so every level reaches its full width in x and z.
+// Low-poly on purpose: the finest level is for units filling the screen.
 struct Detail {
   int segments, rings;
 };
-constexpr Detail kDetails[ShapeMeshes::kLevels] = {{16, 10}, {10, 6}, {6, 4}};
+constexpr Detail kDetails[ShapeMeshes::kLevels] = {{16, 10}, {12, 6}, {8, 4}};
 
 void AddQuad(ShapeMesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
