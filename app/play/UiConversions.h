@@ -1,6 +1,8 @@
 // The engine's interface values as the renderer takes them.
 #pragma once
 
+#include <string_view>
+
 #include "app/window/RenderFrame.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
@@ -16,6 +18,21 @@ inline gfx::FillMethod ToDraw(FillMethod f) {
     case FillMethod::Radial: return gfx::FillMethod::Radial;
     default: return gfx::FillMethod::None;
   }
+}
+
+/// The icon of an image's `sprite` name; None for "" (and for names the loader refused).
+inline gfx::Icon IconFor(std::string_view sprite) {
+  using gfx::Icon;
+  if (sprite.empty()) return Icon::None;
+  if (sprite == "coin") return Icon::Coin;
+  if (sprite == "diamond" || sprite == "gem") return Icon::Diamond;
+  if (sprite == "video") return Icon::Video;
+  if (sprite == "settings") return Icon::Settings;
+  if (sprite == "sound") return Icon::Sound;
+  if (sprite == "vibration") return Icon::Vibration;
+  if (sprite == "lock") return Icon::Lock;
+  if (sprite == "hand") return Icon::Hand;
+  return Icon::None;
 }
 
 }  // namespace mf

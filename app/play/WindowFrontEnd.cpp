@@ -55,7 +55,8 @@ Mat4 UnitFit(MeshShape s) {
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(Session& session)
-    : session_(session), input_(std::make_unique<gfx::InputState>()), frame_(std::make_unique<gfx::RenderFrame>()) {}
+    : session_(session), input_(std::make_unique<gfx::InputState>()), frame_(std::make_unique<gfx::RenderFrame>()),
+      scene_(std::make_unique<RenderScene>()) {}
 
 WindowFrontEnd::~WindowFrontEnd() { session_.engine().world().RemoveSystem(this); }
 
@@ -169,14 +170,16 @@ bool WindowFrontEnd::Frame(double realDelta) {
 void WindowFrontEnd::Collect() {
   World& world = session_.engine().world();
   gfx::RenderFrame& frame = *frame_;
-  frame = gfx::RenderFrame{};
-  RenderScene scene;
-  scene.Collect(world);
+  frame.camera = {};
+  frame.meshes.clear();  // cleared, not rebuilt: the storage stays for the next frame
+  frame.trails.clear();
+  frame.uiLayers.clear();
+  RenderScene& scene = *scene_;
+  scene.Collect(session_.engine());
   if (scene.camera) {
     frame.camera.view = ViewMatrix(*scene.camera);
     frame.camera.projection = ProjectionMatrix(*scene.camera);
   }
-  frame.meshes.reserve(scene.meshes.size());
   for (const auto& m : scene.meshes) {
     gfx::MeshDraw d;
     d.shape = ToDraw(m.shape);
@@ -185,7 +188,7 @@ void WindowFrontEnd::Collect() {
     d.castShadow = m.castShadow;
     d.outline.enabled = m.outlined;
     d.outline.color = m.outlineColor;
-    d.outline.width = m.outlineWidth;
+    d.outline.width = m.outlineWidth;  // both in screen pixels
     frame.meshes.push_back(d);
   }
   for (const auto& t : scene.trails) frame.trails.push_back({t.points, t.width, t.color});
@@ -208,6 +211,7 @@ void WindowFrontEnd::Collect() {
           img.fillAmount = item.fillAmount;
           img.fillMethod = ToDraw(item.fillMethod);
           img.pressed = item.pressed;
+          img.icon = IconFor(item.sprite);
           layer.items.emplace_back(img);
         } else {
           gfx::UiText text;

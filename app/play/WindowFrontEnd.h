@@ -14,6 +14,7 @@
 namespace mf {
 
 class AudioSystem;
+class RenderScene;
 class DeviceInfo;
 class Screen;
 
@@ -61,6 +62,7 @@ class WindowFrontEnd : public EngineSystem {
   std::unique_ptr<gfx::ControllerRumble> rumble_;
   std::unique_ptr<gfx::InputState> input_;
   std::unique_ptr<gfx::RenderFrame> frame_;  // the draw list collected last
+  std::unique_ptr<RenderScene> scene_;       // this frame's view of the world, storage reused
   std::vector<std::string> held_;
   bool pointerHeld_ = false;
   Vec2 lastPointer_{-1, -1};

@@ -1,4 +1,5 @@
-// Where the UI font lives: DejaVu Sans through fontconfig, else Debian's fixed path.
+// Where the UI fonts live: DejaVu Sans and the FontAwesome icons through fontconfig, else
+// Debian's fixed paths.
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@ class FontFinder {
   /// Path of DejaVu Sans (Bold when `bold`); empty when neither fontconfig nor the Debian
   /// path has it.
   [[nodiscard]] static std::string Find(bool bold);
+  /// Path of the FontAwesome icon font (Debian's fonts-font-awesome); empty when absent.
+  [[nodiscard]] static std::string FindIcons();
 };
 
 }  // namespace mf::gfx

@@ -20,7 +20,7 @@ enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
 struct MeshOutline {
   bool enabled = false;
   Color color{1, 1, 1, 1};
-  float width = 0.05f;  // world units outward from the surface
+  float width = 4.0f;  // screen pixels outward from the silhouette
 };
 
 struct MeshDraw {
@@ -29,6 +29,7 @@ struct MeshDraw {
   Color color{1, 1, 1, 1};
   MeshOutline outline;
   bool castShadow = false;  // a soft dark blob on the ground below the mesh
+  // Drawn after the opaque meshes without writing depth when its colour is see-through.
 };
 
 /// A ribbon through `points` (oldest first) that faces the camera and fades toward the oldest.
@@ -56,6 +57,9 @@ struct UiRect {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
+/// Pictures drawn from the icon font in an image's colour, fitted into its rectangle.
+enum class Icon { None, Coin, Diamond, Video, Settings, Sound, Vibration, Lock, Hand };
+
 /// A flat coloured quad; the fill shows only part of it (from the left, from the bottom, or
 /// clockwise from the top for radial), as progress bars and cooldown rings do.
 struct UiImage {
@@ -64,6 +68,7 @@ struct UiImage {
   float fillAmount = 1.0f;  // 0..1
   FillMethod fillMethod = FillMethod::None;
   bool pressed = false;  // drawn darker while a button is held down
+  Icon icon = Icon::None;  // when set and the icon font is there, the icon instead of the quad
 };
 
 enum class TextAlignH { Left, Centre, Right };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "app/window/GlProgram.h"
 #include "app/window/ShaderSources.h"
@@ -17,40 +18,88 @@ namespace mf::gfx {
 namespace {
 
 constexpr int kShapeCount = 5;
+constexpr int kLevels = ShapeMeshes::kLevels;
 constexpr float kShadowLift = 0.01f;     // world units above the ground, against z-fighting
 constexpr float kShadowStrength = 0.45f;  // blob darkness right under a grounded mesh
 constexpr float kShadowFadeHeight = 8.0f;  // world units above the ground at which a blob is faintest
 
 Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
 
+// What one instanced draw of a shape needs of each mesh.
+struct MeshInstance {
+  Mat4 model;
+  glm::mat3 normal;
+  Vec4 color;
+  Vec4 outlineColor;
+  float outlineWidth;
+};
+
+struct ShadowInstance {
+  Vec4 centreRadius;
+  float strength;
+};
+
+struct TrailVertex {
+  Vec3 position;
+  Vec4 color;
+};
+
+// Meshes are drawn in this order of kinds; the outlined ones mark the stencil for their shells.
+enum Kind { kOpaque, kOpaqueOutlined, kClear, kClearOutlined, kKinds };
+
 struct GpuShape {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
 };
 
-struct TrailVertex {
-  Vec3 position;
-  float alpha;
+struct Span {
+  GLint first = 0;
+  GLsizei count = 0;
 };
+
+// The six planes of the view volume (inward normals) of a view-projection matrix.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+  const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+      row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  std::array<Vec4, 6> planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+  for (Vec4& p : planes) {
+    const float len = glm::length(Vec3(p));
+    if (len > 1e-12f) p /= len;
+  }
+  return planes;
+}
+
+bool Outside(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
+  for (const Vec4& p : planes)
+    if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
+  return false;
+}
 
 }  // namespace
 
 struct Renderer::Impl {
   Log* log = nullptr;
   GlProgram mesh, shadow, trail;
-  std::array<GpuShape, kShapeCount> shapes{};
+  std::array<std::array<GpuShape, kLevels>, kShapeCount> shapes{};
+  GLuint instanceVbo = 0, shadowVbo = 0;
+  size_t instanceCapacity = 0, shadowCapacity = 0;  // instances
   GLuint quadVao = 0, quadVbo = 0;
   GLuint trailVao = 0, trailVbo = 0;
   size_t trailCapacity = 0;  // vertices
+  // Scratch kept across frames so a steady frame allocates nothing.
+  std::array<std::array<std::array<std::vector<MeshInstance>, kKinds>, kLevels>, kShapeCount> buckets;
+  std::array<std::array<std::array<Span, kKinds>, kLevels>, kShapeCount> spans{};
+  std::vector<MeshInstance> upload;
+  std::vector<ShadowInstance> shadows;
   std::vector<TrailVertex> trailScratch;
   UiPainter ui;
   RenderStats stats;
 
   explicit Impl(Log* l) : log(l), ui(l) {}
 
-  void Upload(MeshShape shape) {
-    const ShapeMesh data = ShapeMeshes::Build(shape);
-    GpuShape& g = shapes[static_cast<size_t>(shape)];
+  void Upload(MeshShape shape, int level) {
+    const ShapeMesh data = ShapeMeshes::Build(shape, level);
+    GpuShape& g = shapes[static_cast<size_t>(shape)][static_cast<size_t>(level)];
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
@@ -67,65 +116,155 @@ struct Renderer::Impl {
       glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(uintptr_t(a * sizeof(Vec3))));
     }
+    for (GLuint a = 3; a <= 12; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.indexCount = GLsizei(data.indices.size());
   }
 
-  void DrawMesh(const MeshDraw& m, float outlineWidth) {
-    const GpuShape& g = shapes[static_cast<size_t>(m.shape)];
-    mesh.Set("uModel", m.world);
-    mesh.Set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(m.world))));
-    mesh.Set("uOutline", outlineWidth);
-    mesh.Set("uColor", outlineWidth > 0 ? ToVec4(m.outline.color) : ToVec4(m.color));
-    mesh.Set("uFlat", outlineWidth > 0 ? 1 : 0);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
+  // Points the instance attributes of the bound vertex array at instance `first` of the buffer.
+  static void PointInstances(GLint first) {
+    const GLsizei stride = sizeof(MeshInstance);
+    auto at = [first](size_t offset) {
+      return reinterpret_cast<const void*>(uintptr_t(size_t(first) * sizeof(MeshInstance) + offset));
+    };
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(MeshInstance, normal) + c * sizeof(Vec3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, outlineColor)));
+    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, outlineWidth)));
   }
 
-  void DrawMeshes(const RenderFrame& f, const Mat4& viewProj) {
+  // Sorts the frame's meshes into buckets by shape, detail and kind, and their shadow blobs.
+  void Sort(const RenderFrame& f, const Mat4& viewProj, int heightPx) {
+    for (auto& byLevel : buckets)
+      for (auto& byKind : byLevel)
+        for (auto& b : byKind) b.clear();
+    shadows.clear();
+    const auto planes = FrustumPlanes(viewProj);
+    const float pixelsPerUnit = f.camera.projection[1][1] * float(heightPx) * 0.5f;
+    const bool perspective = f.camera.projection[3][3] < 0.5f;
+    for (const MeshDraw& m : f.meshes) {
+      const Vec3 centre(m.world[3]);
+      const float scale = std::max({glm::length(Vec3(m.world[0])), glm::length(Vec3(m.world[1])),
+                                    glm::length(Vec3(m.world[2]))});
+      // Every shape fits a ball of radius 1 before scaling, the plane one of radius 7.1.
+      const float radius = scale * (m.shape == MeshShape::Plane ? 7.08f : 1.0f);
+      if (m.castShadow) AddShadow(f, m, centre);
+      if (Outside(planes, centre, radius)) continue;
+      int level = 0;
+      if (m.shape != MeshShape::Box && m.shape != MeshShape::Plane) {
+        const float depth = perspective ? std::max((viewProj * Vec4(centre, 1.0f)).w, 1e-3f) : 1.0f;
+        level = ShapeMeshes::LevelFor(scale * pixelsPerUnit / depth);  // about its width
+      }
+      const bool clear = m.color.a < 0.999f;
+      const bool outlined = m.outline.enabled && m.outline.width > 0;
+      const int kind = (clear ? kClear : kOpaque) + (outlined ? 1 : 0);
+      buckets[size_t(m.shape)][size_t(level)][size_t(kind)].push_back(
+          {m.world, glm::mat3(glm::transpose(glm::inverse(m.world))), ToVec4(m.color), ToVec4(m.outline.color),
+           m.outline.width});
+    }
+    upload.clear();
+    for (size_t s = 0; s < kShapeCount; ++s)
+      for (size_t l = 0; l < kLevels; ++l)
+        for (size_t k = 0; k < kKinds; ++k) {
+          const auto& b = buckets[s][l][k];
+          spans[s][l][k] = {GLint(upload.size()), GLsizei(b.size())};
+          upload.insert(upload.end(), b.begin(), b.end());
+        }
+  }
+
+  void AddShadow(const RenderFrame& f, const MeshDraw& m, Vec3 centre) {
+    const float height = centre.y - f.groundHeight;
+    if (height < -0.5f) return;  // below the ground: nothing to shade
+    const float scale = std::max(glm::length(Vec3(m.world[0])), glm::length(Vec3(m.world[2])));
+    const float fade = std::clamp(1.0f - std::max(height, 0.0f) / kShadowFadeHeight, 0.25f, 1.0f);
+    shadows.push_back({Vec4(centre.x, f.groundHeight + kShadowLift, centre.z,
+                            ShapeMeshes::FootprintRadius(m.shape) * scale * 1.2f),
+                       kShadowStrength * fade * std::clamp(m.color.a, 0.0f, 1.0f)});
+  }
+
+  template <class T>
+  static void Stream(GLuint vbo, size_t& capacity, const std::vector<T>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (data.size() > capacity) capacity = std::max<size_t>(data.size() * 2, 64);
+    // A fresh store each frame: the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(T)), nullptr, GL_STREAM_DRAW);
+    if (!data.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(T)), data.data());
+  }
+
+  void DrawKind(int kind) {
+    for (size_t s = 0; s < kShapeCount; ++s)
+      for (size_t l = 0; l < kLevels; ++l) {
+        const Span span = spans[s][l][size_t(kind)];
+        if (!span.count) continue;
+        const GpuShape& g = shapes[s][l];
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        PointInstances(span.first);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, span.count);
+        ++stats.drawCalls;
+      }
+  }
+
+  void DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int widthPx, int heightPx) {
+    Sort(f, viewProj, heightPx);
+    Stream(instanceVbo, instanceCapacity, upload);
     mesh.Use();
     mesh.Set("uViewProj", viewProj);
+    mesh.Set("uViewport", Vec2(float(widthPx), float(heightPx)));
     const Vec3 dir = glm::length(f.light.direction) > 1e-6f ? glm::normalize(f.light.direction)
                                                             : Vec3(0, -1, 0);
     mesh.Set("uLightDir", dir);
     mesh.Set("uLightColor", Vec3(f.light.color.r, f.light.color.g, f.light.color.b));
     mesh.Set("uAmbient", std::clamp(f.light.ambient, 0.0f, 1.0f));
+    mesh.Set("uShell", 0);
     // Outlined meshes mark their pixels so their shells only show outside the silhouette.
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    for (const MeshDraw& m : f.meshes) {
-      glStencilFunc(GL_ALWAYS, m.outline.enabled ? 1 : 0, 0xFF);
-      DrawMesh(m, 0.0f);
+    for (int kind : {kOpaque, kOpaqueOutlined}) {
+      glStencilFunc(GL_ALWAYS, kind == kOpaqueOutlined ? 1 : 0, 0xFF);
+      DrawKind(kind);
     }
-    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    for (const MeshDraw& m : f.meshes)
-      if (m.outline.enabled && m.outline.width > 0) DrawMesh(m, m.outline.width);
     glDisable(GL_STENCIL_TEST);
   }
 
-  void DrawShadows(const RenderFrame& f, const Mat4& viewProj) {
-    bool any = false;
-    for (const MeshDraw& m : f.meshes) any = any || m.castShadow;
-    if (!any) return;
+  // See-through meshes go over the opaque ones and their blobs, without hiding each other.
+  void DrawClearMeshes() {
+    mesh.Use();
+    glEnable(GL_STENCIL_TEST);
+    glDepthMask(GL_FALSE);
+    for (int kind : {kClear, kClearOutlined}) {
+      glStencilFunc(GL_ALWAYS, kind == kClearOutlined ? 1 : 0, 0xFF);
+      DrawKind(kind);
+    }
+    glDepthMask(GL_TRUE);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    mesh.Set("uShell", 1);
+    DrawKind(kOpaqueOutlined);
+    DrawKind(kClearOutlined);
+    glDisable(GL_STENCIL_TEST);
+  }
+
+  void DrawShadows(const Mat4& viewProj) {
+    if (shadows.empty()) return;
+    Stream(shadowVbo, shadowCapacity, shadows);
     shadow.Use();
     shadow.Set("uViewProj", viewProj);
     glDepthMask(GL_FALSE);
     glBindVertexArray(quadVao);
-    for (const MeshDraw& m : f.meshes) {
-      if (!m.castShadow) continue;
-      const Vec3 centre(m.world[3]);
-      const float height = centre.y - f.groundHeight;
-      if (height < -0.5f) continue;  // below the ground: nothing to shade
-      const float scale = std::max(glm::length(Vec3(m.world[0])), glm::length(Vec3(m.world[2])));
-      const float fade = std::clamp(1.0f - std::max(height, 0.0f) / kShadowFadeHeight, 0.25f, 1.0f);
-      shadow.Set("uCentre", Vec3(centre.x, f.groundHeight + kShadowLift, centre.z));
-      shadow.Set("uRadius", ShapeMeshes::FootprintRadius(m.shape) * scale * 1.2f);
-      shadow.Set("uStrength", kShadowStrength * fade * std::clamp(m.color.a, 0.0f, 1.0f));
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-      ++stats.drawCalls;
-    }
+    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance),
+                          reinterpret_cast<const void*>(offsetof(ShadowInstance, strength)));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(shadows.size()));
+    ++stats.drawCalls;
     glDepthMask(GL_TRUE);
   }
 
@@ -135,6 +274,7 @@ struct Renderer::Impl {
     for (const TrailDraw& t : f.trails) {
       const size_t n = t.points.size();
       if (n < 2) continue;
+      TrailVertex prevA{}, prevB{};
       for (size_t i = 0; i < n; ++i) {
         const Vec3 p = t.points[i];
         const Vec3 along = t.points[std::min(i + 1, n - 1)] - t.points[i > 0 ? i - 1 : 0];
@@ -143,31 +283,21 @@ struct Renderer::Impl {
         side = len > 1e-6f ? side / len : Vec3(0);
         const float k = float(i) / float(n - 1);  // 0 oldest, 1 newest
         const Vec3 half = side * (t.width * 0.5f * (0.3f + 0.7f * k));
-        trailScratch.push_back({p - half, k});
-        trailScratch.push_back({p + half, k});
+        const Vec4 c(t.color.r, t.color.g, t.color.b, t.color.a * k);
+        const TrailVertex a{p - half, c}, b{p + half, c};
+        if (i > 0) trailScratch.insert(trailScratch.end(), {prevA, prevB, b, prevA, b, a});
+        prevA = a;
+        prevB = b;
       }
     }
     if (trailScratch.empty()) return;
     glBindVertexArray(trailVao);
-    glBindBuffer(GL_ARRAY_BUFFER, trailVbo);
-    if (trailScratch.size() > trailCapacity) {
-      trailCapacity = trailScratch.size() * 2;
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(trailCapacity * sizeof(TrailVertex)), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(trailScratch.size() * sizeof(TrailVertex)),
-                    trailScratch.data());
+    Stream(trailVbo, trailCapacity, trailScratch);
     trail.Use();
     trail.Set("uViewProj", viewProj);
     glDepthMask(GL_FALSE);
-    GLint first = 0;
-    for (const TrailDraw& t : f.trails) {
-      const GLsizei count = t.points.size() < 2 ? 0 : GLsizei(t.points.size() * 2);
-      if (!count) continue;
-      trail.Set("uColor", ToVec4(t.color));
-      glDrawArrays(GL_TRIANGLE_STRIP, first, count);
-      first += count;
-      ++stats.drawCalls;
-    }
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(trailScratch.size()));
+    ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
   }
@@ -176,14 +306,15 @@ struct Renderer::Impl {
 Renderer::Renderer(Log* log) : impl_(std::make_unique<Impl>(log)) {}
 
 Renderer::~Renderer() {
-  for (GpuShape& g : impl_->shapes) {
-    if (g.ibo) glDeleteBuffers(1, &g.ibo);
-    if (g.vbo) glDeleteBuffers(1, &g.vbo);
-    if (g.vao) glDeleteVertexArrays(1, &g.vao);
-  }
-  const GLuint buffers[] = {impl_->quadVbo, impl_->trailVbo};
+  for (auto& levels : impl_->shapes)
+    for (GpuShape& g : levels) {
+      if (g.ibo) glDeleteBuffers(1, &g.ibo);
+      if (g.vbo) glDeleteBuffers(1, &g.vbo);
+      if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    }
+  const GLuint buffers[] = {impl_->quadVbo, impl_->trailVbo, impl_->instanceVbo, impl_->shadowVbo};
   const GLuint arrays[] = {impl_->quadVao, impl_->trailVao};
-  if (impl_->quadVbo) glDeleteBuffers(2, buffers);
+  if (impl_->quadVbo) glDeleteBuffers(4, buffers);
   if (impl_->quadVao) glDeleteVertexArrays(2, arrays);
 }
 
@@ -198,10 +329,17 @@ bool Renderer::Init(std::string& error) {
       !build(impl_->trail, shaders::kTrailVertex, shaders::kTrailFragment, "trail"))
     return false;
   if (!impl_->ui.Init(error)) return false;
-  for (int s = 0; s < kShapeCount; ++s) impl_->Upload(static_cast<MeshShape>(s));
+  glGenBuffers(1, &impl_->instanceVbo);
+  glGenBuffers(1, &impl_->shadowVbo);
+  for (int s = 0; s < kShapeCount; ++s)
+    for (int l = 0; l < kLevels; ++l) impl_->Upload(static_cast<MeshShape>(s), l);
 
   const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
   UploadQuad(corners, impl_->quadVao, impl_->quadVbo);
+  for (GLuint a : {1u, 2u}) {  // the blobs' instance attributes
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
 
   glGenVertexArrays(1, &impl_->trailVao);
   glBindVertexArray(impl_->trailVao);
@@ -210,8 +348,8 @@ bool Renderer::Init(std::string& error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
-                        reinterpret_cast<const void*>(uintptr_t(sizeof(Vec3))));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
+                        reinterpret_cast<const void*>(offsetof(TrailVertex, color)));
   glBindVertexArray(0);
   const GLenum glError = glGetError();
   if (glError != GL_NO_ERROR) {
@@ -238,8 +376,9 @@ void Renderer::Draw(const RenderFrame& frame, int widthPx, int heightPx) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Mat4 viewProj = frame.camera.projection * frame.camera.view;
-  impl_->DrawMeshes(frame, viewProj);
-  impl_->DrawShadows(frame, viewProj);
+  impl_->DrawMeshes(frame, viewProj, widthPx, heightPx);
+  impl_->DrawShadows(viewProj);
+  impl_->DrawClearMeshes();
   impl_->DrawTrails(frame, viewProj);
   glBindVertexArray(0);
   impl_->stats.drawCalls += impl_->ui.Draw(frame.uiLayers, widthPx, heightPx);

@@ -23,8 +23,13 @@ struct ShapeMesh {
 
 class ShapeMeshes {
  public:
-  /// The triangles of `shape` at the sizes documented on MeshShape.
-  [[nodiscard]] static ShapeMesh Build(MeshShape shape);
+  /// Levels of detail of the round shapes; 0 is the finest. Boxes and planes have one look.
+  static constexpr int kLevels = 3;
+
+  /// The triangles of `shape` at the sizes documented on MeshShape, at detail `level`.
+  [[nodiscard]] static ShapeMesh Build(MeshShape shape, int level = 0);
+  /// The level for a mesh about `pixels` across on the screen.
+  [[nodiscard]] static int LevelFor(float pixels);
   /// Half the extent of `shape` in X and Z before scaling (world units), for shadow blobs.
   [[nodiscard]] static float FootprintRadius(MeshShape shape);
 };

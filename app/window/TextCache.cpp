@@ -25,6 +25,26 @@ struct Entry {
 
 }  // namespace
 
+TextTexture UploadGlyphs(SDL_Surface* surface) {
+  TextTexture tex;
+  SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+  if (!rgba) return tex;
+  glGenTextures(1, &tex.texture);
+  glBindTexture(GL_TEXTURE_2D, tex.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  tex.width = rgba->w;
+  tex.height = rgba->h;
+  SDL_FreeSurface(rgba);
+  return tex;
+}
+
 struct TextCache::Impl {
   Log* log = nullptr;
   bool ttfStarted = false;
@@ -87,25 +107,9 @@ TextTexture TextCache::Get(const std::string& text, int sizePx, bool bold, int w
       font ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                             static_cast<Uint32>(wrapPx))
            : nullptr;
-  SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-  if (rgba) {
-    glGenTextures(1, &entry.tex.texture);
-    glBindTexture(GL_TEXTURE_2D, entry.tex.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    entry.tex.width = rgba->w;
-    entry.tex.height = rgba->h;
-  } else if (impl_->log && font) {
+  entry.tex = UploadGlyphs(surface);
+  if (!entry.tex.texture && impl_->log && font)
     impl_->log->Warning(std::string("cannot render text: ") + TTF_GetError());
-  }
-  if (rgba) SDL_FreeSurface(rgba);
   if (surface) SDL_FreeSurface(surface);
   impl_->entries.emplace(std::move(key), entry);
   return entry.tex;

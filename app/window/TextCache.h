@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Surface;
+
 namespace mf {
 class Log;
 }  // namespace mf
@@ -18,6 +20,10 @@ struct TextTexture {
   int width = 0;         // pixels
   int height = 0;        // pixels
 };
+
+/// A white glyph image of SDL_ttf as a GL texture for tinting (name 0 when `surface` is null
+/// or cannot be converted); the caller owns the texture.
+TextTexture UploadGlyphs(SDL_Surface* surface);
 
 class TextCache {
  public:

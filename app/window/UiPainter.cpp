@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/window/GlProgram.h"
+#include "app/window/IconFont.h"
 #include "app/window/ShaderSources.h"
 #include "app/window/TextCache.h"
 
@@ -35,6 +36,7 @@ struct UiPainter::Impl {
   GlProgram program;
   GLuint vao = 0, vbo = 0;
   std::unique_ptr<TextCache> text;
+  std::unique_ptr<IconFont> icons;
   int calls = 0;
 
   void DrawImage(const UiImage& image) {
@@ -42,6 +44,10 @@ struct UiPainter::Impl {
     if (image.fillMethod != FillMethod::None && image.fillAmount <= 0) return;
     Vec4 c = ToVec4(image.color);
     if (image.pressed) c = Vec4(Vec3(c) * kPressedShade, c.a);
+    if (image.icon != Icon::None && icons && icons->HasFont()) {
+      DrawIcon(image, c);
+      return;
+    }
     program.Set("uMode", 0);
     program.Set("uRect", Vec4(image.rect.x, image.rect.y, image.rect.w, image.rect.h));
     program.Set("uColor", c);
@@ -49,6 +55,24 @@ struct UiPainter::Impl {
     program.Set("uFill", std::clamp(image.fillAmount, 0.0f, 1.0f));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++calls;
+  }
+
+  // The icon's glyphs centred in the image, as high as its shorter side.
+  void DrawIcon(const UiImage& image, Vec4 colour) {
+    const float side = std::min(image.rect.w, image.rect.h);
+    const float cx = image.rect.x + image.rect.w * 0.5f, cy = image.rect.y + image.rect.h * 0.5f;
+    program.Set("uMode", 1);
+    for (const IconLayer& layer : IconFont::Layers(image.icon)) {
+      const float h = side * layer.scale;
+      const TextTexture tex = icons->Get(layer.glyph, static_cast<int>(std::ceil(h)));
+      if (!tex.texture || tex.height <= 0) continue;
+      const float w = h * float(tex.width) / float(tex.height);
+      glBindTexture(GL_TEXTURE_2D, tex.texture);
+      program.Set("uRect", Vec4(cx - w * 0.5f, cy - h * 0.5f, w, h));
+      program.Set("uColor", Vec4(Vec3(colour) * layer.shade, colour.a));
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      ++calls;
+    }
   }
 
   void DrawText(const UiText& t) {
@@ -78,6 +102,7 @@ struct UiPainter::Impl {
 UiPainter::UiPainter(Log* log) : impl_(std::make_unique<Impl>()) { impl_->log = log; }
 
 UiPainter::~UiPainter() {
+  impl_->icons.reset();
   impl_->text.reset();
   if (impl_->vbo) glDeleteBuffers(1, &impl_->vbo);
   if (impl_->vao) glDeleteVertexArrays(1, &impl_->vao);
@@ -92,6 +117,7 @@ bool UiPainter::Init(std::string& error) {
   UploadQuad(corners, impl_->vao, impl_->vbo);
   glBindVertexArray(0);
   impl_->text = std::make_unique<TextCache>(impl_->log);
+  impl_->icons = std::make_unique<IconFont>(impl_->log);
   return true;
 }
 

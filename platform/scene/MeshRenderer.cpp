@@ -2,12 +2,22 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 
 namespace mf {
 
 Mat4 MeshRenderer::worldMatrix() const {
   return glm::scale(glm::translate(transform().localToWorld(), center), size);
+}
+
+void MeshRenderer::OnEnable() {
+  if (Engine* e = Engine::TryCurrent())
+    if (auto* r = e->Find<RendererRegistry>()) r->Join(*this);
+}
+
+void MeshRenderer::OnDisable() {
+  if (registrySlot_.registry) registrySlot_.registry->Leave(*this);
 }
 
 }  // namespace mf

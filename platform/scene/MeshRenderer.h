@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/scene/RendererRegistry.h"
 
 namespace mf {
 
@@ -18,6 +19,13 @@ class MeshRenderer : public Component {
 
   /// Unit shape to world: the entity's matrix times the offset and size.
   [[nodiscard]] Mat4 worldMatrix() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RendererRegistry;
+  RegistrySlot registrySlot_;
 };
 
 }  // namespace mf

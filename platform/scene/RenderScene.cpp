@@ -1,9 +1,12 @@
 #include "platform/scene/RenderScene.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/World.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Outline.h"
+#include "platform/scene/ParticleBurst.h"
+#include "platform/scene/RendererRegistry.h"
 
 namespace mf {
 
@@ -36,13 +39,17 @@ Mat4 Posed(const Entity& e, const Mat4& world) {
 
 }  // namespace
 
-void RenderScene::Collect(World& world) {
+void RenderScene::Collect(Engine& engine) {
   meshes.clear();
-  trails.clear();
   camera.reset();
   if (Camera* main = Camera::Main()) camera = main->view();
-  for (MeshRenderer* m : world.FindAll<MeshRenderer>(false)) {
-    if (!m->isActiveAndEnabled()) continue;
+  const RendererRegistry* registry = engine.Find<RendererRegistry>();
+  if (!registry) {
+    trails.clear();
+    return;
+  }
+  meshes.reserve(registry->meshes().size());
+  for (MeshRenderer* m : registry->meshes()) {
     MeshDraw d;
     d.shape = m->shape;
     d.world = Posed(m->entity(), m->worldMatrix());
@@ -55,18 +62,33 @@ void RenderScene::Collect(World& world) {
     }
     meshes.push_back(d);
   }
-  for (TrailRenderer* t : world.FindAll<TrailRenderer>(false)) {
-    if (!t->isActiveAndEnabled() || t->points().empty()) continue;
-    TrailDraw d;
+  const double now = engine.world().time().time;
+  for (const ParticleBurst* b : registry->bursts()) {
+    Particle p;
+    for (int i = 0; i < b->count; ++i) {
+      if (!b->ParticleAt(i, now, p) || p.size <= 0) continue;
+      MeshDraw d;
+      d.shape = b->shape;
+      d.world = glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(p.size));
+      d.color = p.color;
+      d.castShadow = false;
+      meshes.push_back(d);
+    }
+  }
+  size_t used = 0;
+  for (TrailRenderer* t : registry->trails()) {
+    if (t->points().empty()) continue;
+    if (used == trails.size()) trails.emplace_back();
+    TrailDraw& d = trails[used++];  // reused: its points keep their storage
     d.width = t->width;
     d.color = t->color;
-    d.points.reserve(t->points().size() + 1);
+    d.points.clear();
     for (const TrailPoint& p : t->points()) d.points.push_back(p.position);
     // The head follows the entity between LateUpdates (moves made after them).
     const Vec3 head = t->transform().position();
     if (glm::distance(d.points.back(), head) > 1e-5f) d.points.push_back(head);
-    trails.push_back(std::move(d));
   }
+  trails.resize(used);
 }
 
 }  // namespace mf

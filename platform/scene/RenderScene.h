@@ -1,6 +1,7 @@
-// What the front end draws of the 3D scene in one frame, gathered from the live world:
-// the shapes of mesh renderers on entities active in the hierarchy (with the outline of
-// the nearest enabled Outline on the entity or a parent), the trails and the main camera.
+// What the front end draws of the 3D scene in one frame, gathered from the running renderers
+// (RendererRegistry): the shapes of mesh renderers on entities active in the hierarchy (with the outline of
+// the nearest enabled Outline on the entity or a parent), the live particles of bursts as
+// plain meshes, the trails and the main camera.
 #pragma once
 
 #include <optional>
@@ -12,7 +13,7 @@
 
 namespace mf {
 
-class World;
+class Engine;
 
 struct MeshDraw {
   MeshShape shape = MeshShape::Box;
@@ -36,8 +37,8 @@ class RenderScene {
   std::vector<TrailDraw> trails;
   std::optional<CameraView> camera;  // absent: no main camera, nothing 3D to draw
 
-  /// Replaces the contents with this frame's view of `world`.
-  void Collect(World& world);
+  /// Replaces the contents with this frame's view of `engine`'s world, reusing the storage.
+  void Collect(Engine& engine);
 };
 
 }  // namespace mf

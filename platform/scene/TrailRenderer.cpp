@@ -1,9 +1,21 @@
 #include "platform/scene/TrailRenderer.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 
 namespace mf {
+
+void TrailRenderer::OnEnable() {
+  Clear();
+  if (Engine* e = Engine::TryCurrent())
+    if (auto* r = e->Find<RendererRegistry>()) r->Join(*this);
+}
+
+void TrailRenderer::OnDisable() {
+  Clear();
+  if (registrySlot_.registry) registrySlot_.registry->Leave(*this);
+}
 
 void TrailRenderer::LateUpdate() {
   const double now = world().time().time;

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/scene/RendererRegistry.h"
 
 namespace mf {
 
@@ -27,11 +28,13 @@ class TrailRenderer : public Component {
   /// Forgets every point.
   void Clear() { points_.clear(); }
 
-  void OnEnable() override { Clear(); }
-  void OnDisable() override { Clear(); }
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
 
  private:
+  friend class RendererRegistry;
+  RegistrySlot registrySlot_;
   std::deque<TrailPoint> points_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/Reflect.h"
+#include "platform/ui/IconNames.h"
 
 namespace mf {
 struct ImageFields {
@@ -21,7 +22,9 @@ static const bool kImageEnums = [] {
 MF_TYPE(Image, mf::Component) {
   t.Field("color", &Image::color);
   t.Field("fillMethod", &Image::fillMethod);
-  t.Field("sprite", &Image::sprite);
+  t.Field("sprite", &Image::sprite)
+      .Check("sprite", "\"\" or an icon name: coin, diamond, gem, video, settings, sound, vibration, lock, hand",
+             [](const Image& i) { return mf::IsIconName(i.sprite); });
   t.Field("raycastTarget", &Image::raycastTarget);
   t.Field("fillAmount", mf::ImageFields::Fill())
       .Check("fillAmount", "a fill amount within [0, 1]",

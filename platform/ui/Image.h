@@ -16,7 +16,7 @@ class Image : public Component {
  public:
   Color color{1, 1, 1, 1};
   FillMethod fillMethod = FillMethod::None;
-  std::string sprite;  // a name the front end may draw (e.g. "coin", "diamond"); "" = plain rectangle
+  std::string sprite;  // an icon drawn instead of the rectangle (IconNames.h); "" = plain rectangle
   bool raycastTarget = true;  // blocks touches to what lies below (see UISystem)
 
   [[nodiscard]] float fillAmount() const { return fillAmount_; }

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/window/FontFinder.h"
 #include "app/window/Renderer.h"
 #include "tests/app/window/GlTestWindow.h"
 #include "tests/app/window/PngTestFile.h"
@@ -128,6 +129,34 @@ TEST_F(RendererTest, ImageFillsShowOnlyTheirPart) {
   }
 }
 
+// An icon is its glyph in the image's colour, not the image's square: a coin is a disc, so
+// its middle is coloured and its corners are not.
+TEST_F(RendererTest, IconImagesDrawTheirGlyphInsteadOfASquare) {
+  if (FontFinder::FindIcons().empty()) GTEST_SKIP() << "fonts-font-awesome is not installed";
+  const Color gold{0.95f, 0.8f, 0.2f, 1};
+  const UiRect rect{100, 300, 160, 160};
+  for (Icon icon : {Icon::Coin, Icon::Diamond, Icon::Settings, Icon::Lock, Icon::Hand}) {
+    SCOPED_TRACE(int(icon));
+    RenderFrame f = Frame();
+    UiImage image;
+    image.rect = rect;
+    image.color = gold;
+    image.icon = icon;
+    f.uiLayers.push_back(Layer({image}));
+    const auto px = DrawAndRead(f);
+    EXPECT_TRUE(Near(At(px, rect.x + 2, rect.y + 2), Bytes(kSky)));
+    EXPECT_TRUE(Near(At(px, rect.x + rect.w - 2, rect.y + rect.h - 2), Bytes(kSky)));
+    int coloured = 0;  // pixels of the icon's colour (or its darker shades) inside the rectangle
+    for (int y = 0; y < int(rect.h); y += 4)
+      for (int x = 0; x < int(rect.w); x += 4) {
+        const glm::ivec4 p = At(px, rect.x + float(x), rect.y + float(y));
+        coloured += p.r > p.b + 40 ? 1 : 0;
+      }
+    EXPECT_GT(coloured, 80) << "of 1600 probes";
+    EXPECT_LT(coloured, 1500) << "of 1600 probes";
+  }
+}
+
 TEST_F(RendererTest, TextSitsWhereItsAlignmentSays) {
   struct Case { TextAlignH h; TextAlignV v; const char* what; };
   const Case cases[] = {
@@ -191,7 +220,9 @@ TEST_F(RendererTest, LaterLayersCoverEarlierOnes) {
 TEST_F(RendererTest, OutlineRingsTheMeshButNotItsInside) {
   RenderFrame f = Frame();
   MeshDraw ball = Mesh(MeshShape::Sphere, Vec3(0), 2.0f, {0.8f, 0.1f, 0.1f, 1});
-  ball.outline = {true, {1, 1, 0, 1}, 0.2f};
+  // A shell as wide on the screen as 0.2 world units beside the ball.
+  const float width = std::abs(ToScreen(f.camera, Vec3(1.2f, 0, 0)).x - ToScreen(f.camera, Vec3(1.0f, 0, 0)).x);
+  ball.outline = {true, {1, 1, 0, 1}, width};
   f.meshes.push_back(ball);
   const auto px = DrawAndRead(f);
   const glm::ivec4 yellow = Bytes(ball.outline.color);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace mf::gfx {
 namespace {
 
@@ -19,30 +21,41 @@ const ShapeCase kShapes[] = {
     {MeshShape::Plane, "Plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}},
 };
 
-TEST(ShapeMeshes, EveryShapeHasItsDocumentedSizeAndValidTriangles) {
-  for (const ShapeCase& c : kShapes) {
-    SCOPED_TRACE(c.name);
-    const ShapeMesh m = ShapeMeshes::Build(c.shape);
-    ASSERT_FALSE(m.vertices.empty());
-    ASSERT_EQ(m.indices.size() % 3, 0u);
-    Vec3 lo(1e9f), hi(-1e9f);
-    for (const ShapeVertex& v : m.vertices) {
-      lo = glm::min(lo, v.position);
-      hi = glm::max(hi, v.position);
-      EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+TEST(ShapeMeshes, EveryShapeHasItsDocumentedSizeAndValidTrianglesAtEveryLevel) {
+  for (const ShapeCase& c : kShapes)
+    for (int level = 0; level < ShapeMeshes::kLevels; ++level) {
+      SCOPED_TRACE(std::string(c.name) + " level " + std::to_string(level));
+      const ShapeMesh m = ShapeMeshes::Build(c.shape, level);
+      ASSERT_FALSE(m.vertices.empty());
+      ASSERT_EQ(m.indices.size() % 3, 0u);
+      Vec3 lo(1e9f), hi(-1e9f);
+      for (const ShapeVertex& v : m.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+      }
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(lo[a], c.min[a], 1e-4f) << "axis " << a;
+        EXPECT_NEAR(hi[a], c.max[a], 1e-4f) << "axis " << a;
+      }
+      for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+      // No degenerate triangle: a zero-area sliver would light as black.
+      for (size_t t = 0; t < m.indices.size(); t += 3) {
+        const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                   cc = m.vertices[m.indices[t + 2]].position;
+        EXPECT_GT(glm::length(glm::cross(b - a, cc - a)), 1e-7f) << "triangle " << t / 3;
+      }
     }
-    for (int a = 0; a < 3; ++a) {
-      EXPECT_NEAR(lo[a], c.min[a], 1e-4f) << "axis " << a;
-      EXPECT_NEAR(hi[a], c.max[a], 1e-4f) << "axis " << a;
-    }
-    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
-    // No degenerate triangle: a zero-area sliver would light as black.
-    for (size_t t = 0; t < m.indices.size(); t += 3) {
-      const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
-                 cc = m.vertices[m.indices[t + 2]].position;
-      EXPECT_GT(glm::length(glm::cross(b - a, cc - a)), 1e-7f) << "triangle " << t / 3;
-    }
-  }
+}
+
+TEST(ShapeMeshes, CoarserLevelsOfRoundShapesHaveFewerTriangles) {
+  for (MeshShape s : {MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder})
+    for (int level = 1; level < ShapeMeshes::kLevels; ++level)
+      EXPECT_LT(ShapeMeshes::Build(s, level).indices.size(), ShapeMeshes::Build(s, level - 1).indices.size())
+          << "shape " << int(s) << " level " << level;
+  // A mesh filling much of the screen gets the finest level, a speck the coarsest.
+  EXPECT_EQ(ShapeMeshes::LevelFor(300), 0);
+  EXPECT_EQ(ShapeMeshes::LevelFor(4), ShapeMeshes::kLevels - 1);
 }
 
 TEST(ShapeMeshes, NormalsPointOutwardFromTheAxis) {

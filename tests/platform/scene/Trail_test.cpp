@@ -73,7 +73,7 @@ TEST_F(TrailTest, RenderSceneTakesActiveMeshesOutlinesAndTrails) {
   Frames(2);
 
   RenderScene scene;
-  scene.Collect(world());
+  scene.Collect(*engine_);
   ASSERT_EQ(scene.meshes.size(), 1u);
   EXPECT_TRUE(scene.meshes[0].outlined);
   EXPECT_EQ(scene.meshes[0].outlineColor, (Color{1, 0, 0, 1}));
@@ -85,7 +85,7 @@ TEST_F(TrailTest, RenderSceneTakesActiveMeshesOutlinesAndTrails) {
   EXPECT_FALSE(scene.camera.has_value());
 
   outline.SetEnabled(false);
-  scene.Collect(world());
+  scene.Collect(*engine_);
   EXPECT_FALSE(scene.meshes[0].outlined);
 }
 
@@ -112,7 +112,7 @@ TEST_F(TrailTest, AnAnimatorsPoseMovesTheMeshesBelowIt) {
   body.AddComponent<MeshRenderer>();
   Frames(2);
   RenderScene scene;
-  scene.Collect(world());
+  scene.Collect(*engine_);
   ASSERT_EQ(scene.meshes.size(), 1u);
   const Vec3 drawnAt = Vec3(scene.meshes[0].world[3]);
   EXPECT_NEAR(glm::distance(drawnAt, Vec3(6, 0, 0)), 0.0f, 1e-4f);
