@@ -17,9 +17,9 @@ struct ReportOptions {
   int levels = 10;
   double maxGameSecondsPerLevel = 3600;
   double sampleSeconds = 5;     // game time between two samples of a level's series
-  // Real time of each frame: a 30-frames-a-second device. At the autoplayer's default of 0.1 s
-  // the units of the third kind and up stop scoring hits after their first kills, which no
-  // player on a real device sees; the balance is measured where the battle holds.
+  // Real time of each frame: the window's 60 frames a second. At the autoplayer's default of
+  // 0.1 s the lone first unit of the second level scores almost no hits and that level is never
+  // won; the balance is measured at the rate the game is played at.
   double frameSeconds = 1.0 / 60;
   std::string plotter = "gnuplot";
   bool progressBar = true;      // on standard error, when it is a terminal
