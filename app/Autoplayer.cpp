@@ -1,5 +1,6 @@
 #include "app/Autoplayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -72,6 +73,14 @@ bool Autoplayer::Tap(const char* operation) {
   return true;
 }
 
+// Taps a purchase and adds what it cost to `spent`: the gold gone, net of gold earned meanwhile.
+bool Autoplayer::TapCounting(const char* operation, int64_t& spent) {
+  const int64_t before = SaveManager::Gold(), earned = current_->goldEarned;
+  const bool tapped = Tap(operation);
+  spent += std::max<int64_t>(0, before + (current_->goldEarned - earned) - SaveManager::Gold());
+  return tapped;
+}
+
 void Autoplayer::DragOnto(Entity& unit, Entity& partner) {
   Ref<Entity> carried = &unit;
   const auto from = hooks_.worldToScreen(unit.transform().position() + Vec3(0, 0.8f, 0));
@@ -96,8 +105,13 @@ bool Autoplayer::BuyBaseUpgrades() {
                                           panel.enemyRateUpUpgradeSettings, panel.eliteEnemyGemUpgradeSettings};
   const char* ops[] = {"UpgradeIncome",       "UpgradeBaseUnit",    "UpgradeClickPower",
                        "UpgradeGemEnemyRate", "UpgradeEnemyRateUp", "UpgradeEliteEnemyGem"};
-  for (int i = 0; i < 6; ++i)
-    if (rows[i] && Visible(rows[i]->costEnabledContent) && Tap(ops[i])) return true;
+  for (int i = 0; i < 6; ++i) {
+    if (!rows[i] || !Visible(rows[i]->costEnabledContent)) continue;
+    const int before = SaveManager::CurrentDiamonds();
+    if (!Tap(ops[i])) continue;
+    if (current_) current_->diamondsSpent += std::max(0, before - SaveManager::CurrentDiamonds());
+    return true;
+  }
   return false;
 }
 
@@ -125,16 +139,16 @@ void Autoplayer::Act() {
     }
   }
   if (Available(panel->playerUpgradeSetting)) {
-    Tap("UpgradePlayer");
+    TapCounting("UpgradePlayer", current_->summonGold);
     return;
   }
   if (!slots->HasEmptySpot() && Available(panel->baseUpgradeSetting)) {
-    Tap("UpgradeBase");
+    TapCounting("UpgradeBase", current_->baseUpgradeGold);
     return;
   }
   if (Available(panel->enemyUpgradeSetting) &&
       int64_t(SaveManager::Gold()) >= 2 * int64_t(panel->upgradeCosts->EnemyUpgradeCosts()))
-    Tap("UpgradeEnemy");
+    TapCounting("UpgradeEnemy", current_->enemyUpgradeGold);
 }
 
 bool Autoplayer::PlayLevel(AutoplayLevel& level) {
@@ -145,6 +159,7 @@ bool Autoplayer::PlayLevel(AutoplayLevel& level) {
   level.scene = engine.world().sceneName();
   level.stage = SaveManager::CurrentLevel();
   const double start = engine.time().time;
+  const int diamondsAtStart = SaveManager::CurrentDiamonds();
   const int64_t frameCap = int64_t((options_.maxGameSecondsPerLevel + 600) / options_.frameSeconds);
   const int token = GoldCanvas::onGoldAdded.Add([&level](int amount) {
     level.goldEarned += amount;
@@ -159,9 +174,11 @@ bool Autoplayer::PlayLevel(AutoplayLevel& level) {
     if (!level.won && engine.time().time - start > options_.maxGameSecondsPerLevel) break;
     Act();
     Frames(kFramesPerDecision);
+    if (options_.observer) options_.observer->Decided(int(played_.size()) - 1, level, engine.time().time - start);
   }
   GoldCanvas::onGoldAdded.Remove(token);
   if (!level.won) level.gameSeconds = engine.time().time - start;
+  level.diamondsGained = SaveManager::CurrentDiamonds() - diamondsAtStart + level.diamondsSpent;
   current_ = nullptr;
   return level.won && engine.world().sceneName() != level.scene;
 }

@@ -19,7 +19,18 @@ namespace mf {
 class Entity;
 class Session;
 
+struct AutoplayLevel;
+
+/// Hears the autoplayer after every decision: `index` is the level's place in the run (0 up),
+/// `seconds` the game time since that level started.
+class AutoplayObserver {
+ public:
+  virtual ~AutoplayObserver() = default;
+  virtual void Decided(int index, const AutoplayLevel& level, double seconds) = 0;
+};
+
 struct AutoplayOptions {
+  AutoplayObserver* observer = nullptr;
   int levels = 3;                      // wins to play
   double maxGameSecondsPerLevel = 3600;  // a level that takes longer counts as lost
   double frameSeconds = 1.0 / 60;  // real time of each frame, as the game's target frame rate
@@ -33,6 +44,11 @@ struct AutoplayLevel {
   int64_t goldEarned = 0;
   int merges = 0;
   int kills = 0;            // gold gains, one per enemy killed
+  int64_t summonGold = 0;        // gold spent, by what it bought
+  int64_t enemyUpgradeGold = 0;
+  int64_t baseUpgradeGold = 0;
+  int diamondsGained = 0;        // the level reward claimed at its start included
+  int diamondsSpent = 0;         // on the permanent base upgrades
   double wallSeconds = 0;   // real time the level took to play
 };
 
@@ -49,6 +65,7 @@ class Autoplayer {
   bool PlayLevel(AutoplayLevel& level);
   void Act();
   bool Tap(const char* operation);
+  bool TapCounting(const char* operation, int64_t& spent);
   void DragOnto(Entity& unit, Entity& partner);
   bool BuyBaseUpgrades();
   void Frames(int n);

@@ -8,6 +8,7 @@
 #include "app/Autoplayer.h"
 #include "app/Driver.h"
 #include "app/FrozenPanelWarnings.h"
+#include "app/ReportRun.h"
 #include "app/Session.h"
 #include "app/WindowEntry.h"
 #include "kit/LanguageTables.h"
@@ -71,6 +72,7 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
 }
 
 int RunSim(const CommonOptions& common, const SimOptions& sim) {
+  if (sim.autoplay && !sim.report.empty()) return RunReport(common, sim, sim.report);
   Session session(MakeSessionOptions(common, sim.scene));
   if (!session.Start()) return 1;
   if (sim.autoplay) return RunAutoplay(session, sim.levels);

@@ -24,6 +24,7 @@ struct SimOptions {
   std::string script;
   bool autoplay = false;  // play through the input path instead of running `frames`
   int levels = 3;         // wins the autoplayer plays
+  std::string report;     // with autoplay: the folder of the balance report
 };
 
 struct DriveOptions {

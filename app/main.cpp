@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   simCmd->add_flag("--autoplay", sim.autoplay, "Play as a player would, through the pointer and the buttons");
   simCmd->add_option("--levels", sim.levels, "Levels the autoplayer wins before it stops")->check(CLI::PositiveNumber);
+  simCmd->add_option("--report", sim.report, "With --autoplay: write a balance report (index.html and plots) into this "
+                                             "folder, playing from a fresh store unless --data-dir is given")
+      ->needs("--autoplay");
 
   mf::DriveOptions drive;
   CLI::App* driveCmd = app.add_subcommand("drive", "Automation driver: JSON commands on stdin, answers on stdout");

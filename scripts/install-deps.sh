@@ -12,6 +12,7 @@ packages=(
   libglm-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libbrotli-dev zlib1g-dev
   libcli11-dev uuid-dev
+  gnuplot-nox  # the balance report's plots (sim --autoplay --report)
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0)

@@ -5,9 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <algorithm>
+
+#include "game/battle/EnemySpawner.h"
 #include "game/battle/EnemySpawnerV2.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "platform/data/AssetDatabase.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/scene/MeshRenderer.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/CaseName.h"
@@ -21,15 +26,23 @@ struct Level {
   const char* scene;
   const char* next;
   const char* costs;
+  const char* waves;  // the enemy spawner's wave list
   int goal;
   int diamonds;
   uint32_t ground, path;  // colours as 0xRRGGBB
 };
 
 const Level kLevels[] = {
-    {"Level001", "Level002", "Level001Costs", 1000, 10, 0x6fae4f, 0xb08d57},
-    {"Level002", "Level003", "Level002Costs", 1500, 15, 0x8fae5a, 0xa58a6a},
-    {"Level003", "Level001", "Level003Costs", 2000, 20, 0xc9b27a, 0x9c7650},
+    {"Level001", "Level002", "Level001Costs", "NormalWaves", 1000, 10, 0x6fae4f, 0xb08d57},
+    {"Level002", "Level003", "Level002Costs", "NormalWaves", 1500, 15, 0x8fae5a, 0xa58a6a},
+    {"Level003", "Level004", "Level003Costs", "NormalWaves", 2000, 20, 0xc9b27a, 0x9c7650},
+    {"Level004", "Level005", "Level004Costs", "Level004Waves", 2800, 25, 0x7fa85a, 0xa0825c},
+    {"Level005", "Level006", "Level005Costs", "Level005Waves", 3800, 30, 0x9bb36a, 0x8f7a5e},
+    {"Level006", "Level007", "Level006Costs", "Level006Waves", 5000, 35, 0x6e9a62, 0x7d6a52},
+    {"Level007", "Level008", "Level007Costs", "Level007Waves", 6500, 40, 0xb8a878, 0x8c6d4c},
+    {"Level008", "Level009", "Level008Costs", "Level008Waves", 8500, 45, 0x8a9a86, 0x6f6458},
+    {"Level009", "Level010", "Level009Costs", "Level009Waves", 11000, 50, 0x9a8f7a, 0x5f5448},
+    {"Level010", "Level001", "Level010Costs", "Level010Waves", 14000, 60, 0x7d7a8c, 0x4f4a55},
 };
 
 void PrintTo(const Level& l, std::ostream* os) { *os << l.scene; }
@@ -58,7 +71,9 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
   Start(true, MF_SOURCE_DIR "/assets");
   ASSERT_TRUE(world().LoadSceneNow(l.scene)) << ::testing::PrintToString(ErrorLines());
   EXPECT_TRUE(ErrorLines().empty()) << ::testing::PrintToString(ErrorLines());
-  EXPECT_EQ(EntityPaths(world()), shared);  // every level holds the same managers and panels
+  // Every level holds the shared managers and panels; its own layout pieces come on top.
+  const std::vector<std::string> paths = EntityPaths(world());
+  for (const std::string& p : shared) EXPECT_NE(std::find(paths.begin(), paths.end(), p), paths.end()) << p;
 
   ASSERT_TRUE(LevelManager::instance);
   EXPECT_EQ(LevelManager::instance->nextLevelName, l.next);
@@ -77,7 +92,28 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
   }
   EXPECT_EQ(world().Find("RewardCanvas")->GetComponent<DiamondsRewardCanvas>()->diamondsToGive, l.diamonds);
   EXPECT_EQ(world().Find("Playfield/Ground")->GetComponent<MeshRenderer>()->color, Rgb(l.ground));
-  EXPECT_EQ(world().Find("Playfield/Path")->GetComponent<MeshRenderer>()->color, Rgb(l.path));
+  EXPECT_EQ(world().Find("Battlefield/Spawner")->GetComponent<EnemySpawner>()->spawnSettings->assetName(), l.waves);
+  // The path is the shared one or the level's own lanes, all of its colour.
+  int pathPieces = 0;
+  for (const MeshRenderer* m : world().FindAll<MeshRenderer>(false))
+    if (m->entity().activeInHierarchy() && (m->entity().name() == "Lane" || m->entity().Path() == "Playfield/Path")) {
+      EXPECT_EQ(m->color, Rgb(l.path)) << m->entity().Path();
+      ++pathPieces;
+    }
+  EXPECT_GT(pathPieces, 0);
+
+  // Enemies can walk the whole path: from the spawn point to the destination, through the
+  // gem enemies' waypoint.
+  auto* nav = NavigationSystem::Current();
+  ASSERT_TRUE(nav && nav->mesh());
+  const Vec3 spawn = world().Find("Battlefield/SpawnPoint")->transform().position();
+  const Vec3 way = world().Find("Battlefield/Waypoint")->transform().position();
+  const Vec3 end = world().Find("Battlefield/Destination")->transform().position();
+  for (auto [from, to] : {std::pair{spawn, end}, std::pair{spawn, way}, std::pair{way, end}}) {
+    const std::vector<Vec3> corners = nav->mesh()->FindPath(from, to, Vec3(0.5f, 1, 0.5f));
+    ASSERT_FALSE(corners.empty());
+    EXPECT_LT(glm::length(corners.back() - to), 0.3f) << "stops at " << corners.back().x << ", " << corners.back().z;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFileTest, ::testing::ValuesIn(kLevels),
@@ -105,8 +141,8 @@ const BadChange kBadChanges[] = {
      "scenes/Level002.json: /entities/0/set/HUD~1StagePanel/LevelProgresCanvas: unknown key "
      "\"LevelProgresCanvas\": neither an entity key (name, tag, layer, active, transform) nor a component of this "
      "entity (it has RectTransform, LevelProgressCanvas)"},
-    {"scene name", R"("nextLevelName": "Level003")", R"("nextLevelName": "Level004")",
-     "scenes/Level002.json: /entities/0/set/LevelManager/LevelManager/nextLevelName: no scene named \"Level004\""},
+    {"scene name", R"("nextLevelName": "Level003")", R"("nextLevelName": "Level011")",
+     "scenes/Level002.json: /entities/0/set/LevelManager/LevelManager/nextLevelName: no scene named \"Level011\""},
     {"asset", R"("upgradeCosts": {"asset": "Level002Costs"})", R"("upgradeCosts": {"asset": "Level002Cost"})",
      "scenes/Level002.json: /entities/0/set/LevelManager/LevelManager/upgradeCosts: no config asset named "
      "\"Level002Cost\""},

@@ -32,18 +32,21 @@ class ScenesTest : public GameTest {
 
 TEST_F(ScenesTest, EverySceneLoadsWithoutErrorsAndTheLevelsFormACycle) {
   EXPECT_TRUE(engine_->Find<AssetDatabase>()->CheckAll().empty());
-  for (const char* name : {"Boot", "Level001", "Level002", "Level003"}) {
+  const char* const levels[] = {"Level001", "Level002", "Level003", "Level004", "Level005",
+                                "Level006", "Level007", "Level008", "Level009", "Level010"};
+  std::vector<const char*> scenes{"Boot"};
+  scenes.insert(scenes.end(), std::begin(levels), std::end(levels));
+  for (const char* name : scenes) {
     SCOPED_TRACE(name);
     Start(true, MF_SOURCE_DIR "/assets");
     EXPECT_TRUE(world().LoadSceneNow(name));
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
   }
-  const std::pair<const char*, const char*> chain[] = {
-      {"Level001", "Level002"}, {"Level002", "Level003"}, {"Level003", "Level001"}};
-  for (const auto& [scene, next] : chain) {
-    ASSERT_TRUE(world().LoadSceneNow(scene));
+  // Each level leads to the next; the last back to the first.
+  for (size_t i = 0; i < std::size(levels); ++i) {
+    ASSERT_TRUE(world().LoadSceneNow(levels[i]));
     ASSERT_TRUE(LevelManager::instance);
-    EXPECT_EQ(LevelManager::instance->nextLevelName, next) << scene;
+    EXPECT_EQ(LevelManager::instance->nextLevelName, levels[(i + 1) % std::size(levels)]) << levels[i];
   }
 }
 

@@ -1,0 +1,83 @@
+#include "app/ReportRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/Autoplayer.h"
+#include "app/Commands.h"
+#include "app/ReportPlotter.h"
+#include "app/ReportProgressBar.h"
+#include "app/ReportRecorder.h"
+#include "app/ReportWriter.h"
+#include "app/Session.h"
+
+namespace mf {
+
+namespace fs = std::filesystem;
+
+int PlayReport(Session& session, const ReportOptions& options, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  fs::create_directories(options.dir, ec);
+  if (ec) {
+    err << "report: cannot create " << options.dir.string() << ": " << ec.message() << "\n";
+    return 1;
+  }
+  // Said before the run, not after an hour of it.
+  const ReportPlotter plotter(options.plotter);
+  if (std::string e = plotter.Check(options.dir / "gnuplot.log"); !e.empty()) {
+    err << "report: " << e << "\n";
+    return 1;
+  }
+  ReportProgressBar bar = options.progressBar ? ReportProgressBar::ForTerminal() : ReportProgressBar(stderr, false);
+  ReportRecorder recorder(options.sampleSeconds, options.levels, &bar);
+  AutoplayOptions play;
+  play.levels = options.levels;
+  play.maxGameSecondsPerLevel = options.maxGameSecondsPerLevel;
+  play.observer = &recorder;
+  play.frameSeconds = options.frameSeconds;
+  Autoplayer player(session, play);
+  const auto start = std::chrono::steady_clock::now();
+  const bool won = player.Run(out);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bar.Finish();
+  const ReportWriter writer(options.dir, plotter);
+  if (std::string e = writer.Write(player.levels(), recorder, wall); !e.empty()) {
+    err << "report: " << e << "\n";
+    return 1;
+  }
+  out << "report: " << (options.dir / "index.html").string() << "\n";
+  return won ? 0 : 1;
+}
+
+int RunReport(const CommonOptions& common, const SimOptions& sim, const std::string& dir) {
+  CommonOptions c = common;
+  fs::path fresh;
+  if (c.dataDir.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "mergefront-report-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::cerr << "report: cannot make a temporary data folder\n";
+      return 1;
+    }
+    fresh = pattern;
+    c.dataDir = fresh.string();
+  }
+  int status = 1;
+  {
+    Session session(MakeSessionOptions(c, sim.scene));
+    if (session.Start()) {
+      ReportOptions options;
+      options.dir = dir;
+      options.levels = sim.levels;
+      status = PlayReport(session, options, std::cout, std::cerr);
+    }
+    session.engine().Quit();
+  }
+  if (!fresh.empty()) {
+    std::error_code ec;
+    fs::remove_all(fresh, ec);
+  }
+  return status;
+}
+
+}  // namespace mf
