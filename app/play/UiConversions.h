@@ -32,6 +32,7 @@ inline gfx::Icon IconFor(std::string_view sprite) {
   if (sprite == "vibration") return Icon::Vibration;
   if (sprite == "lock") return Icon::Lock;
   if (sprite == "hand") return Icon::Hand;
+  if (sprite == "bolt") return Icon::Bolt;
   return Icon::None;
 }
 

@@ -67,6 +67,7 @@ const std::vector<IconLayer>& IconFont::Layers(Icon icon) {
   static const std::vector<IconLayer> kVibration = {{0xf10b, 1.0f, 1.0f}};
   static const std::vector<IconLayer> kLock = {{0xf023, 1.0f, 1.0f}};
   static const std::vector<IconLayer> kHand = {{0xf25a, 1.0f, 1.0f}};
+  static const std::vector<IconLayer> kBolt = {{0xf0e7, 1.0f, 1.0f}};
   switch (icon) {
     case Icon::None: return kNone;
     case Icon::Coin: return kCoin;
@@ -77,6 +78,7 @@ const std::vector<IconLayer>& IconFont::Layers(Icon icon) {
     case Icon::Vibration: return kVibration;
     case Icon::Lock: return kLock;
     case Icon::Hand: return kHand;
+    case Icon::Bolt: return kBolt;
   }
   return kNone;
 }

@@ -58,7 +58,7 @@ struct UiRect {
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 /// Pictures drawn from the icon font in an image's colour, fitted into its rectangle.
-enum class Icon { None, Coin, Diamond, Video, Settings, Sound, Vibration, Lock, Hand };
+enum class Icon { None, Coin, Diamond, Video, Settings, Sound, Vibration, Lock, Hand, Bolt };
 
 /// A flat coloured quad; the fill shows only part of it (from the left, from the bottom, or
 /// clockwise from the top for radial), as progress bars and cooldown rings do.

@@ -7,8 +7,8 @@
 
 namespace mf {
 
-inline constexpr std::array<std::string_view, 9> kIconNames = {
-    "coin", "diamond", "gem", "video", "settings", "sound", "vibration", "lock", "hand"};
+inline constexpr std::array<std::string_view, 10> kIconNames = {
+    "coin", "diamond", "gem", "video", "settings", "sound", "vibration", "lock", "hand", "bolt"};
 
 /// True for "" and every name of kIconNames.
 [[nodiscard]] constexpr bool IsIconName(std::string_view name) {

@@ -23,7 +23,7 @@ MF_TYPE(Image, mf::Component) {
   t.Field("color", &Image::color);
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("sprite", &Image::sprite)
-      .Check("sprite", "\"\" or an icon name: coin, diamond, gem, video, settings, sound, vibration, lock, hand",
+      .Check("sprite", "\"\" or an icon name: coin, diamond, gem, video, settings, sound, vibration, lock, hand, bolt",
              [](const Image& i) { return mf::IsIconName(i.sprite); });
   t.Field("raycastTarget", &Image::raycastTarget);
   t.Field("fillAmount", mf::ImageFields::Fill())
