@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
-# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png): a fresh player's Level001, its
-# settings panel with the sound switched off, its win panel, a battle on the BattleTest scene
+# docs/pause-menu.png, docs/win-panel.png, docs/base-upgrades.png, docs/battle.png,
+# docs/board-mid-battle.png): a fresh player's Level001, its settings panel with the sound
+# switched off, the pause menu over it, its win panel, the permanent upgrades of a player on
+# stage 3 with the income at its maximum, a battle on the BattleTest scene
 # (enemies with health bars, projectiles, a coin pop-up), and a board of summoned warriors
 # fighting on Level001, drawn by the window front end under the driver.
 set -euo pipefail
@@ -18,12 +20,31 @@ cat > "$data/commands" <<CMDS
 {"op":"tap","path":"SettingsCanvas/Panel/SoundButton"}
 {"op":"frames","n":5}
 {"op":"screenshot","file":"$PWD/docs/settings-panel.png"}
+{"op":"key","key":"Escape","phase":"down"}
+{"op":"frames","n":1}
+{"op":"key","key":"Escape","phase":"up"}
+{"op":"screenshot","file":"$PWD/docs/pause-menu.png"}
+{"op":"key","key":"Escape","phase":"down"}
+{"op":"frames","n":1}
+{"op":"key","key":"Escape","phase":"up"}
 {"op":"call","static":"SaveManager.AddGold"}
 {"op":"frames","n":150}
 {"op":"screenshot","file":"$PWD/docs/win-panel.png"}
 {"op":"app","event":"quit"}
 CMDS
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/game" --seed 1 < "$data/commands"
+cat > "$data/upgrades" <<CMDS
+{"op":"setpref","key":"CurrentLevel","type":"int","value":3}
+{"op":"setpref","key":"CurrentDiamonds","type":"int","value":40}
+{"op":"setpref","key":"IncomeLevel","type":"int","value":8}
+{"op":"setpref","key":"Gold","type":"int","value":3900}
+{"op":"frames","n":30}
+{"op":"tap","path":"BaseUpgradePanel/Opener"}
+{"op":"frames","n":20}
+{"op":"screenshot","file":"$PWD/docs/base-upgrades.png"}
+{"op":"app","event":"quit"}
+CMDS
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/upgrades-game" --seed 1 < "$data/upgrades"
 cat > "$data/battle" <<CMDS
 {"op":"setpref","key":"EnemyUpgradeLevel","type":"int","value":5}
 {"op":"frames","n":688}
