@@ -14,6 +14,13 @@ trap 'rm -rf "$data"' EXIT
 run() {
   if [[ -z "${DISPLAY:-}" ]]; then xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi
 }
+# Plays the driver commands in "$data/NAME" in a window of its own fresh data folder.
+shoot() {
+  local name=$1
+  shift
+  LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/$name-game" --seed 1 "$@" \
+    < "$data/$name"
+}
 cat > "$data/commands" <<CMDS
 {"op":"frames","n":30}
 {"op":"screenshot","file":"$PWD/docs/level001.png"}
@@ -32,7 +39,7 @@ cat > "$data/commands" <<CMDS
 {"op":"screenshot","file":"$PWD/docs/win-panel.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/game" --seed 1 < "$data/commands"
+shoot commands
 cat > "$data/upgrades" <<CMDS
 {"op":"setpref","key":"CurrentLevel","type":"int","value":3}
 {"op":"setpref","key":"CurrentDiamonds","type":"int","value":40}
@@ -44,15 +51,14 @@ cat > "$data/upgrades" <<CMDS
 {"op":"screenshot","file":"$PWD/docs/base-upgrades.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/upgrades-game" --seed 1 < "$data/upgrades"
+shoot upgrades
 cat > "$data/battle" <<CMDS
 {"op":"setpref","key":"EnemyUpgradeLevel","type":"int","value":5}
 {"op":"frames","n":688}
 {"op":"screenshot","file":"$PWD/docs/battle.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/battle-game" --seed 1 \
-  --scene BattleTest < "$data/battle"
+shoot battle --scene BattleTest
 summons=""
 for _ in 1 2 3 4 5 6 7 8; do summons+='{"op":"tap","path":"UpgradePanel/Summon"}'$'\n'; done
 cat > "$data/board" <<CMDS
@@ -63,4 +69,4 @@ ${summons}{"op":"frames","n":900}
 {"op":"screenshot","file":"$PWD/docs/board-mid-battle.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/board-game" --seed 1 < "$data/board"
+shoot board

@@ -58,7 +58,8 @@ void Noise(std::vector<float>& out, int rate, float length, float gain, float de
     const float white = float(x >> 8) / float(1u << 24) * 2.0f - 1.0f;
     low += (white - low) * 0.3f;  // soften the hiss
     const float t = float(i) / float(rate);
-    out[i] += low * gain * std::exp(-decay * t) * std::min(1.0f, (1.0f - float(i) / count) * 50.0f);
+    const float attack = std::min(1.0f, t / 0.004f);  // no click at the start
+    out[i] += low * gain * attack * std::exp(-decay * t) * std::min(1.0f, (1.0f - float(i) / count) * 50.0f);
   }
 }
 
