@@ -134,6 +134,10 @@ void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
   if (in.pointerDown) engineInput->QueuePointer(PointerPhase::Down, in.pointer.x, in.pointer.y);
   else if (in.pointer != lastPointer_) engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
   if (in.pointerUp) engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
+  // A release the game never saw (it came while paused) still ends its drag; a driven
+  // window's pointer is the driver's.
+  else if (!driven_ && engineInput->GetPointer() && !in.pointerHeld && !in.pointerDown)
+    engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
   lastPointer_ = in.pointer;
   for (const auto& k : in.keysDown) engineInput->QueueKey(k, true);
   for (const auto& k : held_)

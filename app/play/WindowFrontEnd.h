@@ -72,7 +72,6 @@ class WindowFrontEnd : public EngineSystem {
   std::unique_ptr<gfx::InputState> input_;
   std::unique_ptr<gfx::RenderFrame> frame_;  // the draw list collected last
   std::vector<std::string> held_;
-  bool pointerHeld_ = false;
   Vec2 lastPointer_{-1, -1};
   PauseMenu menu_;
   bool enginePaused_ = false;  // Engine::Pause was called and not yet undone
