@@ -69,7 +69,9 @@ std::optional<LanguageFlag> ReadFlag(const fs::path& p, std::vector<std::string>
   };
   if (!j->is_object()) return bad("/", "an object with direction, stripes and an optional cross");
   LanguageFlag f;
-  const std::string dir = j->value("direction", "");
+  // value() would throw on a direction that is not a text.
+  const auto direction = j->find("direction");
+  const std::string dir = direction != j->end() && direction->is_string() ? direction->get<std::string>() : "";
   if (dir != "vertical" && dir != "horizontal") return bad("/direction", "\"vertical\" or \"horizontal\"");
   f.vertical = dir == "vertical";
   const auto stripes = j->find("stripes");

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
-# docs/win-panel.png, docs/battle.png, docs/board-mid-battle.png, docs/offer.png,
-# docs/video-overlay.png, docs/merge-tutorial.png): a fresh player's Level001, its settings panel
-# with the sound switched off, its win panel, a battle on the BattleTest scene (enemies with
-# health bars, projectiles, a coin pop-up), a board of summoned warriors fighting on Level001,
-# the gold offer with its timer half drained, a rewarded video on screen, and the merge tutorial
-# after a fresh player's second summon, drawn by the window front end under the driver.
+# docs/pause-menu.png, docs/win-panel.png, docs/base-upgrades.png, docs/battle.png,
+# docs/board-mid-battle.png, docs/offer.png, docs/video-overlay.png, docs/merge-tutorial.png):
+# a fresh player's Level001, its settings panel with the sound switched off, the pause menu over
+# it, its win panel, the permanent upgrades of a player on stage 3 with the income at its
+# maximum, a battle on the BattleTest scene (enemies with health bars, projectiles, a coin
+# pop-up), a board of summoned warriors fighting on Level001, the gold offer with its timer half
+# drained, a rewarded video on screen, and the merge tutorial after a fresh player's second
+# summon, drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -14,26 +16,51 @@ trap 'rm -rf "$data"' EXIT
 run() {
   if [[ -z "${DISPLAY:-}" ]]; then xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi
 }
+# Plays the driver commands in "$data/NAME" in a window of its own fresh data folder.
+shoot() {
+  local name=$1
+  shift
+  LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/$name-game" --seed 1 "$@" \
+    < "$data/$name"
+}
 cat > "$data/commands" <<CMDS
 {"op":"frames","n":30}
 {"op":"screenshot","file":"$PWD/docs/level001.png"}
 {"op":"tap","path":"SettingsCanvas/Panel/SoundButton"}
 {"op":"frames","n":5}
 {"op":"screenshot","file":"$PWD/docs/settings-panel.png"}
+{"op":"key","key":"Escape","phase":"down"}
+{"op":"frames","n":1}
+{"op":"key","key":"Escape","phase":"up"}
+{"op":"screenshot","file":"$PWD/docs/pause-menu.png"}
+{"op":"key","key":"Escape","phase":"down"}
+{"op":"frames","n":1}
+{"op":"key","key":"Escape","phase":"up"}
 {"op":"call","static":"SaveManager.AddGold"}
 {"op":"frames","n":150}
 {"op":"screenshot","file":"$PWD/docs/win-panel.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/game" --seed 1 < "$data/commands"
+shoot commands
+cat > "$data/upgrades" <<CMDS
+{"op":"setpref","key":"CurrentLevel","type":"int","value":3}
+{"op":"setpref","key":"CurrentDiamonds","type":"int","value":40}
+{"op":"setpref","key":"IncomeLevel","type":"int","value":8}
+{"op":"setpref","key":"Gold","type":"int","value":3900}
+{"op":"frames","n":30}
+{"op":"tap","path":"BaseUpgradePanel/Opener"}
+{"op":"frames","n":20}
+{"op":"screenshot","file":"$PWD/docs/base-upgrades.png"}
+{"op":"app","event":"quit"}
+CMDS
+shoot upgrades
 cat > "$data/battle" <<CMDS
 {"op":"setpref","key":"EnemyUpgradeLevel","type":"int","value":5}
 {"op":"frames","n":688}
 {"op":"screenshot","file":"$PWD/docs/battle.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/battle-game" --seed 1 \
-  --scene BattleTest < "$data/battle"
+shoot battle --scene BattleTest
 summons=""
 for _ in 1 2 3 4 5 6 7 8; do summons+='{"op":"tap","path":"UpgradePanel/Summon"}'$'\n'; done
 cat > "$data/board" <<CMDS
@@ -44,13 +71,13 @@ ${summons}{"op":"frames","n":900}
 {"op":"screenshot","file":"$PWD/docs/board-mid-battle.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/board-game" --seed 1 < "$data/board"
+shoot board
 cat > "$data/offer" <<CMDS
 {"op":"frames","n":2100}
 {"op":"screenshot","file":"$PWD/docs/offer.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/offer-game" --seed 1 < "$data/offer"
+shoot offer
 # A rewarded video on screen (docs/video-overlay.png): the summon's video, two seconds into its
 # countdown, over the frozen Level001.
 cat > "$data/video" <<CMDS
@@ -60,7 +87,7 @@ cat > "$data/video" <<CMDS
 {"op":"screenshot","file":"$PWD/docs/video-overlay.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/video-game" --seed 1 < "$data/video"
+shoot video
 cat > "$data/tutorial" <<CMDS
 {"op":"frames","n":10}
 {"op":"tap","path":"UpgradePanel/Summon"}
@@ -70,4 +97,4 @@ cat > "$data/tutorial" <<CMDS
 {"op":"screenshot","file":"$PWD/docs/merge-tutorial.png"}
 {"op":"app","event":"quit"}
 CMDS
-LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/tutorial-game" --seed 1 < "$data/tutorial"
+shoot tutorial

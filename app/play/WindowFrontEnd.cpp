@@ -8,6 +8,7 @@
 
 #include "app/WindowEntry.h"
 #include "app/play/UiConversions.h"
+#include "app/play/WindowPlacement.h"
 #include "app/play/WorldImages.h"
 #include "app/window/AudioOut.h"
 #include "app/window/ControllerRumble.h"
@@ -16,6 +17,8 @@
 #include "app/window/Renderer.h"
 #include "app/window/Screenshot.h"
 #include "app/window/Window.h"
+#include "game/settings/SettingsCanvas.h"
+#include "kit/I18nManager.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/scene/AudioSystem.h"
@@ -60,10 +63,18 @@ WindowFrontEnd::WindowFrontEnd(Session& session)
 
 WindowFrontEnd::~WindowFrontEnd() { session_.engine().world().RemoveSystem(this); }
 
-bool WindowFrontEnd::Open(std::string& error) {
+bool WindowFrontEnd::Open(std::string& error, bool remember) {
   Log& log = session_.engine().log();
   window_ = std::make_unique<gfx::Window>(&log);
   gfx::WindowSettings settings;
+  remember_ = remember;
+  if (remember_)
+    if (auto placed = WindowPlacement::Load(session_.engine().config().dataDir, log)) {
+      settings.x = placed->x;
+      settings.y = placed->y;
+      settings.width = placed->width;
+      settings.height = placed->height;
+    }
   if (!window_->Open(settings, error)) return false;
   renderer_ = std::make_unique<gfx::Renderer>(&log);
   if (!renderer_->Init(error)) return false;
@@ -124,6 +135,10 @@ void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
   if (in.pointerDown) engineInput->QueuePointer(PointerPhase::Down, in.pointer.x, in.pointer.y);
   else if (in.pointer != lastPointer_) engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
   if (in.pointerUp) engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
+  // A release the game never saw (it came while paused) still ends its drag; a driven
+  // window's pointer is the driver's.
+  else if (!driven_ && engineInput->GetPointer() && !in.pointerHeld && !in.pointerDown)
+    engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
   lastPointer_ = in.pointer;
   for (const auto& k : in.keysDown) engineInput->QueueKey(k, true);
   for (const auto& k : held_)
@@ -141,20 +156,18 @@ bool WindowFrontEnd::Frame(double realDelta) {
   Engine& engine = session_.engine();
   if (!window_->PumpEvents(*input_) || input_->quitRequested) return false;
   ResizeScreen();
-  if (!driven_ && input_->KeyDown("Escape")) {
-    paused_ = !paused_;
-    if (paused_) engine.Pause();
-    else engine.Resume();
-  }
-  // A minimised window is the app in the background; closing it is quitting (Play).
-  if (!driven_ && input_->minimized != minimized_) {
+  if (!driven_) {
+    if (!HandleMenu()) return false;
+    // A minimised window is the app in the background; closing it is quitting (Play).
     minimized_ = input_->minimized;
-    if (minimized_) engine.Pause();
-    else if (!paused_) engine.Resume();
   }
-  if (!paused_ && !minimized_) {
+  ApplyPause();
+  if (!enginePaused_) {
     FeedInput(*input_);
     engine.RunFrame(realDelta);
+    // Under the driver the frames are the driver's: its Esc only shows or hides the menu.
+    if (driven_)
+      if (Input* in = Input::Find(); in && in->GetKeyDown("Escape")) menu_.Escape();
   } else {
     Collect();  // no engine frame: the still scene, at the window's size
   }
@@ -165,6 +178,64 @@ bool WindowFrontEnd::Frame(double realDelta) {
   if (sounds_)
     for (const auto& s : sounds_->TakePlayed()) audio_->Play(s.clip, s.volume);
   return !engine.quitRequested();
+}
+
+bool WindowFrontEnd::HandleMenu() {
+  const PreferenceStore& store = session_.engine().store();
+  if (input_->KeyDown("Escape")) menu_.Escape();
+  if (focused_ && !input_->focused && PauseMenu::FocusPause(store) && !menu_.showing()) menu_.Open();
+  focused_ = input_->focused;
+  if (!menu_.showing()) return true;
+  const float w = float(window_->DrawableWidth()), h = float(window_->DrawableHeight());
+  if (input_->pointerDown) menu_.PointerDown(input_->pointer, w, h);
+  if (input_->pointerUp) return Carry(menu_.PointerUp(input_->pointer, w, h));
+  return true;
+}
+
+bool WindowFrontEnd::Carry(PauseMenu::Action action) {
+  PreferenceStore& store = session_.engine().store();
+  SettingsCanvas* settings = SettingsCanvas::instance.get();
+  const auto flip = [&store](const char* key) { store.SetInt(key, store.GetInt(key) == 0 ? 1 : 0); };
+  switch (action) {
+    case PauseMenu::Action::Quit: return false;
+    case PauseMenu::Action::ToggleSound:
+      // Through the game's own panel when a level shows one, so its marker follows.
+      if (settings) settings->ToggleSound();
+      else flip("SoundDisabled");
+      break;
+    case PauseMenu::Action::ToggleVibration:
+      if (settings) settings->ToggleVibrations();
+      else flip("VibrationDisabled");
+      break;
+    case PauseMenu::Action::ToggleFocusPause:
+      store.SetInt(PauseMenu::kFocusPauseKey, PauseMenu::FocusPause(store) ? 0 : 1);
+      break;
+    case PauseMenu::Action::None:
+    case PauseMenu::Action::Resume: break;
+  }
+  return true;
+}
+
+void WindowFrontEnd::ApplyPause() {
+  Engine& engine = session_.engine();
+  const bool pause = !driven_ && (menu_.showing() || minimized_);
+  if (pause != enginePaused_) {
+    enginePaused_ = pause;
+    if (pause) engine.Pause();
+    else engine.Resume();
+  }
+  const bool away = !input_->focused && PauseMenu::FocusPause(engine.store());
+  if (const bool mute = pause || away; mute != muted_) {
+    muted_ = mute;
+    audio_->SetVolume(mute ? 0.0f : 1.0f);
+  }
+}
+
+void WindowFrontEnd::SavePlacement() {
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!remember_ || !window_ || !window_->GetPlacement(x, y, w, h)) return;
+  const WindowPlacement placement{x, y, w, h};
+  if (placement.Valid()) placement.Save(session_.engine().config().dataDir, session_.engine().log());
 }
 
 void WindowFrontEnd::Collect() {
@@ -212,6 +283,7 @@ void WindowFrontEnd::Collect() {
           img.fillMethod = ToDraw(item.fillMethod);
           img.pressed = item.pressed;
           img.icon = IconFor(item.sprite);
+          img.disabled = item.disabled;
           layer.items.emplace_back(img);
         } else {
           gfx::UiText text;
@@ -237,16 +309,17 @@ void WindowFrontEnd::Draw() {
   const size_t layers = frame.uiLayers.size();
   if (auto notices = notices_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
     frame.uiLayers.push_back(std::move(*notices));
-  if (paused_) {
-    gfx::UiLayer overlay;
-    const float w = float(window_->DrawableWidth()), h = float(window_->DrawableHeight());
-    overlay.items.emplace_back(gfx::UiImage{{0, 0, w, h}, {0, 0, 0, 0.55f}, 1.0f, gfx::FillMethod::None, false});
-    gfx::UiText t;
-    t.rect = {0, h * 0.45f, w, h * 0.1f};
-    t.text = "Paused - press Esc to go on";
-    t.fontSize = h / 30;
-    overlay.items.emplace_back(t);
-    frame.uiLayers.push_back(std::move(overlay));
+  if (menu_.showing()) {
+    const PreferenceStore& store = session_.engine().store();
+    PauseMenu::Switches switches;
+    switches.sound = store.GetInt("SoundDisabled") == 0;
+    switches.vibration = store.GetInt("VibrationDisabled") == 0;
+    switches.focusPause = PauseMenu::FocusPause(store);
+    const auto translate = [](const std::string& key, const std::string& fallback) {
+      const I18nManager* i18n = I18nManager::instance.get();
+      return i18n ? i18n->GetText(key, fallback) : fallback;
+    };
+    frame.uiLayers.push_back(menu_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight()), switches, translate));
   }
   renderer_->Draw(frame, window_->DrawableWidth(), window_->DrawableHeight());
   frame.uiLayers.resize(layers);
@@ -262,6 +335,7 @@ int WindowFrontEnd::Play() {
     if (!Frame(dt)) break;
     window_->PaceFrame(std::max(1, session_.engine().time().targetFrameRate));
   }
+  SavePlacement();
   session_.engine().Quit();
   return 0;
 }
@@ -309,7 +383,8 @@ int DriveInWindow(const CommonOptions& common, const DriveOptions& drive) {
   Session session(MakeSessionOptions(common, drive.scene));
   WindowFrontEnd front(session);
   std::string error;
-  if (!front.Open(error)) return NoDisplay(error);
+  // Driven windows keep the default size, so their screenshots match from run to run.
+  if (!front.Open(error, false)) return NoDisplay(error);
   if (!session.Start()) return 1;
   Driver driver(session.engine(), front.Hooks());
   DriveLoop(session, driver, std::cin);

@@ -8,6 +8,7 @@
 
 #include "app/Driver.h"
 #include "app/Session.h"
+#include "app/play/PauseMenu.h"
 #include "app/play/PlayerNotices.h"
 #include "platform/core/EngineSystem.h"
 
@@ -32,8 +33,9 @@ class WindowFrontEnd : public EngineSystem {
   explicit WindowFrontEnd(Session& session);
   ~WindowFrontEnd() override;
 
-  /// Opens the window and the renderer; false with the reason in `error`.
-  bool Open(std::string& error);
+  /// Opens the window and the renderer; false with the reason in `error`. With `remember`
+  /// the window opens where the player left it and Play stores where it ends.
+  bool Open(std::string& error, bool remember = true);
   /// One frame of `realDelta` seconds: input, the engine frame (unless paused), drawing,
   /// sounds. False once the player closed the window.
   bool Frame(double realDelta);
@@ -52,6 +54,14 @@ class WindowFrontEnd : public EngineSystem {
   /// Draws the frame collected last into the back buffer (no swap).
   void Draw();
   void ResizeScreen();
+  /// Esc, focus and the pause menu's buttons; false when the player chose to quit.
+  bool HandleMenu();
+  /// Carries out a choice of the pause menu; false for quit.
+  bool Carry(PauseMenu::Action action);
+  /// The engine pauses while the menu shows or the window is minimised, and the sound is
+  /// muted then and while the window is away with the focus pause on.
+  void ApplyPause();
+  void SavePlacement();
   /// Notices for what the player must know: a store that will not save, a level that failed.
   void UpdateNotices(double realDelta);
 
@@ -64,10 +74,13 @@ class WindowFrontEnd : public EngineSystem {
   std::unique_ptr<gfx::RenderFrame> frame_;  // the draw list collected last
   std::unique_ptr<RenderScene> scene_;       // this frame's view of the world, storage reused
   std::vector<std::string> held_;
-  bool pointerHeld_ = false;
   Vec2 lastPointer_{-1, -1};
-  bool paused_ = false;
+  PauseMenu menu_;
+  bool enginePaused_ = false;  // Engine::Pause was called and not yet undone
   bool minimized_ = false;  // the window is minimised: the app counts as paused
+  bool focused_ = true;
+  bool muted_ = false;
+  bool remember_ = false;  // the window's place is kept in the data folder
   bool cursorVisible_ = true;
   Screen* screen_ = nullptr;
   AudioSystem* sounds_ = nullptr;

@@ -67,7 +67,8 @@ struct UiImage {
   Color color{1, 1, 1, 1};
   float fillAmount = 1.0f;  // 0..1
   FillMethod fillMethod = FillMethod::None;
-  bool pressed = false;  // drawn darker while a button is held down
+  bool pressed = false;  // drawn darker and a little smaller while a button is held down
+  bool disabled = false;  // a button that takes no presses: drawn grey and faded
   Icon icon = Icon::None;  // when set and the icon font is there, the icon instead of the quad
 };
 

@@ -58,7 +58,8 @@ void Noise(std::vector<float>& out, int rate, float length, float gain, float de
     const float white = float(x >> 8) / float(1u << 24) * 2.0f - 1.0f;
     low += (white - low) * 0.3f;  // soften the hiss
     const float t = float(i) / float(rate);
-    out[i] += low * gain * std::exp(-decay * t) * std::min(1.0f, (1.0f - float(i) / count) * 50.0f);
+    const float attack = std::min(1.0f, t / 0.004f);  // no click at the start
+    out[i] += low * gain * attack * std::exp(-decay * t) * std::min(1.0f, (1.0f - float(i) / count) * 50.0f);
   }
 }
 
@@ -79,7 +80,16 @@ std::vector<float> SoundSynth::Synthesise(std::string_view clipName, int sampleR
   std::string name(clipName);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   const int r = sampleRate;
-  if (Has(name, "coin") || Has(name, "gold")) {
+  if (Has(name, "summon")) {  // a rising shimmer: something appears
+    Note(s, r, 0.0f, 0.22f, 440, 880, Wave::Triangle, 0.7f, 5);
+    Note(s, r, 0.05f, 0.2f, 1320, 1760, Wave::Sine, 0.3f, 8);
+  } else if (Has(name, "upgrade")) {  // three quick steps up
+    const float notes[] = {587.33f, 739.99f, 880.0f};
+    for (int i = 0; i < 3; ++i) Note(s, r, 0.06f * i, 0.09f, notes[i], notes[i], Wave::Square, 0.45f, 10);
+  } else if (Has(name, "kill")) {  // a soft pop falling away
+    Noise(s, r, 0.08f, 0.5f, 40, Fnv1a(name));
+    Note(s, r, 0.0f, 0.16f, 520, 160, Wave::Triangle, 0.8f, 14);
+  } else if (Has(name, "coin") || Has(name, "gold")) {
     Note(s, r, 0.00f, 0.07f, 988, 988, Wave::Square, 0.5f, 8);
     Note(s, r, 0.06f, 0.22f, 1319, 1319, Wave::Square, 0.5f, 12);
   } else if (Has(name, "merge")) {

@@ -15,7 +15,9 @@ namespace mf::gfx {
 
 namespace {
 
-constexpr float kPressedShade = 0.7f;  // how much of its colour a pressed button keeps
+constexpr float kPressedShade = 0.7f;   // how much of its colour a pressed button keeps
+constexpr float kPressedInset = 0.04f;  // of its smaller side a pressed button gives up each way
+constexpr float kDisabledFade = 0.55f;  // of its opacity a disabled button keeps
 
 Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
 
@@ -43,13 +45,24 @@ struct UiPainter::Impl {
     if (image.rect.w <= 0 || image.rect.h <= 0 || image.color.a <= 0) return;
     if (image.fillMethod != FillMethod::None && image.fillAmount <= 0) return;
     Vec4 c = ToVec4(image.color);
-    if (image.pressed) c = Vec4(Vec3(c) * kPressedShade, c.a);
+    UiRect r = image.rect;
+    if (image.pressed) {
+      c = Vec4(Vec3(c) * kPressedShade, c.a);
+      const float inset = std::min(r.w, r.h) * kPressedInset;
+      r = {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
+    }
+    if (image.disabled) {
+      const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+      c = Vec4(Vec3(grey * 0.8f + 0.1f), c.a * kDisabledFade);
+    }
     if (image.icon != Icon::None && icons && icons->HasFont()) {
-      DrawIcon(image, c);
+      UiImage shown = image;
+      shown.rect = r;
+      DrawIcon(shown, c);
       return;
     }
     program.Set("uMode", 0);
-    program.Set("uRect", Vec4(image.rect.x, image.rect.y, image.rect.w, image.rect.h));
+    program.Set("uRect", Vec4(r.x, r.y, r.w, r.h));
     program.Set("uColor", c);
     program.Set("uFillMethod", FillCode(image.fillMethod));
     program.Set("uFill", std::clamp(image.fillAmount, 0.0f, 1.0f));

@@ -40,6 +40,19 @@ std::string DisplayName() {
   return "display";
 }
 
+// A remembered place is used only while a good part of the window's title area is on a
+// display: screens come and go between runs.
+bool OnSomeDisplay(int x, int y, int w) {
+  constexpr int kVisible = 64;  // window pixels of the top edge that must show
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect d;
+    if (SDL_GetDisplayBounds(i, &d) != 0) continue;
+    const int left = std::max(x, d.x), right = std::min(x + w, d.x + d.w);
+    if (right - left >= kVisible && y >= d.y && y < d.y + d.h - kVisible) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -49,7 +62,7 @@ struct Window::Impl {
   bool videoStarted = false;
   bool focused = true;
   bool quit = false;
-  int windowedW = 0, windowedH = 0;  // window pixels before going fullscreen
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;  // window place before going fullscreen
   Clock::time_point nextFrame = Clock::now();
 
   void Warn(const std::string& text) const {
@@ -121,8 +134,12 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (settings.x && settings.y && OnSomeDisplay(*settings.x, *settings.y, settings.width)) {
+    x = *settings.x;
+    y = *settings.y;
+  }
+  impl_->window = SDL_CreateWindow(settings.title.c_str(), x, y, settings.width, settings.height, flags);
   if (!impl_->window) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;
@@ -224,7 +241,10 @@ void Window::PaceFrame(int targetFps) {
 
 void Window::SetFullscreen(bool fullscreen) {
   if (!impl_->window || fullscreen == IsFullscreen()) return;
-  if (fullscreen) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+  if (fullscreen) {
+    SDL_GetWindowPosition(impl_->window, &impl_->windowedX, &impl_->windowedY);
+    SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+  }
   if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     impl_->Warn(std::string("cannot change fullscreen: ") + SDL_GetError());
   // Without a window manager nobody gives the old size back.
@@ -250,5 +270,19 @@ int Window::DrawableHeight() const {
 }
 
 bool Window::HasFocus() const { return impl_->focused; }
+
+bool Window::GetPlacement(int& x, int& y, int& width, int& height) const {
+  if (!impl_->window) return false;
+  if (IsFullscreen() && impl_->windowedW > 0) {
+    x = impl_->windowedX;
+    y = impl_->windowedY;
+    width = impl_->windowedW;
+    height = impl_->windowedH;
+  } else {
+    SDL_GetWindowPosition(impl_->window, &x, &y);
+    SDL_GetWindowSize(impl_->window, &width, &height);
+  }
+  return true;
+}
 
 }  // namespace mf::gfx

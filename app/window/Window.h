@@ -18,6 +18,7 @@ namespace mf::gfx {
 struct WindowSettings {
   int width = 540;   // window pixels; portrait like the phone the game was made for
   int height = 960;  // window pixels
+  std::optional<int> x, y;  // top-left corner on the desktop; centred when unset or off every display
   std::string title = "Mergefront";
   bool resizable = true;
   bool fullscreen = false;
@@ -57,6 +58,9 @@ class Window {
   [[nodiscard]] int DrawableWidth() const;
   [[nodiscard]] int DrawableHeight() const;
   [[nodiscard]] bool HasFocus() const;
+  /// The windowed place and size (also while fullscreen: the size it goes back to), window
+  /// pixels; false when no window is open.
+  bool GetPlacement(int& x, int& y, int& width, int& height) const;
 
  private:
   struct Impl;

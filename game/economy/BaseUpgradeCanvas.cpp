@@ -209,6 +209,7 @@ void BaseUpgradeCanvas::Refresh(const Row& row) {
   Show(w.levelValueContent, true);
   const Row::State s = row.StateAt(level, costs.size(), row.valueCount(values));
   Write(w.currentValue, row.valueText(values, s.current));
+  Show(w.maxedContent, s.maxed);
   if (s.maxed) {
     // The next value and the arrow stay hidden from now on.
     Show(w.nextValue, false);

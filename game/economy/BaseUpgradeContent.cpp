@@ -17,4 +17,5 @@ MF_TYPE(BaseUpgradeContent, mf::Component) {
   t.Field("lockedText", &BaseUpgradeContent::lockedText);
   t.Field("levelToUnlock", &BaseUpgradeContent::levelToUnlock);
   t.Field("arrowContent", &BaseUpgradeContent::arrowContent);
+  t.Field("maxedContent", &BaseUpgradeContent::maxedContent);
 }

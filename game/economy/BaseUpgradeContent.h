@@ -24,6 +24,7 @@ class BaseUpgradeContent : public Component {
   Ref<Text> lockedText;             // "Reach Stage 5 to Unlock."
   int levelToUnlock = 0;            // stage from which the row opens (last three rows)
   Ref<Entity> arrowContent;         // the arrow between current and next value
+  Ref<Entity> maxedContent;         // the badge of a row at its maximum; may be absent
 };
 
 }  // namespace mf

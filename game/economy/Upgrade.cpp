@@ -9,6 +9,7 @@ MF_TYPE(Upgrade, mf::Component) {
   t.Field("availableContent", &Upgrade::availableContent);
   t.Field("disabledContent", &Upgrade::disabledContent);
   t.Field("rvContent", &Upgrade::rvContent);
+  t.Field("maxedContent", &Upgrade::maxedContent);
   t.Field("rvShowThreshold", &Upgrade::rvShowThreshold);
   t.Field("buttonAnim", &Upgrade::buttonAnim);
 }

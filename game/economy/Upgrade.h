@@ -17,6 +17,7 @@ class Upgrade : public Component {
   Ref<Entity> availableContent;   // the look of a button that can be bought
   Ref<Entity> disabledContent;    // the look of a button that cannot
   Ref<Entity> rvContent;          // the rewarded-video button
+  Ref<Entity> maxedContent;       // the badge of a button at its maximum; may be absent
   float rvShowThreshold = 0.5f;   // fraction of the stage goal from which the video may show
   Ref<Animator> buttonAnim;       // triggers "Shake", "Down" and "Up"
 };

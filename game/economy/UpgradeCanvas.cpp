@@ -25,6 +25,7 @@ void Show(const Upgrade& u, const std::string& level, bool maxed, int price, boo
   if (u.availableContent) u.availableContent->SetActive(available);
   if (u.disabledContent) u.disabledContent->SetActive(!available);
   if (u.rvContent) u.rvContent->SetActive(video);
+  if (u.maxedContent) u.maxedContent->SetActive(maxed);
 }
 
 }  // namespace

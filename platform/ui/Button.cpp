@@ -1,8 +1,10 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/scene/AudioSystem.h"
 #include "platform/ui/UISystem.h"
 
 namespace mf {
@@ -17,6 +19,8 @@ ButtonBinding ButtonBinding::To(Component& target, std::string_view operation) {
 
 void Button::PointerDown() {
   if (!interactable || !isActiveAndEnabled()) return;
+  if (!pressSound.empty())
+    if (AudioSystem* audio = Engine::Current().Find<AudioSystem>()) audio->Play(pressSound, 1.0f);
   Fire(onPointerDownBindings);
   onPointerDown.Raise();
 }
@@ -125,6 +129,7 @@ struct FieldTraits<ButtonBinding> {
 using mf::Button;
 MF_TYPE(Button, mf::Component) {
   t.Field("interactable", &Button::interactable);
+  t.Field("pressSound", &Button::pressSound);
   t.Field("onPointerDown", &Button::onPointerDownBindings);
   t.Field("onClick", &Button::onClickBindings);
   t.Property("pressed", [](const Button& b) { return b.pressed(); });

@@ -3,6 +3,7 @@
 // resolves each once to the component and its operation. Code adds listeners to the events.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct ButtonBinding {
 class Button : public Component {
  public:
   bool interactable = true;
+  std::string pressSound = "click";  // clip played when the pointer goes down on it; "" for none
   std::vector<ButtonBinding> onPointerDownBindings;
   std::vector<ButtonBinding> onClickBindings;
   Event<> onPointerDown;

@@ -19,6 +19,7 @@ struct UIDrawItem {
   std::optional<Rect> clip;    // draw only inside (a scroll view's viewport)
   Color color;
   bool pressed = false;        // on a button held down right now
+  bool disabled = false;       // on a button that takes no presses (not interactable)
   // images
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;        // 0..1

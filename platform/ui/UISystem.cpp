@@ -89,8 +89,10 @@ std::span<const UICanvasDraw> UISystem::DrawList() {
     d.sortingOrder = c.sortingOrder;
     size_t count = 0;
     for (const UINode& n : c.nodes) {
-      const Button* button = n.entity->GetComponent<Button>();
+      // A button's look covers what lies on it: its children are most of what shows.
+      const Button* button = NearestUp<Button>(n.entity);
       const bool pressed = button && button->pressed();
+      const bool disabled = button && !button->interactable;
       for (const auto& comp : n.entity->components()) {
         if (!comp->isActiveAndEnabled()) continue;
         const auto* image = dynamic_cast<const Image*>(comp.get());
@@ -103,6 +105,7 @@ std::span<const UICanvasDraw> UISystem::DrawList() {
         item.clip = n.clip;
         item.color = image ? image->color : text->color;
         item.pressed = pressed;
+        item.disabled = disabled;
         item.fillMethod = image ? image->fillMethod : FillMethod::None;
         item.fillAmount = image ? image->fillAmount() : 1.0f;
         item.sprite.assign(image ? std::string_view(image->sprite) : std::string_view());

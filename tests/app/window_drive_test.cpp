@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/app/DriverProcess.h"
 #include "tests/app/window/PngTestFile.h"
@@ -102,6 +103,39 @@ TEST_F(WindowDrive, ABrokenLevelIsToldInTheWindow) {
   if (const char* keep = std::getenv("MF_SCREENSHOT_DIR"))
     std::filesystem::copy_file(file, std::filesystem::path(keep) / "broken-level.png",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// Esc shows the pause menu over the level and takes it away again; a driven window keeps the
+// default size whatever placement the data folder remembers.
+TEST_F(WindowDrive, EscapeShowsAndHidesThePauseMenu) {
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "window.json") << R"({"x": 10, "y": 10, "width": 800, "height": 600})";
+  DriverProcess driver({"drive", "--window", "--data-dir", (dir / "data").string(), "--seed", "3"});
+  ASSERT_TRUE(driver.running());
+  ASSERT_EQ(driver.Ask(json{{"op", "frames"}, {"n", 5}}).value("ok", false), true);
+  const auto shot = [&](const char* name) {
+    const std::string file = (dir / name).string();
+    for (const char* phase : {"down", "up"}) {
+      EXPECT_EQ(driver.Ask(json{{"op", "key"}, {"key", "Escape"}, {"phase", phase}}).value("ok", false), true);
+      EXPECT_EQ(driver.Ask(json{{"op", "frames"}, {"n", 1}}).value("ok", false), true);
+    }
+    EXPECT_EQ(driver.Ask(json{{"op", "screenshot"}, {"file", file}}).value("ok", false), true);
+    return gfx::test::DecodePng(gfx::test::ReadFile(file));
+  };
+  // Inside the Resume button, left of its label, in the default 540 x 960 window.
+  const auto resumeGreen = [](const gfx::test::PngImage& png) {
+    const uint8_t* p = png.At(95, 960 - 532);
+    return p[1] > 150 && p[0] < 100 && p[2] < 110;
+  };
+  const gfx::test::PngImage paused = shot("paused.png");
+  ASSERT_TRUE(paused.problem.empty()) << paused.problem;
+  EXPECT_EQ(paused.width, 540);
+  EXPECT_EQ(paused.height, 960);
+  EXPECT_TRUE(resumeGreen(paused));
+  const gfx::test::PngImage playing = shot("playing.png");
+  ASSERT_TRUE(playing.problem.empty()) << playing.problem;
+  EXPECT_FALSE(resumeGreen(playing));
+  EXPECT_EQ(driver.Finish(), 0);
 }
 
 }  // namespace

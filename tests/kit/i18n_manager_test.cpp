@@ -117,6 +117,22 @@ TEST_F(I18nManagerTest, BrokenTablesAreSkippedWithAWarning) {
   EXPECT_EQ(LinesWith("[Kitwell][I18n] skipped"), 6u);
 }
 
+TEST_F(I18nManagerTest, AFlagOfTheWrongShapeIsSkippedNotThrown) {
+  const auto assets = dir_ / "flag-assets";
+  const auto i18n = assets / "i18n";
+  Write(i18n / "EN.json", R"({"kit.close": "Close"})");
+  for (const char* flag : {R"({"direction": ["vertical"], "stripes": ["#ffffff"]})", R"({"direction": 3})"}) {
+    SCOPED_TRACE(flag);
+    Write(i18n / "flags" / "EN.json", flag);
+    std::vector<std::string> problems;
+    const auto tables = LanguageTables::Load(assets, problems);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_FALSE(tables[0].flag.has_value());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("/direction"), std::string::npos);
+  }
+}
+
 TEST(LanguageTablesTest, TheGameTablesHoldEveryTextWithAFlag) {
   std::vector<std::string> problems;
   const auto tables = LanguageTables::Load(MF_SOURCE_DIR "/assets", problems);

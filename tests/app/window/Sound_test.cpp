@@ -20,7 +20,7 @@ float Peak(const std::vector<float>& s) {
 }
 
 TEST(SoundSynth, EveryClipIsShortAudibleAndWithinRange) {
-  for (const char* name : {"coin", "GoldPickup", "merge", "win", "click", "tap", "hit", "whoosh", "", "ui/open"}) {
+  for (const char* name : {"coin", "GoldPickup", "merge", "win", "click", "tap", "hit", "summon", "upgrade", "kill", "whoosh", "", "ui/open"}) {
     SCOPED_TRACE(name);
     const std::vector<float> s = SoundSynth::Synthesise(name, kRate);
     ASSERT_FALSE(s.empty());
@@ -39,6 +39,13 @@ TEST(SoundSynth, RecipesGiveDifferentSoundsByNameWord) {
   EXPECT_NE(SoundSynth::Synthesise("merge", kRate), coin);
   EXPECT_NE(SoundSynth::Synthesise("hit", kRate), coin);
   EXPECT_NE(SoundSynth::Synthesise("alpha", kRate), SoundSynth::Synthesise("beta", kRate));
+  // Each of the game's moments has its own voice.
+  const char* moments[] = {"summon", "merge", "kill", "coin", "upgrade", "win", "click"};
+  for (const char* a : moments)
+    for (const char* b : moments)
+      if (a != b) {
+        EXPECT_NE(SoundSynth::Synthesise(a, kRate), SoundSynth::Synthesise(b, kRate)) << a << " " << b;
+      }
   // A click is a tick, a win is a tune.
   EXPECT_LT(SoundSynth::Synthesise("click", kRate).size(), size_t(kRate / 10));
   EXPECT_GT(SoundSynth::Synthesise("win", kRate).size(), size_t(kRate / 2));
