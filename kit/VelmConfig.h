@@ -22,9 +22,9 @@ class VelmConfig : public ConfigAsset {
   int activeLogs = 0;                  // flags: 1 resources, 2 server requests, 4 mediation verbose
   bool useAttribution = false;         // the attribution adapter is in use
   std::string serverUrl;               // the kit server's base address ("http://host/v"); "" = upload nothing
-  std::string appEventsAppId;
+  std::string appEventsAppId;          // the app-events SDK's app id; "" = not started
   std::string AdSdkKey;                // the ad mediation SDK's key
-  std::string DesktopRewarded;         // the rewarded ad unit id; "" = no ads          // the app-events SDK's app id; "" = not started
+  std::string DesktopRewarded;         // the rewarded ad unit id; "" = no ads
 };
 
 }  // namespace mf
