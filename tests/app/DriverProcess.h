@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace mf::test {
@@ -83,6 +84,12 @@ class DriverProcess {
     return Read();
   }
   nlohmann::json Ask(const nlohmann::json& cmd) { return Ask(cmd.dump()); }
+  /// Asks `cmd` and expects an `ok` answer; a failure names the command and the answer.
+  nlohmann::json AskOk(const nlohmann::json& cmd) {
+    nlohmann::json a = Ask(cmd);
+    EXPECT_TRUE(a.is_object() && a.value("ok", false)) << cmd.dump() << " -> " << a.dump();
+    return a;
+  }
 
   /// Closes the input (the game quits as a player would) and waits; the exit status.
   int Finish() {

@@ -31,11 +31,7 @@ class AdsEndToEndTest : public ::testing::Test {
     d_.reset();
     std::filesystem::remove_all(dir_);
   }
-  json Ok(const json& cmd) {
-    json a = d_->Ask(cmd);
-    EXPECT_TRUE(a.is_object() && a.value("ok", false)) << cmd.dump() << " -> " << a.dump();
-    return a;
-  }
+  json Ok(const json& cmd) { return d_->AskOk(cmd); }
   int Pref(const std::string& key) { return Ok({{"op", "pref"}, {"key", key}, {"type", "int"}})["value"]; }
   json Frames(int n) { return Ok({{"op", "frames"}, {"n", n}}); }
   void Mode(const char* mode) { Ok({{"op", "ads"}, {"mode", mode}}); }

@@ -27,11 +27,7 @@ class BattleDriveTest : public ::testing::Test {
     d_.reset();
     std::filesystem::remove_all(dir_);
   }
-  json Ok(const json& cmd) {
-    json a = d_->Ask(cmd);
-    EXPECT_TRUE(a.is_object() && a.value("ok", false)) << cmd.dump() << " -> " << a.dump();
-    return a;
-  }
+  json Ok(const json& cmd) { return d_->AskOk(cmd); }
   json Frames(int n) { return Ok({{"op", "frames"}, {"n", n}}); }
   int Pref(const char* key) { return Ok({{"op", "pref"}, {"key", key}, {"type", "int"}})["value"]; }
   int Gold() { return Pref("Gold"); }

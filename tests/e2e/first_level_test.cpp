@@ -36,11 +36,7 @@ class FirstLevelTest : public ::testing::Test {
     EXPECT_TRUE(d->running());
     return d;
   }
-  static json Ok(DriverProcess& d, const json& cmd) {
-    json a = d.Ask(cmd);
-    EXPECT_TRUE(a.is_object() && a.value("ok", false)) << cmd.dump() << " -> " << a.dump();
-    return a;
-  }
+  static json Ok(DriverProcess& d, const json& cmd) { return d.AskOk(cmd); }
   static json Frames(DriverProcess& d, int n) { return Ok(d, {{"op", "frames"}, {"n", n}}); }
   static bool Active(DriverProcess& d, const std::string& path) {
     return Ok(d, {{"op", "entity"}, {"path", path}})["activeInHierarchy"].get<bool>();

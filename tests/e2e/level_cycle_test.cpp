@@ -29,11 +29,7 @@ class LevelCycleTest : public ::testing::Test {
     EXPECT_TRUE(d->running());
     return d;
   }
-  static json Ok(DriverProcess& d, const json& cmd) {
-    json a = d.Ask(cmd);
-    EXPECT_TRUE(a.is_object() && a.value("ok", false)) << cmd.dump() << " -> " << a.dump();
-    return a;
-  }
+  static json Ok(DriverProcess& d, const json& cmd) { return d.AskOk(cmd); }
   static json Pref(DriverProcess& d, const std::string& key, const std::string& type) {
     return Ok(d, {{"op", "pref"}, {"key", key}, {"type", type}})["value"];
   }
