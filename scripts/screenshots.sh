@@ -90,8 +90,8 @@ cat > "$data/video" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 shoot video
-# The gold boost running (docs/running-boost.png): six units fight on Level001 while the boost's
-# panel counts down, eight seconds after the offer's video was watched.
+# The gold boost running (docs/running-boost.png): summoned units fight on Level001 while the
+# boost's panel counts down, eight seconds after the offer's video was watched.
 cat > "$data/boost" <<CMDS
 {"op":"frames","n":10}
 {"op":"setpref","key":"Gold","type":"int","value":300}
