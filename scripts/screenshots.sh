@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
 # docs/pause-menu.png, docs/win-panel.png, docs/base-upgrades.png, docs/battle.png,
-# docs/board-mid-battle.png, docs/offer.png, docs/video-overlay.png, docs/merge-tutorial.png):
+# docs/board-mid-battle.png, docs/offer.png, docs/video-overlay.png, docs/running-boost.png,
+# docs/merge-tutorial.png):
 # a fresh player's Level001, its settings panel with the sound switched off, the pause menu over
 # it, its win panel, the permanent upgrades of a player on stage 3 with the income at its
 # maximum, a battle on the BattleTest scene (enemies with health bars, projectiles, a coin
 # pop-up), a board of summoned warriors fighting on Level001, the gold offer with its timer half
-# drained, a rewarded video on screen, and the merge tutorial after a fresh player's second
-# summon, drawn by the window front end under the driver.
+# drained, a rewarded video on screen, the gold boost running after its watched video, and the
+# merge tutorial after a fresh player's second summon, drawn by the window front end under the
+# driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -88,6 +90,20 @@ cat > "$data/video" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 shoot video
+# The gold boost running (docs/running-boost.png): summoned units fight on Level001 while the
+# boost's panel counts down, eight seconds after the offer's video was watched.
+cat > "$data/boost" <<CMDS
+{"op":"frames","n":10}
+{"op":"setpref","key":"Gold","type":"int","value":300}
+{"op":"frames","n":2}
+${summons}{"op":"frames","n":1500}
+{"op":"ads","mode":"watch"}
+{"op":"tap","path":"OffersPanel/GoldOffer/Content/VideoButton"}
+{"op":"frames","n":480}
+{"op":"screenshot","file":"$PWD/docs/running-boost.png"}
+{"op":"app","event":"quit"}
+CMDS
+shoot boost
 cat > "$data/tutorial" <<CMDS
 {"op":"frames","n":10}
 {"op":"tap","path":"UpgradePanel/Summon"}

@@ -140,7 +140,7 @@ void RVPopupCanvas::Offer(Boost boost) {
     if (!ok || !self || self->disabled || !self->entity().activeInHierarchy()) return;
     self->Watched(boost);
   };
-  if (VelmManager::instance) VelmManager::instance->ShowRewarded(done);
+  if (VelmManager::instance) VelmManager::instance->ShowRewarded(this, done);
   else done(false);
 }
 

@@ -51,7 +51,7 @@ void DiamondsRewardCanvas::RVClaim() {
     self->DoubleClaim();
     if (VelmManager::instance) VelmManager::instance->AddCustomEvent(kRewardedClaimEvent, 1);
   };
-  if (VelmManager::instance) VelmManager::instance->ShowRewarded(done);
+  if (VelmManager::instance) VelmManager::instance->ShowRewarded(this, done);
   else done(false);
 }
 

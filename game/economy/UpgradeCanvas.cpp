@@ -185,7 +185,7 @@ void UpgradeCanvas::ShowVideo(void (UpgradeCanvas::*upgrade)(), int analyticsKey
     ((*self).*upgrade)();
     if (VelmManager::instance) VelmManager::instance->AddCustomEvent(analyticsKey, 1);
   };
-  if (VelmManager::instance) VelmManager::instance->ShowRewarded(done);
+  if (VelmManager::instance) VelmManager::instance->ShowRewarded(this, done);
   else done(false);
 }
 

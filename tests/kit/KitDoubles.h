@@ -33,13 +33,15 @@ class RecordingAnalytics : public AnalyticsRecorder {
 class ScriptedAds : public AdsManager {
  public:
   using AdsManager::ShowRewarded;
-  bool ShowRewarded(const Component*, std::function<void(bool)> done) override {
+  bool ShowRewarded(const Component* caller, std::function<void(bool)> done) override {
     ++shown;
+    owner = caller;
     done(pays);
     return true;
   }
   bool pays = true;
   int shown = 0;
+  const Component* owner = nullptr;  // the last caller's named owner
 };
 
 /// The analytics SDK as a list of event names, collection always on.

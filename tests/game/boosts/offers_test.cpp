@@ -194,6 +194,7 @@ TEST_F(OffersTest, ADiamondBurstSendsOneFlyingDiamondAtATime) {
   Build(b);
   Frames(1);
   offers->DiamondRv();
+  EXPECT_EQ(ads->owner, offers);  // the panel is named: gone, its callback is dropped
   EXPECT_TRUE(offers->Disabled());
   EXPECT_EQ(CustomEvents(), std::vector<std::string>{"custom 2 1"});
   offers->GoldRv();  // the buttons do nothing during the burst

@@ -128,6 +128,7 @@ TEST_F(RewardPanelTest, PlainClaimAddsTheRewardOnce) {
 
 TEST_F(RewardPanelTest, WatchedVideoDoublesTheRewardAndSendsEventSix) {
   t.reward->RVClaim();
+  EXPECT_EQ(ads->owner, t.reward);  // the panel is named: gone, its callback is dropped
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 24);
   EXPECT_EQ(SaveManager::DiamondsToGive(), 0);
   EXPECT_FALSE(t.rewardContent->activeSelf());

@@ -5,6 +5,7 @@
 #include "game/settings/HapticsController.h"
 #include "platform/services/LocalHaptics.h"
 #include "tests/game/units/UnitsFixture.h"
+#include "tests/kit/KitDoubles.h"
 
 namespace mf::test {
 namespace {
@@ -181,6 +182,36 @@ TEST_F(UpgradePanelTest, EachButtonTapsTheHapticsWhetherOrNotItBuys) {
     (u.panel->*c.press)();
     EXPECT_EQ(taps.Count(), ++expected);
     EXPECT_EQ(SaveManager::Gold(), c.goldAfter);
+  }
+}
+
+TEST_F(UpgradePanelTest, AWatchedVideoGivesItsUpgradeFreeAndNamesThePanelAsItsCaller) {
+  struct Case {
+    const char* name;
+    void (UpgradeCanvas::*video)();
+    int summons, enemy, base;  // levels after the video
+  };
+  const Case cases[] = {
+      {"summon", &UpgradeCanvas::PlayerUpgradeRV, 2, 1, 1},
+      {"enemy", &UpgradeCanvas::EnemyUpgradeRV, 1, 2, 1},
+      {"base", &UpgradeCanvas::BaseUpgradeRV, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    SaveManager::SetPlayerUpgradeLevel(1);
+    SaveManager::SetEnemyUpgradeLevel(1);
+    SaveManager::SetBaseUpgradeLevel(1);
+    MakeKit();
+    auto& ads = VelmManager::instance->entity().AddComponent<ScriptedAds>();
+    UnitLevel u = Level(0);
+    Place(u, 0, 1);
+    (u.panel->*c.video)();
+    EXPECT_EQ(ads.owner, u.panel);  // a callback whose panel is gone is dropped by the service
+    EXPECT_EQ(SaveManager::PlayerUpgradeLevel(), c.summons);
+    EXPECT_EQ(SaveManager::EnemyUpgradeLevel(), c.enemy);
+    EXPECT_EQ(SaveManager::BaseUpgradeLevel(), c.base);
+    EXPECT_EQ(SaveManager::Gold(), 0);
   }
 }
 
