@@ -1,5 +1,7 @@
 #include "kit/I18nManager.h"
 
+#include <memory>
+
 #include "kit/ADataManager.h"
 #include "kit/I18nText.h"
 #include "kit/VelmManager.h"
@@ -7,14 +9,27 @@
 #include "platform/core/Reflect.h"
 #include "platform/log/Log.h"
 #include "platform/services/DeviceInfo.h"
+#include "platform/ui/TextCatalog.h"
 
 namespace mf {
+
+namespace {
+// The engine's own panels (the ad overlays) read the running language manager's texts.
+class LanguageCatalog final : public TextCatalog {
+ public:
+  [[nodiscard]] std::string Text(const std::string& key, const std::string& fallback) const override {
+    const I18nManager* m = I18nManager::instance.get();
+    return m ? m->GetText(key, fallback) : fallback;
+  }
+};
+}  // namespace
 
 void I18nManager::Awake() {
   if (VelmManager* root = KitRoot()) root->i18nManager = this;
   else if (VelmManager::instance) return;  // on a second root, which destroys itself
   instance = this;
   Engine& e = Engine::Current();
+  if (!e.Find<TextCatalog>()) e.Add<TextCatalog>(std::make_unique<LanguageCatalog>());
   if (!ADataManager::HasKey(LANGUAGE)) {
     const DeviceInfo* d = e.Find<DeviceInfo>();
     ADataManager::SetString(LANGUAGE, LanguageTables::CodeOfSystemLanguage(d ? d->SystemLanguage() : "en"));

@@ -1,5 +1,6 @@
 #include "platform/ads/AdOverlayWidgets.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextCatalog.h"
 
 namespace mf {
 
@@ -51,6 +53,12 @@ Button& AdOverlayWidgets::AddButton(Entity& parent, const std::string& name, con
   Entity& e = background.entity();
   AddLabel(e, "Label", AdWidgetPlace::Fill(), label, 56).bold = true;
   return e.AddComponent<Button>();
+}
+
+std::string AdOverlayWidgets::Say(const std::string& key, const std::string& fallback) {
+  Engine* engine = Engine::TryCurrent();
+  const TextCatalog* catalog = engine ? engine->Find<TextCatalog>() : nullptr;
+  return catalog ? catalog->Text(key, fallback) : fallback;
 }
 
 }  // namespace mf

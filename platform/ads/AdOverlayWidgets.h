@@ -45,6 +45,8 @@ class AdOverlayWidgets {
   /// A child button with a coloured background and a centred label named "Label".
   static Button& AddButton(Entity& parent, const std::string& name, const AdWidgetPlace& place,
                            const std::string& label, Color color);
+  /// The interface language's text for `key` when the engine has a text catalog, else `fallback`.
+  [[nodiscard]] static std::string Say(const std::string& key, const std::string& fallback);
 };
 
 }  // namespace mf

@@ -30,7 +30,7 @@ HouseAdPanel& HouseAdPanel::Create(World& world, const std::string& networkName)
   panel.body_->onClick.Add(&panel, &HouseAdPanel::ClickBody);
 
   Entity& badge = AdOverlayWidgets::AddImage(b, "Badge", AdWidgetPlace::At({0, 1}, {40, -40}, {110, 70}, {0, 1}), kBadge).entity();
-  Text& ad = AdOverlayWidgets::AddLabel(badge, "Label", AdWidgetPlace::Fill(), "Ad", 44);
+  Text& ad = AdOverlayWidgets::AddLabel(badge, "Label", AdWidgetPlace::Fill(), AdOverlayWidgets::Say("ads.badge", "Ad"), 44);
   ad.bold = true;
   ad.color = Color{0.1f, 0.08f, 0.02f, 1};
 
@@ -45,7 +45,7 @@ HouseAdPanel& HouseAdPanel::Create(World& world, const std::string& networkName)
   AdOverlayWidgets::AddLabel(video, "Title", AdWidgetPlace::At({0.5f, 0.5f}, {0, 90}, {900, 160}),
                              networkName + " video", 84).bold = true;
   AdOverlayWidgets::AddLabel(video, "Tagline", AdWidgetPlace::At({0.5f, 0.5f}, {0, -40}, {900, 100}),
-                             "Merge, defend, repeat!", 52);
+                             AdOverlayWidgets::Say("ads.tagline", "Merge, defend, repeat!"), 52);
   Entity& bar = AdOverlayWidgets::AddImage(video, "Progress", AdWidgetPlace::At({0.5f, 0}, {0, 40}, {900, 24}, {0.5f, 0}),
                                            kBarBack).entity();
   bar.GetComponent<Image>()->raycastTarget = false;
@@ -56,18 +56,18 @@ HouseAdPanel& HouseAdPanel::Create(World& world, const std::string& networkName)
   panel.progress_ = &fill;
 
   Button& close = AdOverlayWidgets::AddButton(b, "Close", AdWidgetPlace::At({1, 1}, {-40, -40}, {240, 100}, {1, 1}),
-                                              "Close", kCloseIdle);
+                                              AdOverlayWidgets::Say("ads.close", "Close"), kCloseIdle);
   close.onClick.Add(&panel, &HouseAdPanel::RequestClose);
   panel.close_ = &close;
   return panel;
 }
 
 void HouseAdPanel::SetSecondsLeft(int seconds) {
-  if (Text* t = countdown_.get()) t->SetText("Reward in " + std::to_string(seconds));
+  if (Text* t = countdown_.get()) t->SetText(AdOverlayWidgets::Say("ads.rewardIn", "Reward in") + " " + std::to_string(seconds));
 }
 
 void HouseAdPanel::ShowRewardEarned() {
-  if (Text* t = countdown_.get()) t->SetText("Reward earned");
+  if (Text* t = countdown_.get()) t->SetText(AdOverlayWidgets::Say("ads.rewardEarned", "Reward earned"));
   SetProgress(1);
   if (Button* c = close_.get())
     if (Image* i = c->GetComponent<Image>()) i->color = kCloseReady;

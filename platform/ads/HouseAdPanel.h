@@ -2,7 +2,8 @@
 // the video frame with its title and a progress bar, the countdown "Reward in N" and a
 // "Close" button that is there from the start (closing early forgoes the reward). The panel
 // only shows and collects what the player does; the simulator reads it every frame and
-// decides what that means (reward, close, click).
+// decides what that means (reward, close, click). Its texts come from the engine's text catalog
+// when there is one, English otherwise.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "kit/I18nText.h"
 #include "kit/LanguageTables.h"
+#include "platform/ui/TextCatalog.h"
 #include "tests/kit/KitFixture.h"
 
 namespace mf::test {
@@ -176,6 +177,9 @@ TEST_F(I18nManagerTest, LabelsFollowTheLanguage) {
   k.i18n->NextLanguages();
   EXPECT_EQ(text.text, "Niveau suivant");
   EXPECT_EQ(k.root->GetText("win.next", "-"), "Niveau suivant");
+  const TextCatalog* catalog = engine_->Find<TextCatalog>();  // what the ad overlays read
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(catalog->Text("win.next", "-"), "Niveau suivant");
   EXPECT_EQ(rootChanges, 1);
   k.i18n->NextLanguages();
   EXPECT_EQ(text.text, "Next level (designed)");  // DE lacks the key: the designed text

@@ -5,6 +5,8 @@
 #include "platform/scene/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextCatalog.h"
 #include "tests/platform/ads/AdsFixture.h"
 
 namespace mf::test {
@@ -40,6 +42,30 @@ class InteractivePanelTest : public AdsTest {
 
   HouseAdPanel* panel_ = nullptr;
 };
+
+// The engine's text catalog speaks French: the panel's labels and countdown come from it.
+TEST_F(AdsTest, ThePanelTakesItsTextsFromTheEnginesCatalog) {
+  struct French final : TextCatalog {
+    std::string Text(const std::string& key, const std::string& fallback) const override {
+      if (key == "ads.close") return "Fermer";
+      if (key == "ads.rewardIn") return "Récompense dans";
+      if (key == "ads.rewardEarned") return "Récompense obtenue";
+      return fallback;
+    }
+  };
+  engine_->Add<TextCatalog>(std::make_unique<French>());
+  StartAndLoad();
+  ads_->ShowRewarded(kUnit, "upgrade");
+  Frames(1);
+  HouseAdPanel* panel = ads_->videoPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->countdownText(), "Récompense dans 5");
+  const Entity* close = engine_->world().Find(std::string(HouseAdPanel::kEntityName) + "/Body/Close/Label");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->GetComponent<mf::Text>()->text, "Fermer");
+  Seconds(ads_->settings().countdown);
+  EXPECT_EQ(panel->countdownText(), "Récompense obtenue");
+}
 
 TEST_F(InteractivePanelTest, CountsDownOnRealTimeEvenWithTheGameClockFrozen) {
   engine_->time().SetTimeScale(0);  // what the kit does while a video is up
