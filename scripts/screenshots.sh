@@ -2,14 +2,15 @@
 # Refreshes the screenshots of the README (docs/level001.png, docs/settings-panel.png,
 # docs/pause-menu.png, docs/win-panel.png, docs/base-upgrades.png, docs/battle.png,
 # docs/board-mid-battle.png, docs/offer.png, docs/video-overlay.png, docs/running-boost.png,
-# docs/merge-tutorial.png):
+# docs/merge-tutorial.png, docs/level-001-battle.png, docs/level-005-battle.png,
+# docs/level-010-battle.png):
 # a fresh player's Level001, its settings panel with the sound switched off, the pause menu over
 # it, its win panel, the permanent upgrades of a player on stage 3 with the income at its
 # maximum, a battle on the BattleTest scene (enemies with health bars, projectiles, a coin
 # pop-up), a board of summoned warriors fighting on Level001, the gold offer with its timer half
-# drained, a rewarded video on screen, the gold boost running after its watched video, and the
-# merge tutorial after a fresh player's second summon, drawn by the window front end under the
-# driver.
+# drained, a rewarded video on screen, the gold boost running after its watched video, the
+# merge tutorial after a fresh player's second summon, and three levels mid-battle with a board
+# of summoned warriors and enemies on the path, drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -114,3 +115,18 @@ cat > "$data/tutorial" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 shoot tutorial
+# Three levels mid-battle: a player on that level summons eight warriors and lets them fight.
+for level in 1 5 10; do
+  name=$(printf 'Level%03d' "$level")
+  cat > "$data/$name" <<CMDS
+{"op":"setpref","key":"LevelToLoad","type":"string","value":"$name"}
+{"op":"setpref","key":"CurrentLevel","type":"int","value":$level}
+{"op":"frames","n":10}
+{"op":"setpref","key":"Gold","type":"int","value":100000}
+{"op":"frames","n":2}
+${summons}{"op":"frames","n":900}
+{"op":"screenshot","file":"$PWD/docs/level-$(printf '%03d' "$level")-battle.png"}
+{"op":"app","event":"quit"}
+CMDS
+  shoot "$name"
+done

@@ -8,10 +8,10 @@ namespace mf {
 void CoinPopup::Awake() { anim = GetComponent<Animator>(); }
 
 void CoinPopup::OnEnable() {
-  if (anim) anim->Play(kState);
+  if (anim) anim->Play(state);
 }
 
 }  // namespace mf
 
 using mf::CoinPopup;
-MF_TYPE(CoinPopup, mf::Component) {}
+MF_TYPE(CoinPopup, mf::Component) { t.Field("state", &CoinPopup::state); }

@@ -1,7 +1,7 @@
 // How the plain records of an AnimatorController read from designer JSON, so a controller
 // is a config asset like any other:
 //   {"name": "Idle", "length": 1, "loop": true, "speed": 1,
-//    "keyframes": [{"time": 0, "offset": [0, 0, 0], "scale": 1, "turn": 0}]}
+//    "keyframes": [{"time": 0, "offset": [0, 0, 0], "scale": 1, "turn": 0, "alpha": 1}]}
 //   {"name": "Attack", "type": "Trigger"}  /  {"name": "Down", "type": "Bool", "defaultValue": false}
 //   {"from": "Any", "to": "Shoot", "trigger": "Attack", "conditions": [{"parameter": "Down",
 //    "expected": true}], "exitTime": 1.0, "canTransitionToSelf": false}
@@ -76,7 +76,7 @@ class RecordReader {
 
 template <>
 struct FieldTraits<AnimKeyframe> : PlainTraits<AnimKeyframe> {
-  static std::string Expected() { return "a keyframe {\"time\", \"offset\", \"scale\", \"turn\"}"; }
+  static std::string Expected() { return "a keyframe {\"time\", \"offset\", \"scale\", \"turn\", \"alpha\"}"; }
   static bool Read(const nlohmann::json& j, AnimKeyframe& v, LoadContext& ctx, const std::string& path) {
     if (!j.is_object()) return false;
     detail::RecordReader r(j, ctx, path);
@@ -84,12 +84,13 @@ struct FieldTraits<AnimKeyframe> : PlainTraits<AnimKeyframe> {
     r.Member("offset", v.pose.offset);
     r.Member("scale", v.pose.scale);
     r.Member("turn", v.pose.turnDegrees);
+    r.Member("alpha", v.pose.alpha);
     r.Finish();
     return true;
   }
   static nlohmann::json Write(const AnimKeyframe& v) {
     return {{"time", v.time}, {"offset", FieldTraits<Vec3>::Write(v.pose.offset)}, {"scale", v.pose.scale},
-            {"turn", v.pose.turnDegrees}};
+            {"turn", v.pose.turnDegrees}, {"alpha", v.pose.alpha}};
   }
 };
 

@@ -19,6 +19,7 @@ AnimPose AnimState::SamplePose(float time) const {
     p.offset = glm::mix(a.pose.offset, b.pose.offset, t);
     p.scale = a.pose.scale + (b.pose.scale - a.pose.scale) * t;
     p.turnDegrees = a.pose.turnDegrees + (b.pose.turnDegrees - a.pose.turnDegrees) * t;
+    p.alpha = a.pose.alpha + (b.pose.alpha - a.pose.alpha) * t;
     return p;
   }
   return keyframes.back().pose;
@@ -51,6 +52,11 @@ std::vector<std::string> AnimatorController::Validate() const {
     for (size_t k = 1; k < s.keyframes.size(); ++k)
       if (s.keyframes[k].time < s.keyframes[k - 1].time)
         out.push_back(where + ": keyframes are not sorted by time");
+    for (const AnimKeyframe& k : s.keyframes)
+      if (!(k.pose.alpha >= 0.0f && k.pose.alpha <= 1.0f)) {
+        out.push_back(where + ": a keyframe's alpha must be a number from 0 to 1");
+        break;
+      }
   }
 
   seen.clear();

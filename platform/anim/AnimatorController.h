@@ -13,12 +13,15 @@
 
 namespace mf {
 
-/// The visual effect of a state at one moment, applied by the renderer on top of the
-/// entity's transform.
+/// The visual effect of a state at one moment, applied on top of the entity's transform: by
+/// the renderer to meshes, by the interface layout to interface items (there the offset is in
+/// reference pixels, x right and y up, the turn is not shown, and alpha fades the item and
+/// everything below it).
 struct AnimPose {
   Vec3 offset{0.0f, 0.0f, 0.0f};  // world units, in the entity's local axes
   float scale = 1.0f;             // uniform factor
   float turnDegrees = 0.0f;       // degrees about the local +Y axis
+  float alpha = 1.0f;             // opacity factor of interface items, 0..1
   friend bool operator==(const AnimPose&, const AnimPose&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneOrder.h"
 #include "platform/ui/Canvas.h"
@@ -88,6 +89,10 @@ struct UILayout::Seen {
   const Canvas* canvas = nullptr;  // on the element; one that comes later reports itself
   ObjectId canvasId;
   bool ownLayer = false;  // a nested canvas that overrides sorting
+  Animator* animator = nullptr;  // the element's, running or not
+  ObjectId animatorId;
+  bool animating = false;  // it ran, and the pass showed `pose`
+  AnimPose pose;
 };
 
 struct UILayout::CanvasSeen {
@@ -151,7 +156,7 @@ void UILayout::Run(World& world, Vec2 screen) {
     Remember(e, out);
     scrolls_.clear();
     // Layout runs no callbacks, so the child lists cannot change under the walk.
-    for (Entity* ch : e.children()) Visit(*ch, full, Map{}, std::nullopt, out);
+    for (Entity* ch : e.children()) Visit(*ch, full, Map{}, std::nullopt, 1.0f, out);
 
     CanvasSeen& cs = canvasSeen_.back();
     if (scaler) {
@@ -172,7 +177,7 @@ void UILayout::Run(World& world, Vec2 screen) {
     UICanvasLayout& out = Begin(c);
     scrolls_.clear();
     nestedRoot_ = n.entity;
-    Visit(*n.entity, n.parent, n.map, n.clip, out);
+    Visit(*n.entity, n.parent, n.map, n.clip, n.alpha, out);
     nestedRoot_ = nullptr;
     canvasSeen_.back().position = n.entity->transform().position();
   }
@@ -217,11 +222,11 @@ void UILayout::Remember(const Entity& e, UICanvasLayout& out) {
   }
 }
 
-void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip,
+void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, float alpha,
                      UICanvasLayout& out) {
   if (!Laid(e)) return;
   if (&e != nestedRoot_ && OwnLayer(e)) {
-    nested_.push_back({&e, parent, map, clip, factor_});
+    nested_.push_back({&e, parent, map, clip, factor_, alpha});
     return;
   }
   const size_t scrollDepth = scrolls_.size();
@@ -257,12 +262,25 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
     rt->laidOut_ = true;
   }
 
-  // The element's own scale acts around its pivot, on itself and its children.
-  const Vec2 ls(tf.localScale());
-  const Map own{map.scale * ls, map.scale * pivotPoint * (Vec2(1.0f) - ls) + map.offset};
+  // The element's own scale, and its animation's, act around its pivot, on itself and its
+  // children; the animation's offset moves both.
+  Animator* const any = e.GetComponent<Animator>();
+  Animator* const animator = any && any->isActiveAndEnabled() ? any : nullptr;
+  const AnimPose pose = animator ? animator->pose() : AnimPose{};
+  const Vec2 ls = Vec2(tf.localScale()) * pose.scale;
+  const Vec2 shift = Vec2(pose.offset) * factor_;
+  const Map own{map.scale * ls, map.scale * (pivotPoint * (Vec2(1.0f) - ls) + shift) + map.offset};
   const Rect drawn = Normalised(own(rect.min), own(rect.max));
-  out.nodes.push_back({&e, drawn, clip, factor_ * std::abs(own.scale.y), rect});
+  const float opacity = alpha * std::clamp(pose.alpha, 0.0f, 1.0f);
+  out.nodes.push_back({&e, drawn, clip, factor_ * std::abs(own.scale.y), rect, opacity});
   Remember(e, out);
+  if (any) {
+    Seen& s = seen_.back();
+    s.animator = any;
+    s.animatorId = any->id();
+    s.animating = animator != nullptr;
+    s.pose = pose;
+  }
   const size_t node = out.nodes.size() - 1;
   for (ScrollFrame& f : scrolls_)
     if (f.viewport == &e) f.viewportNode = node;
@@ -282,7 +300,7 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
   std::optional<Rect> childClip = clip;
   for (const ScrollFrame& f : scrolls_)
     if (f.viewport == &e) childClip = childClip ? childClip->Intersect(drawn) : drawn;
-  for (Entity* ch : e.children()) Visit(*ch, rect, own, childClip, out);
+  for (Entity* ch : e.children()) Visit(*ch, rect, own, childClip, opacity, out);
   scrolls_.resize(scrollDepth);
 }
 
@@ -296,6 +314,12 @@ bool UILayout::StillStands(const Seen& s, const UINode& n) const {
   const Transform& tf = e.transform();
   if (tf.localPosition() != s.localPosition || tf.localScale() != s.localScale) return false;
   if (s.rect && (!Alive(s.rectId, s.rect) || RectFields(s.rect) != s.rectFields)) return false;
+  // An animation that plays, starts or stops moves what is drawn.
+  if (s.animator) {
+    if (!Alive(s.animatorId, s.animator)) return false;
+    const bool animating = s.animator->isActiveAndEnabled();
+    if (animating != s.animating || (animating && s.animator->pose() != s.pose)) return false;
+  }
   if (s.scroll) {
     if (!Alive(s.scrollId, s.scroll)) return false;
     const ScrollView& sv = *s.scroll;

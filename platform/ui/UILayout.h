@@ -6,7 +6,11 @@
 // are left out. An entity under a canvas without a RectTransform fills its parent's
 // rectangle and keeps its transform. An element's own scale (its local scale and its
 // parents' below the canvas) shrinks or grows its drawn and touchable rectangle around
-// its pivot, the way a button's press animation does.
+// its pivot, the way a button's press animation does. A running Animator on an element adds
+// its pose on top: the offset (reference pixels) moves and the scale grows the element and
+// its children around its pivot, and the alpha fades them; the transform keeps the laid-out
+// place, so the animation never feeds back into the layout. (An Animator added to an element
+// after a pass shows from the next pass that something else causes.)
 //
 // A pass remembers what it read of each element (its place in the hierarchy, its transform,
 // its rect and scroll fields, its canvas's order and scaler), so Current() can tell without
@@ -35,6 +39,7 @@ struct UINode {
   std::optional<Rect> clip;   // a scroll view's viewport that hides what lies outside
   float scale = 1;            // screen pixels per reference pixel here (font sizes)
   Rect layoutRect;            // before the element scales, screen pixels (scroll viewports)
+  float alpha = 1;            // opacity from the animation poses of the element and its parents
 };
 
 struct UICanvasLayout {
@@ -82,9 +87,11 @@ class UILayout {
     Map map;
     std::optional<Rect> clip;
     float factor;
+    float alpha;
   };
   UICanvasLayout& Begin(Canvas& c);
-  void Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, UICanvasLayout& out);
+  void Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, float alpha,
+             UICanvasLayout& out);
   void Remember(const Entity& e, UICanvasLayout& out);
   [[nodiscard]] bool StillStands(const Seen& s, const UINode& n) const;
 

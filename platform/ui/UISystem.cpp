@@ -104,6 +104,7 @@ std::span<const UICanvasDraw> UISystem::DrawList() {
         item.rect = n.rect;
         item.clip = n.clip;
         item.color = image ? image->color : text->color;
+        item.color.a *= n.alpha;
         item.pressed = pressed;
         item.disabled = disabled;
         item.fillMethod = image ? image->fillMethod : FillMethod::None;

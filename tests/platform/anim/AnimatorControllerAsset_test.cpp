@@ -20,7 +20,7 @@ const json kUnit = json::parse(R"({
   "states": [
     {"name": "Idle", "length": 1, "loop": true,
      "keyframes": [{"time": 0, "offset": [0, 0, 0], "scale": 1, "turn": 0},
-                   {"time": 0.5, "offset": [0, 0.2, 0], "scale": 1.1, "turn": 15}]},
+                   {"time": 0.5, "offset": [0, 0.2, 0], "scale": 1.1, "turn": 15, "alpha": 0.25}]},
     {"name": "Shoot", "length": 0.6, "speed": 1.5}
   ],
   "parameters": [{"name": "Attack", "type": "Trigger"}, {"name": "Down", "type": "Bool", "defaultValue": true}],
@@ -46,6 +46,8 @@ TEST(AnimatorControllerAsset, DesignerJsonLoadsEveryRecord) {
   EXPECT_EQ(a.states[0].keyframes[1].pose.offset, Vec3(0, 0.2f, 0));
   EXPECT_FLOAT_EQ(a.states[0].keyframes[1].pose.scale, 1.1f);
   EXPECT_FLOAT_EQ(a.states[0].keyframes[1].pose.turnDegrees, 15);
+  EXPECT_FLOAT_EQ(a.states[0].keyframes[1].pose.alpha, 0.25f);
+  EXPECT_FLOAT_EQ(a.states[0].keyframes[0].pose.alpha, 1.0f);  // opaque unless faded
   EXPECT_FLOAT_EQ(a.states[1].speed, 1.5f);
   EXPECT_FALSE(a.states[1].loop);
   EXPECT_EQ(a.parameters[0].type, AnimParameterType::Trigger);
@@ -96,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/events/0: expected an event {\"state\", \"time\", \"operation\"}, found an integer"},
         BadCase{"BadExitTime", "/transitions/1/exitTime", "end", "/transitions/1/exitTime: expected a number or null, found a string"},
         BadCase{"NoStates", "/states", json::array(), "/states: expected at least one entry"},
+        BadCase{"AlphaAboveOne", "/states/0/keyframes/1/alpha", 1.5,
+                ": state \"Idle\": a keyframe's alpha must be a number from 0 to 1"},
         BadCase{"DanglingState", "/transitions/0/to", "Dance", ": transition 0 (Any -> Dance): no state \"Dance\""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -20,24 +20,25 @@ using test::Transition;
 // An attack that lunges 0.3 forward, grows and turns, then comes back over half a second.
 AnimState Attack() {
   AnimState s = State("Attack", 0.5f);
-  s.keyframes = {{0.0f, {}},
-                 {0.25f, PoseOf({0.0f, 0.0f, 0.3f}, 1.2f, 20.0f)},
-                 {0.5f, {}}};
+  AnimPose peak = PoseOf({0.0f, 0.0f, 0.3f}, 1.2f, 20.0f);
+  peak.alpha = 0.5f;
+  s.keyframes = {{0.0f, {}}, {0.25f, peak}, {0.5f, {}}};
   return s;
 }
 
 TEST(AnimStatePose, InterpolatesLinearlyBetweenKeysAndClampsOutside) {
-  struct Case { float time; float z; float scale; float turn; };
+  struct Case { float time; float z; float scale; float turn; float alpha; };
   const AnimState s = Attack();
-  for (const Case& c : {Case{-1.0f, 0.0f, 1.0f, 0.0f}, Case{0.0f, 0.0f, 1.0f, 0.0f},
-                        Case{0.125f, 0.15f, 1.1f, 10.0f}, Case{0.25f, 0.3f, 1.2f, 20.0f},
-                        Case{0.4375f, 0.075f, 1.05f, 5.0f}, Case{9.0f, 0.0f, 1.0f, 0.0f}}) {
+  for (const Case& c : {Case{-1.0f, 0.0f, 1.0f, 0.0f, 1.0f}, Case{0.0f, 0.0f, 1.0f, 0.0f, 1.0f},
+                        Case{0.125f, 0.15f, 1.1f, 10.0f, 0.75f}, Case{0.25f, 0.3f, 1.2f, 20.0f, 0.5f},
+                        Case{0.4375f, 0.075f, 1.05f, 5.0f, 0.875f}, Case{9.0f, 0.0f, 1.0f, 0.0f, 1.0f}}) {
     SCOPED_TRACE(c.time);
     const AnimPose p = s.SamplePose(c.time);
     EXPECT_FLOAT_EQ(p.offset.x, 0.0f);
     EXPECT_NEAR(p.offset.z, c.z, 1e-6f);
     EXPECT_NEAR(p.scale, c.scale, 1e-6f);
     EXPECT_NEAR(p.turnDegrees, c.turn, 1e-5f);
+    EXPECT_NEAR(p.alpha, c.alpha, 1e-6f);
   }
   EXPECT_EQ(AnimState{}.SamplePose(0.3f), AnimPose{});
 }
