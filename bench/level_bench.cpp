@@ -1,15 +1,22 @@
-// One headless frame of an idle Level001, reached from the boot scene as a player would:
-// the whole engine frame with the level's managers and interface and no input. Goal: no
-// heap allocation in a steady frame (allocs_per_frame 0).
+// Headless level frames reached from the boot scene as a player would: an idle Level001 (the
+// whole engine frame with the level's managers and interface and no input) and the busiest
+// moment of the heaviest level. Goal: no heap allocation in a steady frame (allocs_per_frame 0).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
+#include "game/battle/EnemyMovement.h"
+#include "game/state/LevelManager.h"
+#include "game/units/PlayerController.h"
 #include "platform/core/World.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -49,6 +56,83 @@ void BM_IdleLevelFrame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IdleLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The heaviest level at its busiest: Level010 with its last wave kind (the enemy upgrade bought
+// to the end of its list), every slot holding a warrior of the top kinds, all throwing, and the
+// interface with its panels and texts. The store is seeded as a long play leaves it, the boot
+// scene hands over to the level, and the warm-up lets the path fill and every pool (enemies,
+// projectiles, pop-ups, effects, decals) reach the size the battle keeps. Then a fixed game
+// minute of frames, each timed alone: mean and 99th percentile, and the heap allocations.
+constexpr const char* kBusiestLevel = "Level010";
+constexpr int kLastWaveKind = 6;         // enemy upgrade level of the level's last wave kind
+constexpr int kTopRate = 6;              // the enemy and gem rates bought to the end
+constexpr int kSlots = 10;
+constexpr int kUnitKinds[kSlots] = {7, 6, 6, 5, 5, 5, 5, 4, 4, 4};  // a board late in the level
+constexpr int kBusyWarmUpFrames = 60 * 60;  // a game minute: the path fills, the pools settle
+constexpr int kBusyFrames = 60 * 60;
+
+void SeedLateLevel(mf::PreferenceStore& store) {
+  store.SetString("LevelToLoad", kBusiestLevel);
+  store.SetInt("CurrentLevel", 10);
+  store.SetInt("EnemyUpgradeLevel", kLastWaveKind);
+  store.SetInt("EnemyRateUpLevel", kTopRate);
+  store.SetInt("GemEnemyRateLevel", kTopRate);
+  store.SetInt("PlayerUpgradeLevel", 30);
+  store.SetInt("GoldResetDone", 1);
+  store.SetInt("Gold", 1000);
+  store.SetInt("MergeTutDone", 1);
+  store.SetInt("SpeedUpTutShowed", 1);
+  store.SetInt("UpgradeTutShowed", 1);
+  for (int i = 0; i < kSlots; ++i) store.SetInt("SavedUnitSpot" + std::to_string(i), kUnitKinds[i]);
+  for (int id = 1; id <= 8; ++id) store.SetInt("UnitUnlocked" + std::to_string(id), 1);
+}
+
+void BM_BusyLevelFrame(benchmark::State& state) {
+  char tmpl[] = "/tmp/mf-level-bench-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  {
+    mf::SessionOptions o;
+    o.dataDir = dir;
+    o.seed = 1;
+    o.echoLog = false;
+    mf::Session session(o);
+    SeedLateLevel(session.engine().store());
+    if (!session.Start()) {
+      state.SkipWithError("the boot scene did not load");
+      return;
+    }
+    for (int i = 0; i < kBusyWarmUpFrames; ++i) session.RunFrame();
+    mf::World& world = session.engine().world();
+    if (world.sceneName() != kBusiestLevel) {
+      state.SkipWithError("the boot scene did not reach the busiest level");
+      return;
+    }
+    mf::UISystem* ui = session.engine().Find<mf::UISystem>();
+    const uint64_t passesBefore = ui->layoutPasses();
+    std::vector<double> frames;
+    frames.reserve(size_t(kBusyFrames));
+    {
+      mf::bench::AllocationScope allocations;
+      for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        session.RunFrame();
+        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      }
+      mf::bench::ReportAllocations(state, allocations);
+    }
+    if (mf::LevelManager::instance && mf::LevelManager::instance->won) state.SkipWithError("the level was won mid-way");
+    double sum = 0;
+    for (double f : frames) sum += f;
+    std::sort(frames.begin(), frames.end());
+    state.counters["us_mean"] = sum / double(frames.size());
+    state.counters["us_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters["layouts_per_frame"] = double(ui->layoutPasses() - passesBefore) / double(frames.size());
+    state.counters["enemies"] = double(world.FindAll<mf::EnemyMovement>(false).size());
+    state.counters["units"] = double(world.FindAll<mf::PlayerController>(false).size());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
