@@ -23,7 +23,12 @@ namespace {
 
 constexpr int kWarmUpFrames = 240;  // boot, the level load and every first-frame step
 
-void BM_IdleLevelFrame(benchmark::State& state) {
+// Starts a session on a throw-away data folder from the boot scene (after `seed` wrote its
+// store, when given), runs `warmUp` frames and hands the session to `measure` once it plays
+// `level`; otherwise the benchmark is skipped. The folder goes in every case.
+template <class Measure>
+void InLevel(benchmark::State& state, const char* level, int warmUp, void (*seed)(mf::PreferenceStore&),
+             Measure measure) {
   char tmpl[] = "/tmp/mf-level-bench-XXXXXX";
   const std::filesystem::path dir = mkdtemp(tmpl);
   {
@@ -32,15 +37,22 @@ void BM_IdleLevelFrame(benchmark::State& state) {
     o.seed = 1;
     o.echoLog = false;
     mf::Session session(o);
+    if (seed) seed(session.engine().store());
     if (!session.Start()) {
       state.SkipWithError("the boot scene did not load");
-      return;
+    } else {
+      for (int i = 0; i < warmUp; ++i) session.RunFrame();
+      if (session.engine().world().sceneName() != level)
+        state.SkipWithError((std::string("the boot scene did not reach ") + level).c_str());
+      else
+        measure(session);
     }
-    for (int i = 0; i < kWarmUpFrames; ++i) session.RunFrame();
-    if (session.engine().world().sceneName() != "Level001") {
-      state.SkipWithError("the boot scene did not reach Level001");
-      return;
-    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+void BM_IdleLevelFrame(benchmark::State& state) {
+  InLevel(state, "Level001", kWarmUpFrames, nullptr, [&state](mf::Session& session) {
     mf::UISystem* ui = session.engine().Find<mf::UISystem>();
     const uint64_t passesBefore = ui->layoutPasses();
     const auto start = std::chrono::steady_clock::now();
@@ -52,8 +64,7 @@ void BM_IdleLevelFrame(benchmark::State& state) {
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     state.counters["us_per_frame"] = spent.count() / double(state.iterations());
     state.counters["layouts_per_frame"] = double(ui->layoutPasses() - passesBefore) / double(state.iterations());
-  }
-  std::filesystem::remove_all(dir);
+  });
 }
 BENCHMARK(BM_IdleLevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -88,25 +99,8 @@ void SeedLateLevel(mf::PreferenceStore& store) {
 }
 
 void BM_BusyLevelFrame(benchmark::State& state) {
-  char tmpl[] = "/tmp/mf-level-bench-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  {
-    mf::SessionOptions o;
-    o.dataDir = dir;
-    o.seed = 1;
-    o.echoLog = false;
-    mf::Session session(o);
-    SeedLateLevel(session.engine().store());
-    if (!session.Start()) {
-      state.SkipWithError("the boot scene did not load");
-      return;
-    }
-    for (int i = 0; i < kBusyWarmUpFrames; ++i) session.RunFrame();
+  InLevel(state, kBusiestLevel, kBusyWarmUpFrames, SeedLateLevel, [&state](mf::Session& session) {
     mf::World& world = session.engine().world();
-    if (world.sceneName() != kBusiestLevel) {
-      state.SkipWithError("the boot scene did not reach the busiest level");
-      return;
-    }
     mf::UISystem* ui = session.engine().Find<mf::UISystem>();
     const uint64_t passesBefore = ui->layoutPasses();
     std::vector<double> frames;
@@ -129,8 +123,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     state.counters["layouts_per_frame"] = double(ui->layoutPasses() - passesBefore) / double(frames.size());
     state.counters["enemies"] = double(world.FindAll<mf::EnemyMovement>(false).size());
     state.counters["units"] = double(world.FindAll<mf::PlayerController>(false).size());
-  }
-  std::filesystem::remove_all(dir);
+  });
 }
 BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyFrames)->Unit(benchmark::kMicrosecond);
 
