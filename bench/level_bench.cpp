@@ -1,22 +1,34 @@
-// One headless frame of an idle Level001, reached from the boot scene as a player would:
-// the whole engine frame with the level's managers and interface and no input. Goal: no
-// heap allocation in a steady frame (allocs_per_frame 0).
+// Headless level frames reached from the boot scene as a player would: an idle Level001 (the
+// whole engine frame with the level's managers and interface and no input) and the busiest
+// moment of the heaviest level. Goal: no heap allocation in a steady frame (allocs_per_frame 0).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
+#include "game/battle/EnemyMovement.h"
+#include "game/state/LevelManager.h"
+#include "game/units/PlayerController.h"
 #include "platform/core/World.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
 
 constexpr int kWarmUpFrames = 240;  // boot, the level load and every first-frame step
 
-void BM_IdleLevelFrame(benchmark::State& state) {
+// Starts a session on a throw-away data folder from the boot scene (after `seed` wrote its
+// store, when given), runs `warmUp` frames and hands the session to `measure` once it plays
+// `level`; otherwise the benchmark is skipped. The folder goes in every case.
+template <class Measure>
+void InLevel(benchmark::State& state, const char* level, int warmUp, void (*seed)(mf::PreferenceStore&),
+             Measure measure) {
   char tmpl[] = "/tmp/mf-level-bench-XXXXXX";
   const std::filesystem::path dir = mkdtemp(tmpl);
   {
@@ -25,15 +37,22 @@ void BM_IdleLevelFrame(benchmark::State& state) {
     o.seed = 1;
     o.echoLog = false;
     mf::Session session(o);
+    if (seed) seed(session.engine().store());
     if (!session.Start()) {
       state.SkipWithError("the boot scene did not load");
-      return;
+    } else {
+      for (int i = 0; i < warmUp; ++i) session.RunFrame();
+      if (session.engine().world().sceneName() != level)
+        state.SkipWithError((std::string("the boot scene did not reach ") + level).c_str());
+      else
+        measure(session);
     }
-    for (int i = 0; i < kWarmUpFrames; ++i) session.RunFrame();
-    if (session.engine().world().sceneName() != "Level001") {
-      state.SkipWithError("the boot scene did not reach Level001");
-      return;
-    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+void BM_IdleLevelFrame(benchmark::State& state) {
+  InLevel(state, "Level001", kWarmUpFrames, nullptr, [&state](mf::Session& session) {
     mf::UISystem* ui = session.engine().Find<mf::UISystem>();
     const uint64_t passesBefore = ui->layoutPasses();
     const auto start = std::chrono::steady_clock::now();
@@ -45,10 +64,68 @@ void BM_IdleLevelFrame(benchmark::State& state) {
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     state.counters["us_per_frame"] = spent.count() / double(state.iterations());
     state.counters["layouts_per_frame"] = double(ui->layoutPasses() - passesBefore) / double(state.iterations());
-  }
-  std::filesystem::remove_all(dir);
+  });
 }
 BENCHMARK(BM_IdleLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The heaviest level at its busiest: Level010 with its last wave kind (the enemy upgrade bought
+// to the end of its list), every slot holding a warrior of the top kinds, all throwing, and the
+// interface with its panels and texts. The store is seeded as a long play leaves it, the boot
+// scene hands over to the level, and the warm-up lets the path fill and every pool (enemies,
+// projectiles, pop-ups, effects, decals) reach the size the battle keeps. Then a fixed game
+// minute of frames, each timed alone: mean and 99th percentile, and the heap allocations.
+constexpr const char* kBusiestLevel = "Level010";
+constexpr int kLastWaveKind = 6;         // enemy upgrade level of the level's last wave kind
+constexpr int kTopRate = 6;              // the enemy and gem rates bought to the end
+constexpr int kSlots = 10;
+constexpr int kUnitKinds[kSlots] = {7, 6, 6, 5, 5, 5, 5, 4, 4, 4};  // a board late in the level
+constexpr int kBusyWarmUpFrames = 3 * 60 * 60;  // a game minute: the path fills, the pools settle
+constexpr int kBusyFrames = 60 * 60;
+
+void SeedLateLevel(mf::PreferenceStore& store) {
+  store.SetString("LevelToLoad", kBusiestLevel);
+  store.SetInt("CurrentLevel", 10);
+  store.SetInt("EnemyUpgradeLevel", kLastWaveKind);
+  store.SetInt("EnemyRateUpLevel", kTopRate);
+  store.SetInt("GemEnemyRateLevel", kTopRate);
+  store.SetInt("PlayerUpgradeLevel", 30);
+  store.SetInt("GoldResetDone", 1);
+  store.SetInt("Gold", 1000);
+  store.SetInt("MergeTutDone", 1);
+  store.SetInt("SpeedUpTutShowed", 1);
+  store.SetInt("UpgradeTutShowed", 1);
+  for (int i = 0; i < kSlots; ++i) store.SetInt("SavedUnitSpot" + std::to_string(i), kUnitKinds[i]);
+  for (int id = 1; id <= 8; ++id) store.SetInt("UnitUnlocked" + std::to_string(id), 1);
+}
+
+void BM_BusyLevelFrame(benchmark::State& state) {
+  InLevel(state, kBusiestLevel, kBusyWarmUpFrames, SeedLateLevel, [&state](mf::Session& session) {
+    mf::World& world = session.engine().world();
+    mf::UISystem* ui = session.engine().Find<mf::UISystem>();
+    const uint64_t passesBefore = ui->layoutPasses();
+    std::vector<double> frames;
+    frames.reserve(size_t(kBusyFrames));
+    {
+      mf::bench::AllocationScope allocations;
+      for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        session.RunFrame();
+        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      }
+      mf::bench::ReportAllocations(state, allocations);
+    }
+    if (mf::LevelManager::instance && mf::LevelManager::instance->won) state.SkipWithError("the level was won mid-way");
+    double sum = 0;
+    for (double f : frames) sum += f;
+    std::sort(frames.begin(), frames.end());
+    state.counters["us_mean"] = sum / double(frames.size());
+    state.counters["us_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters["layouts_per_frame"] = double(ui->layoutPasses() - passesBefore) / double(frames.size());
+    state.counters["enemies"] = double(world.FindAll<mf::EnemyMovement>(false).size());
+    state.counters["units"] = double(world.FindAll<mf::PlayerController>(false).size());
+  });
+}
+BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

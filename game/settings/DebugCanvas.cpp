@@ -1,6 +1,7 @@
 #include "game/settings/DebugCanvas.h"
 
 #include <string>
+#include <string_view>
 
 #include "game/economy/UpgradeCostObj.h"
 #include "game/state/SaveManager.h"
@@ -9,19 +10,32 @@
 
 namespace mf {
 
+namespace {
+
+// Writes `prefix` + `value` into the label unless it reads so already: the tier line runs
+// every frame and the stage lines at every spawn, and an unchanged line builds no string.
+void ShowLine(Text& label, std::string_view prefix, std::string_view value) {
+  std::string& t = label.text;
+  if (t.size() == prefix.size() + value.size() && t.starts_with(prefix) && t.ends_with(value)) return;
+  t.assign(prefix);
+  t.append(value);
+}
+
+}  // namespace
+
 void DebugCanvas::Awake() { instance = this; }
 
 void DebugCanvas::Update() {
   if (upgradeTiertext && upgradeCostObj)
-    upgradeTiertext->text = "upgrade tier level: " + std::to_string(upgradeCostObj->TotalBaseUpgradeLevels());
+    ShowLine(*upgradeTiertext, "upgrade tier level: ", std::to_string(upgradeCostObj->TotalBaseUpgradeLevels()));
 }
 
 void DebugCanvas::ShowNormalEnemyStage(const std::string& waveList) {
-  if (DebugCanvas* d = instance.get(); d && d->normalEnemyStageText) d->normalEnemyStageText->text = "normal enemy: " + waveList;
+  if (DebugCanvas* d = instance.get(); d && d->normalEnemyStageText) ShowLine(*d->normalEnemyStageText, "normal enemy: ", waveList);
 }
 
 void DebugCanvas::ShowEliteEnemyStage(const std::string& waveList) {
-  if (DebugCanvas* d = instance.get(); d && d->eliteEnemyStageText) d->eliteEnemyStageText->text = "elite enemy: " + waveList;
+  if (DebugCanvas* d = instance.get(); d && d->eliteEnemyStageText) ShowLine(*d->eliteEnemyStageText, "elite enemy: ", waveList);
 }
 
 void DebugCanvas::AddGold() {

@@ -157,19 +157,27 @@ bool AnimatorPlayer::Advance(float amount, const EventHandler& onEvent) {
 
 bool AnimatorPlayer::Fire(float from, float to, bool includeFrom, const EventHandler& onEvent) {
   const std::string& state = controller_->states[size_t(state_)].name;
-  std::vector<const AnimEvent*> crossed;
-  for (const AnimEvent& e : controller_->events) {
-    if (e.state != state) continue;
-    if ((includeFrom ? e.time >= from : e.time > from) && e.time <= to) crossed.push_back(&e);
-  }
-  std::stable_sort(crossed.begin(), crossed.end(),
-                   [](const AnimEvent* a, const AnimEvent* b) { return a->time < b->time; });
+  const auto& events = controller_->events;
+  // The crossed events by time, equal times in list order: each round picks the earliest
+  // after the one fired last. No list is built (this runs every frame for every animator),
+  // and a handler that plays another state ends the walk.
   const uint64_t entry = entries_;
-  for (const AnimEvent* e : crossed) {
-    if (onEvent) onEvent(e->operation);
+  float lastTime = 0;
+  size_t last = events.size();  // none fired yet
+  for (;;) {
+    size_t next = events.size();
+    for (size_t i = 0; i < events.size(); ++i) {
+      const AnimEvent& e = events[i];
+      if (e.state != state || !((includeFrom ? e.time >= from : e.time > from) && e.time <= to)) continue;
+      if (last != events.size() && (e.time < lastTime || (e.time == lastTime && i <= last))) continue;
+      if (next == events.size() || e.time < events[next].time) next = i;
+    }
+    if (next == events.size()) return true;
+    last = next;
+    lastTime = events[next].time;
+    if (onEvent) onEvent(events[next].operation);
     if (entries_ != entry) return false;
   }
-  return true;
 }
 
 bool AnimatorPlayer::TransitionHolds(const AnimTransition& t) const {

@@ -19,9 +19,13 @@ void TrailRenderer::OnDisable() {
 
 void TrailRenderer::LateUpdate() {
   const double now = world().time().time;
-  while (!points_.empty() && now - points_.front().time > double(time)) points_.pop_front();
+  while (first_ < points_.size() && now - points_[first_].time > double(time)) ++first_;
+  if (first_ > 0 && 2 * first_ >= points_.size()) {
+    points_.erase(points_.begin(), points_.begin() + std::ptrdiff_t(first_));
+    first_ = 0;
+  }
   const Vec3 p = transform().position();
-  if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance)
+  if (first_ == points_.size() || glm::distance(points_.back().position, p) >= minVertexDistance)
     points_.push_back({p, now});
   else
     points_.back() = {p, now};  // keep the head on the entity while it barely moves

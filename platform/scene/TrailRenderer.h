@@ -3,7 +3,8 @@
 // pooled projectile thrown again does not draw a streak from where it was last.
 #pragma once
 
-#include <deque>
+#include <span>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
@@ -24,9 +25,15 @@ class TrailRenderer : public Component {
   float minVertexDistance = 0;    // world units moved before a new point is kept
 
   /// Points oldest first; the newest is the entity's position at the last LateUpdate.
-  [[nodiscard]] const std::deque<TrailPoint>& points() const { return points_; }
+  /// Transient: valid until the next LateUpdate or Clear.
+  [[nodiscard]] std::span<const TrailPoint> points() const {
+    return {points_.data() + first_, points_.size() - first_};
+  }
   /// Forgets every point.
-  void Clear() { points_.clear(); }
+  void Clear() {
+    points_.clear();
+    first_ = 0;
+  }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -35,7 +42,10 @@ class TrailRenderer : public Component {
  private:
   friend class RendererRegistry;
   RegistrySlot registrySlot_;
-  std::deque<TrailPoint> points_;
+  // Points from `first_` on are live; the expired ones before it are dropped in a batch, so
+  // the list keeps its storage and a long flight allocates nothing.
+  std::vector<TrailPoint> points_;
+  size_t first_ = 0;
 };
 
 }  // namespace mf

@@ -80,11 +80,13 @@ TEST(AnimatorEvents, CrossedEventsFireInTimeOrderAndOnlyForTheCurrentState) {
   ctl.states = {State("Shoot", 1.0f), State("Idle", 1.0f)};
   ctl.events = {{"Shoot", 0.6f, "ThrowProjectile"},
                 {"Idle", 0.1f, "Blink"},
-                {"Shoot", 0.2f, "LoadProjectile"}};
+                {"Shoot", 0.2f, "LoadProjectile"},
+                {"Shoot", 0.6f, "PlaySound"},  // equal times keep the list's order
+                {"Shoot", 0.2f, "Aim"}};
   AnimatorPlayer anim(&ctl);
   Calls calls;
   anim.Update(1.0f, calls.Handler());
-  EXPECT_EQ(calls.ops, (std::vector<std::string>{"LoadProjectile", "ThrowProjectile"}));
+  EXPECT_EQ(calls.ops, (std::vector<std::string>{"LoadProjectile", "Aim", "ThrowProjectile", "PlaySound"}));
 }
 
 TEST(AnimatorEvents, HandlerThatPlaysAnotherStateEndsTheOldStatesEvents) {
