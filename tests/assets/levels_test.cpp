@@ -41,10 +41,10 @@ const Level kLevels[] = {
     {"Level004", "Level005", "Level004Costs", "Level004Waves", 4550, 25, 0x7fa85a, 0xa0825c},
     {"Level005", "Level006", "Level005Costs", "Level005Waves", 5050, 30, 0x9bb36a, 0x8f7a5e},
     {"Level006", "Level007", "Level006Costs", "Level006Waves", 7300, 35, 0x6e9a62, 0x7d6a52},
-    {"Level007", "Level008", "Level007Costs", "Level007Waves", 10000, 40, 0xb8a878, 0x8c6d4c},
-    {"Level008", "Level009", "Level008Costs", "Level008Waves", 12500, 45, 0x8a9a86, 0x6f6458},
-    {"Level009", "Level010", "Level009Costs", "Level009Waves", 19000, 50, 0x9a8f7a, 0x5f5448},
-    {"Level010", "Level001", "Level010Costs", "Level010Waves", 27000, 60, 0x7d7a8c, 0x4f4a55},
+    {"Level007", "Level008", "Level007Costs", "Level007Waves", 11000, 40, 0xb8a878, 0x8c6d4c},
+    {"Level008", "Level009", "Level008Costs", "Level008Waves", 17000, 45, 0x8a9a86, 0x6f6458},
+    {"Level009", "Level010", "Level009Costs", "Level009Waves", 21000, 50, 0x9a8f7a, 0x5f5448},
+    {"Level010", "Level001", "Level010Costs", "Level010Waves", 28000, 60, 0x7d7a8c, 0x4f4a55},
 };
 
 void PrintTo(const Level& l, std::ostream* os) { *os << l.scene; }
