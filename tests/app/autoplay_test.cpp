@@ -1,7 +1,9 @@
 // The autoplayer wins a level from a fresh store, headless and within a bounded game time,
-// on the game's own designer data with the battlefield placed in the shared level template.
+// on the game's own designer data with the battlefield placed in the shared level template;
+// and it wins all ten shipped levels in one run, each taking longer than the one before.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,16 +33,19 @@ class AutoplayTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+  SessionOptions Options() const {
+    SessionOptions options;
+    options.dataDir = dir_ / "data";
+    options.assetsDir = dir_ / "assets";
+    options.seed = 7;  // the seed of the balance table in the README
+    options.echoLog = false;
+    return options;
+  }
   fs::path dir_;
 };
 
 TEST_F(AutoplayTest, WinsLevel001FromAFreshStore) {
-  SessionOptions options;
-  options.dataDir = dir_ / "data";
-  options.assetsDir = dir_ / "assets";
-  options.seed = 7;
-  options.echoLog = false;
-  Session session(options);
+  Session session(Options());
   ASSERT_TRUE(session.Start());
   AutoplayOptions play;
   play.levels = 1;
@@ -58,6 +63,33 @@ TEST_F(AutoplayTest, WinsLevel001FromAFreshStore) {
   EXPECT_EQ(session.engine().world().sceneName(), "Level002");
   EXPECT_EQ(SaveManager::CurrentLevel(), 2);
   EXPECT_NE(out.str().find("autoplay: level=Level001 stage=1 won=yes"), std::string::npos) << out.str();
+}
+
+// The shipped balance: one run from a fresh store wins Level001 to Level010 in order, every
+// level within 30 game minutes and longer than the level before it, then leads back to the
+// first. About 100 game minutes on 1/60-s frames: a few seconds in a release build.
+TEST_F(AutoplayTest, WinsTheTenLevelsInOneRunEachLongerThanTheOneBefore) {
+  constexpr int kLevels = 10;
+  Session session(Options());
+  ASSERT_TRUE(session.Start());
+  AutoplayOptions play;
+  play.levels = kLevels;
+  play.maxGameSecondsPerLevel = 1800;
+  Autoplayer player(session, play);
+  std::ostringstream out;
+  ASSERT_TRUE(player.Run(out)) << out.str();
+  ASSERT_EQ(player.levels().size(), size_t(kLevels)) << out.str();
+  for (int i = 0; i < kLevels; ++i) {
+    const AutoplayLevel& l = player.levels()[i];
+    char scene[16];
+    std::snprintf(scene, sizeof scene, "Level%03d", i + 1);
+    EXPECT_EQ(l.scene, scene);
+    EXPECT_EQ(l.stage, i + 1) << scene;
+    EXPECT_TRUE(l.won) << scene;
+    if (i > 0) EXPECT_GT(l.gameSeconds, player.levels()[i - 1].gameSeconds) << scene << "\n" << out.str();
+  }
+  EXPECT_EQ(session.engine().world().sceneName(), "Level001");
+  EXPECT_EQ(SaveManager::CurrentLevel(), kLevels + 1);
 }
 
 }  // namespace

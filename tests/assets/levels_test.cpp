@@ -9,7 +9,9 @@
 
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/EnemySpawnerV2.h"
+#include "game/economy/BaseUpgradeCanvas.h"
 #include "game/economy/UpgradeCanvas.h"
+#include "game/state/SaveManager.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavigationSystem.h"
@@ -33,16 +35,16 @@ struct Level {
 };
 
 const Level kLevels[] = {
-    {"Level001", "Level002", "Level001Costs", "NormalWaves", 1000, 10, 0x6fae4f, 0xb08d57},
-    {"Level002", "Level003", "Level002Costs", "NormalWaves", 1500, 15, 0x8fae5a, 0xa58a6a},
-    {"Level003", "Level004", "Level003Costs", "NormalWaves", 2000, 20, 0xc9b27a, 0x9c7650},
-    {"Level004", "Level005", "Level004Costs", "Level004Waves", 2800, 25, 0x7fa85a, 0xa0825c},
-    {"Level005", "Level006", "Level005Costs", "Level005Waves", 3800, 30, 0x9bb36a, 0x8f7a5e},
-    {"Level006", "Level007", "Level006Costs", "Level006Waves", 5000, 35, 0x6e9a62, 0x7d6a52},
-    {"Level007", "Level008", "Level007Costs", "Level007Waves", 6500, 40, 0xb8a878, 0x8c6d4c},
-    {"Level008", "Level009", "Level008Costs", "Level008Waves", 8500, 45, 0x8a9a86, 0x6f6458},
-    {"Level009", "Level010", "Level009Costs", "Level009Waves", 11000, 50, 0x9a8f7a, 0x5f5448},
-    {"Level010", "Level001", "Level010Costs", "Level010Waves", 14000, 60, 0x7d7a8c, 0x4f4a55},
+    {"Level001", "Level002", "Level001Costs", "NormalWaves", 650, 10, 0x6fae4f, 0xb08d57},
+    {"Level002", "Level003", "Level002Costs", "NormalWaves", 4600, 15, 0x8fae5a, 0xa58a6a},
+    {"Level003", "Level004", "Level003Costs", "NormalWaves", 5350, 20, 0xc9b27a, 0x9c7650},
+    {"Level004", "Level005", "Level004Costs", "Level004Waves", 4550, 25, 0x7fa85a, 0xa0825c},
+    {"Level005", "Level006", "Level005Costs", "Level005Waves", 5050, 30, 0x9bb36a, 0x8f7a5e},
+    {"Level006", "Level007", "Level006Costs", "Level006Waves", 7300, 35, 0x6e9a62, 0x7d6a52},
+    {"Level007", "Level008", "Level007Costs", "Level007Waves", 11000, 40, 0xb8a878, 0x8c6d4c},
+    {"Level008", "Level009", "Level008Costs", "Level008Waves", 17000, 45, 0x8a9a86, 0x6f6458},
+    {"Level009", "Level010", "Level009Costs", "Level009Waves", 21000, 50, 0x9a8f7a, 0x5f5448},
+    {"Level010", "Level001", "Level010Costs", "Level010Waves", 28000, 60, 0x7d7a8c, 0x4f4a55},
 };
 
 void PrintTo(const Level& l, std::ostream* os) { *os << l.scene; }
@@ -118,6 +120,45 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFileTest, ::testing::ValuesIn(kLevels),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// A newly reached level starts with the gold of one summon, and the base upgrades bought with
+// diamonds before that summon never price it out of reach: a player with no unit and too
+// little gold would have no way to earn any. In both samples, whose upgrade tiers differ.
+class LevelStartGoldTest : public GameTest, public ::testing::WithParamInterface<std::tuple<Level, bool>> {};
+
+TEST_P(LevelStartGoldTest, BuysTheFirstSummonWhateverTheBaseUpgradesBoughtBeforeIt) {
+  const auto& [l, upgradeTier] = GetParam();
+  Start(true, MF_SOURCE_DIR "/assets");
+  store().SetString("VELM_PLAYER_SAMPLE1", upgradeTier ? "1-UpgradeTier" : "1-control");
+  MakeKit(1, {"UpgradeTier"});
+  const int place = int(std::find_if(std::begin(kLevels), std::end(kLevels),
+                                     [&](const Level& k) { return std::string(k.scene) == l.scene; }) -
+                        std::begin(kLevels));
+  SaveManager::SetCurrentLevel(place + 2);  // past stage 1, where the panel is shut
+  SaveManager::SetCurrentDiamonds(100000);
+  ASSERT_TRUE(world().LoadSceneNow(l.scene)) << ::testing::PrintToString(ErrorLines());
+  Frames(2);
+  UpgradeCanvas& panel = *UpgradeCanvas::instance;
+  BaseUpgradeCanvas& base = *BaseUpgradeCanvas::instance;
+  EXPECT_EQ(SaveManager::Gold(), panel.upgradeCosts->PlayerUpgradeCost());
+  void (BaseUpgradeCanvas::*const rows[])() = {
+      &BaseUpgradeCanvas::UpgradeIncome,       &BaseUpgradeCanvas::UpgradeBaseUnit,
+      &BaseUpgradeCanvas::UpgradeClickPower,   &BaseUpgradeCanvas::UpgradeGemEnemyRate,
+      &BaseUpgradeCanvas::UpgradeEnemyRateUp,  &BaseUpgradeCanvas::UpgradeEliteEnemyGem};
+  // Every row to its maximum, one level of each in turn.
+  for (int round = 0; round < 10; ++round)
+    for (auto row : rows) {
+      (base.*row)();
+      ASSERT_GE(SaveManager::Gold(), panel.upgradeCosts->PlayerUpgradeCost())
+          << "round " << round << ", tier " << panel.upgradeCosts->TotalBaseUpgradeLevels();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelStartGoldTest, ::testing::Combine(::testing::ValuesIn(kLevels), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).scene) +
+                                  (std::get<1>(info.param) ? "_UpgradeTier" : "_control");
+                         });
 
 // A level file's change that names nothing of the shared level: `check` says which file,
 // which JSON path, and what is there instead.
