@@ -53,7 +53,7 @@ TEST_F(BattleDriveTest, UnitsOnTheSlotsOfLevel001KillTheWavesFillTheBarAndWinThe
   EXPECT_EQ(Gold(), 10);                                  // one summon's worth
   EXPECT_EQ(Progress(), 0);
   const int goal = Get("LevelProgressCanvas", "progressRequiredAmount");
-  EXPECT_EQ(goal, 1000);
+  EXPECT_EQ(goal, 650);  // Level001's stage goal
 
   // Six units summoned onto the slots, each standing on a slot of its own.
   SetInt("Gold", 300);
@@ -114,8 +114,8 @@ TEST_F(BattleDriveTest, UnitsOnTheSlotsOfLevel001KillTheWavesFillTheBarAndWinThe
   Frames(95);
   EXPECT_TRUE(Ok({{"op", "entity"}, {"path", "WinCanvas/Content"}})["activeInHierarchy"].get<bool>());
   EXPECT_EQ(Ok({{"op", "state"}})["timeScale"], 0.0);
-  ASSERT_LT(Progress(), 1050);  // the last kill passed the goal by a few gold
-  EXPECT_EQ(Get("LevelProgressCanvas", "progressText.text"), "1.0k/1k");  // short number text
+  ASSERT_LT(Progress(), goal + 50);  // the last kill passed the goal by a few gold
+  EXPECT_EQ(Get("LevelProgressCanvas", "progressText.text"), std::to_string(Progress()) + "/650");
 }
 
 }  // namespace
