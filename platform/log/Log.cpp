@@ -8,7 +8,7 @@
 
 namespace mf {
 
-Log::Log(size_t tailLines) : tailLines_(std::max<size_t>(1, tailLines)) {}
+Log::Log(size_t tailLines) : lines_(std::max<size_t>(1, tailLines)) {}
 
 Log::~Log() {
   if (file_) std::fclose(file_);
@@ -24,11 +24,7 @@ const char* Log::LevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (lines_.size() == tailLines_) {
-    lines_.pop_front();
-    ++dropped_;
-  }
-  lines_.push_back({level, std::string(text)});
+  if (lines_.Push(level, text)) ++dropped_;
   ++written_[int(level)];
   if (echo_) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
   if (file_) WriteToFile(level, text);
@@ -91,7 +87,7 @@ bool Log::Contains(std::string_view fragment) const {
 
 void Log::Clear() {
   dropped_ += lines_.size();
-  lines_.clear();
+  lines_.Clear();
 }
 
 }  // namespace mf

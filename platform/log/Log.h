@@ -6,19 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/log/LogTail.h"
+
 namespace mf {
-
-enum class LogLevel { Info, Warning, Error };
-
-struct LogLine {
-  LogLevel level;
-  std::string text;
-};
 
 class Log {
  public:
@@ -44,7 +38,7 @@ class Log {
   void SetEcho(bool echo) { echo_ = echo; }
 
   /// The kept lines, oldest first; the first has index FirstIndex().
-  [[nodiscard]] const std::deque<LogLine>& Lines() const { return lines_; }
+  [[nodiscard]] const LogTail& Lines() const { return lines_; }
   /// Running index of the oldest kept line (lines written before it were dropped).
   [[nodiscard]] uint64_t FirstIndex() const { return dropped_; }
   /// Running index the next line will get: every line ever written counts.
@@ -64,8 +58,7 @@ class Log {
   void WriteToFile(LogLevel level, std::string_view text);
   void Rotate();
 
-  std::deque<LogLine> lines_;
-  size_t tailLines_;
+  LogTail lines_;
   uint64_t dropped_ = 0;
   uint64_t written_[3] = {0, 0, 0};  // by level
   std::filesystem::path path_;

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/Descriptors.h"
 #include "tests/support/TempDir.h"
@@ -36,6 +37,32 @@ TEST(LogTail, KeepsTheNewestLinesUnderRunningIndices) {
   log.Warning("after");
   EXPECT_EQ(log.NextIndex(), 8u);
   EXPECT_EQ(log.Lines().front().text, "after");
+}
+
+// The ring keeps its order across a wrap and a clear, whether it is still growing or full.
+TEST(LogTail, KeepsOrderAcrossWrapsAndClears) {
+  struct Case {
+    int before;  // lines before the clear
+    int after;   // lines after it
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {2, 2, {"b0", "b1"}},              // cleared while growing
+      {3, 1, {"b0"}},                    // cleared just full
+      {7, 3, {"b0", "b1", "b2"}},        // cleared after a wrap
+      {7, 5, {"b2", "b3", "b4"}},        // wrapped again after the clear
+      {0, 4, {"b1", "b2", "b3"}},        // never cleared
+  };
+  for (const Case& c : cases) {
+    LogTail tail(3);
+    for (int i = 0; i < c.before; ++i) tail.Push(LogLevel::Info, std::string("a").append(std::to_string(i)));
+    if (c.before > 0) tail.Clear();
+    for (int i = 0; i < c.after; ++i) tail.Push(LogLevel::Info, std::string("b").append(std::to_string(i)));
+    std::vector<std::string> kept;
+    for (const LogLine& l : tail) kept.push_back(l.text);
+    EXPECT_EQ(kept, c.kept) << c.before << " then " << c.after;
+    EXPECT_EQ(tail.front().text, c.kept.front());
+  }
 }
 
 struct FileLog : ::testing::Test {
