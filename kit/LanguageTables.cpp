@@ -12,12 +12,21 @@ namespace mf {
 namespace {
 
 std::optional<nlohmann::json> ReadJson(const fs::path& p, std::vector<std::string>& problems) {
-  std::ifstream in(p, std::ios::binary);
+  // A folder opens as a stream on Linux, and reading it throws: only plain files are read.
+  std::error_code ec;
+  std::ifstream in;
+  if (fs::is_regular_file(p, ec)) in.open(p, std::ios::binary);
   if (!in) {
     problems.push_back(p.string() + ": cannot be read");
     return std::nullopt;
   }
-  const std::string text(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  } catch (const std::ios_base::failure&) {
+    problems.push_back(p.string() + ": cannot be read");
+    return std::nullopt;
+  }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     problems.push_back(p.string() + ": not valid JSON");
