@@ -79,7 +79,7 @@ constexpr int kLastWaveKind = 6;         // enemy upgrade level of the level's l
 constexpr int kTopRate = 6;              // the enemy and gem rates bought to the end
 constexpr int kSlots = 10;
 constexpr int kUnitKinds[kSlots] = {7, 6, 6, 5, 5, 5, 5, 4, 4, 4};  // a board late in the level
-constexpr int kBusyWarmUpFrames = 3 * 60 * 60;  // a game minute: the path fills, the pools settle
+constexpr int kBusyWarmUpFrames = 3 * 60 * 60;  // three game minutes: the path fills, the pools settle
 constexpr int kBusyFrames = 60 * 60;
 
 void SeedLateLevel(mf::PreferenceStore& store) {

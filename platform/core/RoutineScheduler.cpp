@@ -55,7 +55,21 @@ void SuspendRoutine(const Routine::promise_type& p, const WaitRequest& w) {
 }
 }  // namespace detail
 
-RoutineScheduler::RoutineScheduler(Log& log, const Time& time) : log_(log), time_(time) { g_active = this; }
+RoutineScheduler::RoutineScheduler(Log& log, const Time& time) : log_(log), time_(time) {
+  g_active = this;
+  // Room for a busy battle's routines, so a new high of routines at once does not grow the
+  // tables mid-frame.
+  records_.reserve(kRecordRoom);
+  free_.reserve(kRecordRoom);
+  for (auto* list : {&nextFrame_, &endOfFrame_, &resuming_}) list->reserve(kRecordRoom);
+  timersLater_.reserve(kRecordRoom);
+  ending_.reserve(kRecordRoom);
+  for (Heap* heap : {&scaled_, &real_}) {
+    std::vector<Timer> room;
+    room.reserve(kRecordRoom);
+    *heap = Heap(std::greater<Timer>(), std::move(room));
+  }
+}
 
 RoutineScheduler::~RoutineScheduler() {
   for (size_t i = 1; i < records_.size(); ++i)
@@ -95,6 +109,9 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
   } else {
     index = uint32_t(records_.size());
     records_.emplace_back();
+    // Slots are reused by routines of any name: room for a long one up front, so a reused
+    // slot never allocates for its name.
+    records_.back().name.reserve(kNameRoom);
   }
   Record& r = records_[index];
   r.coro = coro;
@@ -108,6 +125,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
   RoutineHandle h{index, r.generation};
   coro.promise().scheduler = this;
   coro.promise().self = h;
+  if (owner.routines_.capacity() == 0) owner.routines_.reserve(4);  // one step, not 1, 2, 4
   owner.routines_.push_back(h);
   ++running_;
   Run(h);  // up to its first wait (or to its end)

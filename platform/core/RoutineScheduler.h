@@ -42,6 +42,8 @@ class RoutineScheduler {
   static RoutineScheduler* ForHandle(RoutineHandle h);
 
  private:
+  static constexpr size_t kNameRoom = 40;
+  static constexpr size_t kRecordRoom = 1024;
   struct Record {
     Routine::Handle coro;
     Component* owner = nullptr;

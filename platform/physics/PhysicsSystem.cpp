@@ -269,7 +269,9 @@ void PhysicsSystem::OverlapSphere(Vec3 centre, float radius, uint32_t mask, std:
   }
   if (posesStale_) SyncTransforms();
   world_.OverlapSphere(centre, radius, mask, found_);
-  out.reserve(found_.size());
+  // A caller's list grows in one step to room for a crowd, not by one each time a wave
+  // brings one more collider into range.
+  if (out.capacity() < found_.size()) out.reserve(std::max<size_t>(found_.size(), 64));
   for (ColliderId id : found_)
     if (Collider* c = ColliderOf(id)) out.push_back(c);
 }
