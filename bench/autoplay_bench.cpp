@@ -1,6 +1,7 @@
-// The autoplayer winning Level001 from a fresh store, headless, in 1/60 s frames: the whole
-// game's frame (interface, routines, units, battle, physics, navigation, store) as a player
-// drives it. `game_s_per_s` is game seconds played per wall second (the goal is 1000 or more).
+// The autoplayer winning Level001, and then all ten levels in one run, from a fresh store,
+// headless, in 1/60 s frames: the whole game's frame (interface, routines, units, battle,
+// physics, navigation, store) as a player drives it. `game_s_per_s` is game seconds played per
+// wall second (the goal is 1000 or more); `wall_s` is one run's wall time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_AutoplayLevel001(benchmark::State& state) {
+void Autoplay(benchmark::State& state, int levels) {
   double game = 0, wall = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -31,7 +32,8 @@ void BM_AutoplayLevel001(benchmark::State& state) {
       mf::Session session(options);
       if (!session.Start()) state.SkipWithError("the boot scene does not load");
       mf::AutoplayOptions play;
-      play.levels = 1;
+      play.levels = levels;
+      play.maxGameSecondsPerLevel = 1800;
       mf::Autoplayer player(session, play);
       std::ostringstream out;
       state.ResumeTiming();
@@ -39,7 +41,7 @@ void BM_AutoplayLevel001(benchmark::State& state) {
       const bool won = player.Run(out);
       wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       state.PauseTiming();
-      if (!won) state.SkipWithError("Level001 was not won");
+      if (!won || int(player.levels().size()) != levels) state.SkipWithError("a level was not won");
       for (const mf::AutoplayLevel& l : player.levels()) game += l.gameSeconds;
     }
     std::error_code ec;
@@ -47,8 +49,14 @@ void BM_AutoplayLevel001(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["game_s_per_s"] = wall > 0 ? game / wall : 0;
+  state.counters["wall_s"] = wall / double(state.iterations());
 }
+
+void BM_AutoplayLevel001(benchmark::State& state) { Autoplay(state, 1); }
 BENCHMARK(BM_AutoplayLevel001)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_AutoplayTenLevels(benchmark::State& state) { Autoplay(state, 10); }
+BENCHMARK(BM_AutoplayTenLevels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 BENCHMARK_MAIN();
