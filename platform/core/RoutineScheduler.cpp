@@ -61,6 +61,10 @@ RoutineScheduler::RoutineScheduler(Log& log, const Time& time) : log_(log), time
   // tables mid-frame.
   records_.reserve(kRecordRoom);
   free_.reserve(kRecordRoom);
+  // Slots made ready up front, handed out lowest first: a new high of routines at once
+  // takes one of them instead of allocating its name and waiter list mid-frame.
+  for (size_t i = 0; i < kReadyRecords; ++i) NewRecord();
+  for (size_t i = kReadyRecords; i >= 1; --i) free_.push_back(uint32_t(i));
   for (auto* list : {&nextFrame_, &endOfFrame_, &resuming_}) list->reserve(kRecordRoom);
   timersLater_.reserve(kRecordRoom);
   ending_.reserve(kRecordRoom);
@@ -69,6 +73,14 @@ RoutineScheduler::RoutineScheduler(Log& log, const Time& time) : log_(log), time
     room.reserve(kRecordRoom);
     *heap = Heap(std::greater<Timer>(), std::move(room));
   }
+}
+
+// Slots are reused by routines of any name: room for a long one and for a waiter or two, so
+// a reused slot never allocates.
+void RoutineScheduler::NewRecord() {
+  Record& r = records_.emplace_back();
+  r.name.reserve(kNameRoom);
+  r.waiters.reserve(2);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -108,10 +120,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
     free_.pop_back();
   } else {
     index = uint32_t(records_.size());
-    records_.emplace_back();
-    // Slots are reused by routines of any name: room for a long one up front, so a reused
-    // slot never allocates for its name.
-    records_.back().name.reserve(kNameRoom);
+    NewRecord();
   }
   Record& r = records_[index];
   r.coro = coro;

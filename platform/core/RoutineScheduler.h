@@ -44,6 +44,7 @@ class RoutineScheduler {
  private:
   static constexpr size_t kNameRoom = 40;
   static constexpr size_t kRecordRoom = 1024;
+  static constexpr size_t kReadyRecords = 256;
   struct Record {
     Routine::Handle coro;
     Component* owner = nullptr;
@@ -68,6 +69,7 @@ class RoutineScheduler {
   };
   using Heap = std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>>;
 
+  void NewRecord();
   Record* Get(RoutineHandle h);
   const Record* Get(RoutineHandle h) const;
   void Resume(RoutineHandle h, uint64_t seq);
