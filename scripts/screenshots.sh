@@ -115,16 +115,26 @@ cat > "$data/tutorial" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 shoot tutorial
-# Three levels mid-battle: a player on that level summons eight warriors and lets them fight.
+# Three levels mid-battle: a player on that level with a board of kinds from along the chain.
+# Each level's board as a player would have it by then: kinds further up the chain later on.
+declare -A boards=([1]="1 1 2 2 3 3 4" [5]="2 3 3 4 4 5 5 6 6" [10]="4 5 5 6 6 7 7 8 8")
 for level in 1 5 10; do
   name=$(printf 'Level%03d' "$level")
+  board=""
+  spot=0
+  for kind in ${boards[$level]}; do
+    board+="{\"op\":\"setpref\",\"key\":\"SavedUnitSpot$spot\",\"type\":\"int\",\"value\":$kind}"$'\n'
+    board+="{\"op\":\"setpref\",\"key\":\"UnitUnlocked$kind\",\"type\":\"int\",\"value\":1}"$'\n'
+    spot=$((spot + 1))
+  done
   cat > "$data/$name" <<CMDS
+${board}{"op":"setpref","key":"MergeTutDone","type":"int","value":1}
+{"op":"setpref","key":"UpgradeTutShowed","type":"int","value":1}
 {"op":"setpref","key":"LevelToLoad","type":"string","value":"$name"}
 {"op":"setpref","key":"CurrentLevel","type":"int","value":$level}
 {"op":"frames","n":10}
 {"op":"setpref","key":"Gold","type":"int","value":100000}
-{"op":"frames","n":2}
-${summons}{"op":"frames","n":900}
+{"op":"frames","n":900}
 {"op":"screenshot","file":"$PWD/docs/level-$(printf '%03d' "$level")-battle.png"}
 {"op":"app","event":"quit"}
 CMDS
