@@ -8,7 +8,13 @@
 
 namespace mf {
 
-void EnemyMovement::Awake() { FindAgent(); }
+void EnemyMovement::Awake() {
+  FindAgent();
+  // A pooled enemy may walk a single destination for a while and a waypoint list later:
+  // room for both up front, so its first walk along waypoints allocates nothing mid-battle.
+  waypoints_.reserve(16);
+  ReserveRoutines(4);
+}
 
 void EnemyMovement::FindAgent() {
   if (!agent) agent = GetComponent<NavMeshAgent>();

@@ -56,6 +56,9 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
   [[nodiscard]] size_t RunningRoutineCount() const { return routines_.size(); }
+  /// Room for `n` routines at once, for components of pooled copies that would otherwise
+  /// grow their list the first time they run one, in the middle of a battle.
+  void ReserveRoutines(size_t n) { routines_.reserve(n); }
   /// Some routine of this component runs and has not been asked to stop (one that stops
   /// itself stays listed until it suspends).
   [[nodiscard]] bool HasRoutinesToStop() const;

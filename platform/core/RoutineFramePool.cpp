@@ -1,5 +1,6 @@
 #include "platform/core/RoutineFramePool.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/core/FreeLists.h"
@@ -18,11 +19,21 @@ Lists& TheLists() {
 
 }  // namespace
 
+// When a class runs dry, one heap block is cut into as many frames as the class has made so
+// far (4 at least, 64 at most): a battle that keeps reaching new highs of routines at once
+// allocates ever more rarely instead of once per new frame.
 void* RoutineFramePool::Allocate(size_t size) {
   if (size > kLargestPooled) return ::operator new(size);
   const size_t c = Lists::ClassOf(size);
-  if (void* f = TheLists().Take(c)) return f;
-  return ::operator new(Lists::BytesOf(c));
+  Lists& lists = TheLists();
+  if (void* f = lists.Take(c)) return f;
+  static size_t made[Lists::kLargest / Lists::kGranule] = {};
+  const size_t bytes = Lists::BytesOf(c);
+  const size_t n = std::clamp<size_t>(made[c], 4, 64);
+  made[c] += n;
+  char* block = static_cast<char*>(::operator new(bytes * n));
+  for (size_t i = 1; i < n; ++i) lists.Give(block + i * bytes, c);
+  return block;
 }
 
 void RoutineFramePool::Free(void* frame, size_t size) noexcept {

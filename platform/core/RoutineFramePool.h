@@ -1,5 +1,6 @@
 // Storage of routine frames: freed frames wait for reuse by size (64-byte classes), so a
 // game that keeps starting the same routines stops allocating once it has run for a while.
+// Frames are made in batches cut from one heap block and never go back to the heap.
 // Frames beyond the largest class come from the heap each time. Main thread only, like
 // every routine.
 #pragma once
