@@ -3,14 +3,14 @@
 # docs/pause-menu.png, docs/win-panel.png, docs/base-upgrades.png, docs/battle.png,
 # docs/board-mid-battle.png, docs/offer.png, docs/video-overlay.png, docs/running-boost.png,
 # docs/merge-tutorial.png, docs/level-001-battle.png, docs/level-005-battle.png,
-# docs/level-010-battle.png):
+# docs/level-010-battle.png, docs/level-reward.png):
 # a fresh player's Level001, its settings panel with the sound switched off, the pause menu over
-# it, its win panel, the permanent upgrades of a player on stage 3 with the income at its
+# it, its win panel, the level reward after it, the permanent upgrades of a player on stage 3 with the income at its
 # maximum, a battle on the BattleTest scene (enemies with health bars, projectiles, a coin
 # pop-up), a board of summoned warriors fighting on Level001, the gold offer with its timer half
 # drained, a rewarded video on screen, the gold boost running after its watched video, the
 # merge tutorial after a fresh player's second summon, and three levels mid-battle with a board
-# of summoned warriors and enemies on the path, drawn by the window front end under the driver.
+# of warriors from along the chain and enemies on the path, drawn by the window front end under the driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -45,6 +45,17 @@ cat > "$data/commands" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 shoot commands
+# The level reward after the first win, with its video button saying what it gives.
+cat > "$data/reward" <<CMDS
+{"op":"frames","n":30}
+{"op":"call","static":"SaveManager.AddGold"}
+{"op":"frames","n":150}
+{"op":"tap","path":"WinCanvas/Content/Panel/NextButton"}
+{"op":"frames","n":120}
+{"op":"screenshot","file":"$PWD/docs/level-reward.png"}
+{"op":"app","event":"quit"}
+CMDS
+shoot reward
 cat > "$data/upgrades" <<CMDS
 {"op":"setpref","key":"CurrentLevel","type":"int","value":3}
 {"op":"setpref","key":"CurrentDiamonds","type":"int","value":40}
