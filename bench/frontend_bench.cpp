@@ -14,7 +14,9 @@
 #include "app/play/WindowFrontEnd.h"
 #include "app/window/Window.h"
 #include "bench/LateLevel.h"
+#include "game/battle/EnemyMovement.h"
 #include "game/state/LevelManager.h"
+#include "game/units/PlayerController.h"
 #include "platform/core/World.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/MeshRenderer.h"
@@ -87,7 +89,8 @@ BENCHMARK(BM_FrontEndFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 // The busiest level through the window: the store seeded as a long play leaves it, the level
 // played headless until the path fills and the pools settle (the front end still collects
 // every frame), a few drawn frames so the text and icon textures exist, then drawn frames
-// timed one by one.
+// timed one by one. With MF_BENCH_SCREENSHOT set to a PNG path, the last timed frame is
+// saved there, to see what was measured.
 constexpr int kDrawnWarmUpFrames = 60;
 constexpr int kDrawnFrames = 600;  // ten game seconds
 
@@ -125,12 +128,17 @@ void BM_FrontEndBusyLevel(benchmark::State& state) {
           frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         if (LevelManager::instance && LevelManager::instance->won) state.SkipWithError("the level was won mid-way");
+        if (const char* shot = std::getenv("MF_BENCH_SCREENSHOT"))
+          if (const std::string failed = front.Screenshot(shot); !failed.empty()) state.SkipWithError(failed.c_str());
         double sum = 0;
         for (double f : frames) sum += f;
         std::sort(frames.begin(), frames.end());
         state.counters["fps"] = benchmark::Counter(double(frames.size()), benchmark::Counter::kIsRate);
         state.counters["ms_mean"] = sum / double(frames.size());
         state.counters["ms_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+        World& world = session.engine().world();
+        state.counters["enemies"] = double(world.FindAll<EnemyMovement>(false).size());
+        state.counters["units"] = double(world.FindAll<PlayerController>(false).size());
       }
     }
   }
