@@ -12,6 +12,7 @@
 
 #include "app/Session.h"
 #include "app/play/WindowFrontEnd.h"
+#include "app/window/Renderer.h"
 #include "app/window/Window.h"
 #include "bench/LateLevel.h"
 #include "game/battle/EnemyMovement.h"
@@ -136,6 +137,9 @@ void BM_FrontEndBusyLevel(benchmark::State& state) {
         state.counters["fps"] = benchmark::Counter(double(frames.size()), benchmark::Counter::kIsRate);
         state.counters["ms_mean"] = sum / double(frames.size());
         state.counters["ms_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+        const gfx::RenderStats drawn = front.renderer()->Stats();
+        state.counters["draw_calls"] = double(drawn.drawCalls);
+        state.counters["triangles"] = double(drawn.triangles);
         World& world = session.engine().world();
         state.counters["enemies"] = double(world.FindAll<EnemyMovement>(false).size());
         state.counters["units"] = double(world.FindAll<PlayerController>(false).size());
