@@ -90,7 +90,8 @@ BENCHMARK(BM_FrontEndFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 // The busiest level through the window: the store seeded as a long play leaves it, the level
 // played headless until the path fills and the pools settle (the front end still collects
 // every frame), a few drawn frames so the text and icon textures exist, then drawn frames
-// timed one by one. With MF_BENCH_SCREENSHOT set to a PNG path, the last timed frame is
+// timed one by one. Its CPU time is the whole program's, the software renderer's threads
+// included. With MF_BENCH_SCREENSHOT set to a PNG path, the last timed frame is
 // saved there, to see what was measured.
 constexpr int kDrawnWarmUpFrames = 60;
 constexpr int kDrawnFrames = 600;  // ten game seconds
@@ -148,7 +149,7 @@ void BM_FrontEndBusyLevel(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_FrontEndBusyLevel)->Iterations(kDrawnFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrontEndBusyLevel)->Iterations(kDrawnFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

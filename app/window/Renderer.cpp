@@ -96,6 +96,7 @@ struct Renderer::Impl {
   PerBucket<Span> spans{};
   // Front faces run clockwise on the screen for unmirrored meshes (the camera's handedness).
   bool clockwiseFront = true;
+  bool outlines = false;  // some mesh of the frame has an outline shell
   std::vector<MeshInstance> upload;
   std::vector<ShadowInstance> shadows;
   std::vector<TrailVertex> trailScratch;
@@ -154,6 +155,7 @@ struct Renderer::Impl {
         for (auto& bySide : byKind)
           for (auto& b : bySide) b.clear();
     shadows.clear();
+    outlines = false;
     const auto planes = FrustumPlanes(viewProj);
     const float pixelsPerUnit = f.camera.projection[1][1] * float(heightPx) * 0.5f;
     const bool perspective = f.camera.projection[3][3] < 0.5f;
@@ -175,6 +177,7 @@ struct Renderer::Impl {
       }
       const bool clear = m.color.a < 0.999f;
       const bool outlined = m.outline.enabled && m.outline.width > 0;
+      outlines = outlines || outlined;
       const int kind = (clear ? kClear : kOpaque) + (outlined ? 1 : 0);
       const size_t side = glm::determinant(glm::mat3(m.world)) < 0 ? 1 : 0;
       buckets[size_t(m.shape)][size_t(level)][size_t(kind)][side].push_back(
@@ -249,26 +252,33 @@ struct Renderer::Impl {
     mesh.Set("uLightColor", Vec3(f.light.color.r, f.light.color.g, f.light.color.b));
     mesh.Set("uAmbient", std::clamp(f.light.ambient, 0.0f, 1.0f));
     mesh.Set("uShell", 0);
-    // Outlined meshes mark their pixels so their shells only show outside the silhouette.
-    glEnable(GL_STENCIL_TEST);
+    // Outlined meshes mark their pixels so their shells only show outside the silhouette; a
+    // frame without shells needs no marks. Opaque colours replace what is behind them, so the
+    // software renderer need not read and blend the colour buffer for them.
+    if (outlines) glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glDisable(GL_BLEND);
     for (int kind : {kOpaque, kOpaqueOutlined}) {
       glStencilFunc(GL_ALWAYS, kind == kOpaqueOutlined ? 1 : 0, 0xFF);
       DrawKind(kind, false);
     }
+    glEnable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
   }
 
   // See-through meshes go over the opaque ones and their blobs, without hiding each other.
   void DrawClearMeshes() {
     mesh.Use();
-    glEnable(GL_STENCIL_TEST);
+    if (outlines) glEnable(GL_STENCIL_TEST);
     glDepthMask(GL_FALSE);
     for (int kind : {kClear, kClearOutlined}) {
       glStencilFunc(GL_ALWAYS, kind == kClearOutlined ? 1 : 0, 0xFF);
       DrawKind(kind, true);
     }
     glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    if (!outlines) return;
+    glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     mesh.Set("uShell", 1);
