@@ -1,14 +1,23 @@
-// Drawing through the window front end: 300 mesh renderers and a full interface at
-// 540 × 960. Needs a display: `make bench` (scripts/run-benchmarks.sh) runs it under Xvfb with
+// Drawing through the window front end at 540 × 960: 300 mesh renderers and a full interface,
+// and the heaviest level at its busiest. Needs a display: `make bench` (scripts/run-benchmarks.sh) runs it under Xvfb with
 // Mesa's software renderer when there is none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "app/play/WindowFrontEnd.h"
+#include "app/window/Renderer.h"
 #include "app/window/Window.h"
+#include "bench/LateLevel.h"
+#include "game/battle/EnemyMovement.h"
+#include "game/state/LevelManager.h"
+#include "game/units/PlayerController.h"
 #include "platform/core/World.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/MeshRenderer.h"
@@ -77,6 +86,70 @@ void BM_FrontEndFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrontEndFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The busiest level through the window: the store seeded as a long play leaves it, the level
+// played headless until the path fills and the pools settle (the front end still collects
+// every frame), a few drawn frames so the text and icon textures exist, then drawn frames
+// timed one by one. Its CPU time is the whole program's, the software renderer's threads
+// included. With MF_BENCH_SCREENSHOT set to a PNG path, the last timed frame is
+// saved there, to see what was measured.
+constexpr int kDrawnWarmUpFrames = 60;
+constexpr int kDrawnFrames = 600;  // ten game seconds
+
+void BM_FrontEndBusyLevel(benchmark::State& state) {
+  if (gfx::Window::NoDisplayReason()) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return;
+  }
+  char tmpl[] = "/tmp/mf-fe-bench-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  {
+    SessionOptions o;
+    o.dataDir = dir;
+    o.seed = 1;
+    o.echoLog = false;
+    Session session(o);
+    bench::SeedLateLevel(session.engine().store());
+    WindowFrontEnd front(session);
+    std::string error;
+    if (!front.Open(error, false)) {
+      state.SkipWithError(error.c_str());
+    } else if (!session.Start()) {
+      state.SkipWithError("the boot scene did not load");
+    } else {
+      for (int i = 0; i < bench::kBusyWarmUpFrames; ++i) session.RunFrame();
+      for (int i = 0; i < kDrawnWarmUpFrames; ++i) front.Frame(1.0 / 60);
+      if (session.engine().world().sceneName() != bench::kBusiestLevel) {
+        state.SkipWithError((std::string("the boot scene did not reach ") + bench::kBusiestLevel).c_str());
+      } else {
+        std::vector<double> frames;
+        frames.reserve(size_t(kDrawnFrames));
+        for (auto _ : state) {
+          const auto start = std::chrono::steady_clock::now();
+          front.Frame(1.0 / 60);
+          frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (LevelManager::instance && LevelManager::instance->won) state.SkipWithError("the level was won mid-way");
+        if (const char* shot = std::getenv("MF_BENCH_SCREENSHOT"))
+          if (const std::string failed = front.Screenshot(shot); !failed.empty()) state.SkipWithError(failed.c_str());
+        double sum = 0;
+        for (double f : frames) sum += f;
+        std::sort(frames.begin(), frames.end());
+        state.counters["fps"] = benchmark::Counter(double(frames.size()), benchmark::Counter::kIsRate);
+        state.counters["ms_mean"] = sum / double(frames.size());
+        state.counters["ms_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+        const gfx::RenderStats drawn = front.renderer()->Stats();
+        state.counters["draw_calls"] = double(drawn.drawCalls);
+        state.counters["triangles"] = double(drawn.triangles);
+        World& world = session.engine().world();
+        state.counters["enemies"] = double(world.FindAll<EnemyMovement>(false).size());
+        state.counters["units"] = double(world.FindAll<PlayerController>(false).size());
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FrontEndBusyLevel)->Iterations(kDrawnFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
+#include "bench/LateLevel.h"
 #include "game/battle/EnemyMovement.h"
 #include "game/state/LevelManager.h"
 #include "game/units/PlayerController.h"
@@ -68,35 +69,14 @@ void BM_IdleLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleLevelFrame)->Unit(benchmark::kMicrosecond);
 
-// The heaviest level at its busiest: Level010 with its last wave kind (the enemy upgrade bought
-// to the end of its list), every slot holding a warrior of the top kinds, all throwing, and the
-// interface with its panels and texts. The store is seeded as a long play leaves it, the boot
-// scene hands over to the level, and the warm-up lets the path fill and every pool (enemies,
-// projectiles, pop-ups, effects, decals) reach the size the battle keeps. Then a fixed game
+// The heaviest level at its busiest (bench/LateLevel.h). The store is seeded as a long play
+// leaves it, the boot scene hands over to the level, and the warm-up lets the path fill and
+// every pool (enemies, projectiles, pop-ups, effects, decals) reach the size the battle keeps. Then a fixed game
 // minute of frames, each timed alone: mean and 99th percentile, and the heap allocations.
-constexpr const char* kBusiestLevel = "Level010";
-constexpr int kLastWaveKind = 6;         // enemy upgrade level of the level's last wave kind
-constexpr int kTopRate = 6;              // the enemy and gem rates bought to the end
-constexpr int kSlots = 10;
-constexpr int kUnitKinds[kSlots] = {7, 6, 6, 5, 5, 5, 5, 4, 4, 4};  // a board late in the level
-constexpr int kBusyWarmUpFrames = 3 * 60 * 60;  // three game minutes: the path fills, the pools settle
+using mf::bench::kBusiestLevel;
+using mf::bench::kBusyWarmUpFrames;
+using mf::bench::SeedLateLevel;
 constexpr int kBusyFrames = 60 * 60;
-
-void SeedLateLevel(mf::PreferenceStore& store) {
-  store.SetString("LevelToLoad", kBusiestLevel);
-  store.SetInt("CurrentLevel", 10);
-  store.SetInt("EnemyUpgradeLevel", kLastWaveKind);
-  store.SetInt("EnemyRateUpLevel", kTopRate);
-  store.SetInt("GemEnemyRateLevel", kTopRate);
-  store.SetInt("PlayerUpgradeLevel", 30);
-  store.SetInt("GoldResetDone", 1);
-  store.SetInt("Gold", 1000);
-  store.SetInt("MergeTutDone", 1);
-  store.SetInt("SpeedUpTutShowed", 1);
-  store.SetInt("UpgradeTutShowed", 1);
-  for (int i = 0; i < kSlots; ++i) store.SetInt("SavedUnitSpot" + std::to_string(i), kUnitKinds[i]);
-  for (int id = 1; id <= 8; ++id) store.SetInt("UnitUnlocked" + std::to_string(id), 1);
-}
 
 void BM_BusyLevelFrame(benchmark::State& state) {
   InLevel(state, kBusiestLevel, kBusyWarmUpFrames, SeedLateLevel, [&state](mf::Session& session) {

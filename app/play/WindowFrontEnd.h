@@ -44,6 +44,8 @@ class WindowFrontEnd : public EngineSystem {
   /// Writes the last drawn frame as a PNG; "" on success, else the reason.
   std::string Screenshot(const std::string& file);
   DriverHooks Hooks();
+  /// The window's renderer once Open succeeded (its counts of the last frame), else null.
+  [[nodiscard]] const gfx::Renderer* renderer() const { return renderer_.get(); }
 
   /// Step 9 of the engine frame: collects the scene and the interface to draw.
   void Render() override { Collect(); }

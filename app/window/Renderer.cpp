@@ -46,6 +46,9 @@ struct TrailVertex {
 
 // Meshes are drawn in this order of kinds; the outlined ones mark the stencil for their shells.
 enum Kind { kOpaque, kOpaqueOutlined, kClear, kClearOutlined, kKinds };
+// A mesh mirrored by its own matrix (negative determinant) turns its triangles the other way on
+// the screen, so it is drawn apart with the other face kept.
+constexpr size_t kSides = 2;
 
 struct GpuShape {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -87,8 +90,13 @@ struct Renderer::Impl {
   GLuint trailVao = 0, trailVbo = 0;
   size_t trailCapacity = 0;  // vertices
   // Scratch kept across frames so a steady frame allocates nothing.
-  std::array<std::array<std::array<std::vector<MeshInstance>, kKinds>, kLevels>, kShapeCount> buckets;
-  std::array<std::array<std::array<Span, kKinds>, kLevels>, kShapeCount> spans{};
+  template <class T>
+  using PerBucket = std::array<std::array<std::array<std::array<T, kSides>, kKinds>, kLevels>, kShapeCount>;
+  PerBucket<std::vector<MeshInstance>> buckets;
+  PerBucket<Span> spans{};
+  // Front faces run clockwise on the screen for unmirrored meshes (the camera's handedness).
+  bool clockwiseFront = true;
+  bool outlines = false;  // some mesh of the frame has an outline shell
   std::vector<MeshInstance> upload;
   std::vector<ShadowInstance> shadows;
   std::vector<TrailVertex> trailScratch;
@@ -144,11 +152,16 @@ struct Renderer::Impl {
   void Sort(const RenderFrame& f, const Mat4& viewProj, int heightPx) {
     for (auto& byLevel : buckets)
       for (auto& byKind : byLevel)
-        for (auto& b : byKind) b.clear();
+        for (auto& bySide : byKind)
+          for (auto& b : bySide) b.clear();
     shadows.clear();
+    outlines = false;
     const auto planes = FrustumPlanes(viewProj);
     const float pixelsPerUnit = f.camera.projection[1][1] * float(heightPx) * 0.5f;
     const bool perspective = f.camera.projection[3][3] < 0.5f;
+    // The shapes run counter-clockwise seen from outside; a view-projection with a positive
+    // determinant (a left-handed camera) shows them clockwise.
+    clockwiseFront = glm::determinant(viewProj) > 0;
     for (const MeshDraw& m : f.meshes) {
       const Vec3 centre(m.world[3]);
       const float scale = std::max({glm::length(Vec3(m.world[0])), glm::length(Vec3(m.world[1])),
@@ -164,19 +177,22 @@ struct Renderer::Impl {
       }
       const bool clear = m.color.a < 0.999f;
       const bool outlined = m.outline.enabled && m.outline.width > 0;
+      outlines = outlines || outlined;
       const int kind = (clear ? kClear : kOpaque) + (outlined ? 1 : 0);
-      buckets[size_t(m.shape)][size_t(level)][size_t(kind)].push_back(
+      const size_t side = glm::determinant(glm::mat3(m.world)) < 0 ? 1 : 0;
+      buckets[size_t(m.shape)][size_t(level)][size_t(kind)][side].push_back(
           {m.world, glm::mat3(glm::transpose(glm::inverse(m.world))), ToVec4(m.color), ToVec4(m.outline.color),
            m.outline.width});
     }
     upload.clear();
     for (size_t s = 0; s < kShapeCount; ++s)
       for (size_t l = 0; l < kLevels; ++l)
-        for (size_t k = 0; k < kKinds; ++k) {
-          const auto& b = buckets[s][l][k];
-          spans[s][l][k] = {GLint(upload.size()), GLsizei(b.size())};
-          upload.insert(upload.end(), b.begin(), b.end());
-        }
+        for (size_t k = 0; k < kKinds; ++k)
+          for (size_t side = 0; side < kSides; ++side) {
+            const auto& b = buckets[s][l][k][side];
+            spans[s][l][k][side] = {GLint(upload.size()), GLsizei(b.size())};
+            upload.insert(upload.end(), b.begin(), b.end());
+          }
   }
 
   void AddShadow(const RenderFrame& f, const MeshDraw& m, Vec3 centre) {
@@ -198,18 +214,30 @@ struct Renderer::Impl {
     if (!data.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(T)), data.data());
   }
 
-  void DrawKind(int kind) {
+  // With `backFaces` false the faces turned away are dropped: opaque closed shapes hide them
+  // anyway, and the software renderer then sets up and fills half the triangles. Planes are
+  // seen from both sides; see-through meshes and outline shells keep every face.
+  void DrawKind(int kind, bool backFaces) {
     for (size_t s = 0; s < kShapeCount; ++s)
-      for (size_t l = 0; l < kLevels; ++l) {
-        const Span span = spans[s][l][size_t(kind)];
-        if (!span.count) continue;
-        const GpuShape& g = shapes[s][l];
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        PointInstances(span.first);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, span.count);
-        ++stats.drawCalls;
-      }
+      for (size_t l = 0; l < kLevels; ++l)
+        for (size_t side = 0; side < kSides; ++side) {
+          const Span span = spans[s][l][size_t(kind)][side];
+          if (!span.count) continue;
+          const GpuShape& g = shapes[s][l];
+          if (backFaces || s == size_t(MeshShape::Plane)) {
+            glDisable(GL_CULL_FACE);
+          } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(clockwiseFront == (side == 0) ? GL_CW : GL_CCW);
+          }
+          glBindVertexArray(g.vao);
+          glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+          PointInstances(span.first);
+          glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, span.count);
+          ++stats.drawCalls;
+          stats.triangles += size_t(g.indexCount / 3) * size_t(span.count);
+        }
+    glDisable(GL_CULL_FACE);
   }
 
   void DrawMeshes(const RenderFrame& f, const Mat4& viewProj, int widthPx, int heightPx) {
@@ -224,31 +252,38 @@ struct Renderer::Impl {
     mesh.Set("uLightColor", Vec3(f.light.color.r, f.light.color.g, f.light.color.b));
     mesh.Set("uAmbient", std::clamp(f.light.ambient, 0.0f, 1.0f));
     mesh.Set("uShell", 0);
-    // Outlined meshes mark their pixels so their shells only show outside the silhouette.
-    glEnable(GL_STENCIL_TEST);
+    // Outlined meshes mark their pixels so their shells only show outside the silhouette; a
+    // frame without shells needs no marks. Opaque colours replace what is behind them, so the
+    // software renderer need not read and blend the colour buffer for them.
+    if (outlines) glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glDisable(GL_BLEND);
     for (int kind : {kOpaque, kOpaqueOutlined}) {
       glStencilFunc(GL_ALWAYS, kind == kOpaqueOutlined ? 1 : 0, 0xFF);
-      DrawKind(kind);
+      DrawKind(kind, false);
     }
+    glEnable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
   }
 
   // See-through meshes go over the opaque ones and their blobs, without hiding each other.
   void DrawClearMeshes() {
     mesh.Use();
-    glEnable(GL_STENCIL_TEST);
+    if (outlines) glEnable(GL_STENCIL_TEST);
     glDepthMask(GL_FALSE);
     for (int kind : {kClear, kClearOutlined}) {
       glStencilFunc(GL_ALWAYS, kind == kClearOutlined ? 1 : 0, 0xFF);
-      DrawKind(kind);
+      DrawKind(kind, true);
     }
     glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    if (!outlines) return;
+    glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     mesh.Set("uShell", 1);
-    DrawKind(kOpaqueOutlined);
-    DrawKind(kClearOutlined);
+    DrawKind(kOpaqueOutlined, true);
+    DrawKind(kClearOutlined, true);
     glDisable(GL_STENCIL_TEST);
   }
 
@@ -369,7 +404,7 @@ void Renderer::Draw(const RenderFrame& frame, int widthPx, int heightPx) {
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-  // Winding depends on the handedness the camera was built with, so no face culling.
+  // Faces are dropped per draw, by the camera's handedness and the mesh's mirroring.
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -17,6 +17,7 @@ namespace mf::gfx {
 
 struct RenderStats {
   int drawCalls = 0;      // GL draw calls of the last frame
+  size_t triangles = 0;   // mesh triangles sent to GL in the last frame (outline shells too)
   size_t textTextures = 0;  // text textures cached after the last frame
 };
 

@@ -92,8 +92,10 @@ void BuildCylinder(ShapeMesh& m, Detail d) {
       const float lon = 2 * kPi * float(s) / segments;
       AddVertex(m, Vec3(std::cos(lon) * 0.5f, y, std::sin(lon) * 0.5f), n);
     }
+    // Counter-clockwise seen from outside: the top cap runs the other way round.
     for (uint32_t s = 0; s < uint32_t(segments); ++s)
-      m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+      if (y > 0) m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+      else m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
   }
 }
 

@@ -238,6 +238,34 @@ TEST_F(RendererTest, OutlineRingsTheMeshButNotItsInside) {
   EXPECT_TRUE(Near(At(plain, ToScreen(f.camera, Vec3(1.1f, 0, 0)).x, ToScreen(f.camera, Vec3(1.1f, 0, 0)).y), Bytes(kSky)));
 }
 
+// The faces turned away from the camera are dropped; whatever the camera's handedness and a
+// mesh's mirroring, the top the camera looks at stays and is lit from above (dropping the
+// wrong faces would show the shape's dark inside instead).
+TEST_F(RendererTest, ClosedShapesShowTheirLitTopWithEitherCameraAndWhenMirrored) {
+  struct Case {
+    MeshShape shape;
+    float top;  // world y of the top at scale 2
+  };
+  const Case shapes[] = {{MeshShape::Box, 1}, {MeshShape::Sphere, 1}, {MeshShape::Capsule, 2}, {MeshShape::Cylinder, 2}};
+  CameraView rightHanded;
+  rightHanded.view = glm::lookAtRH(Vec3(0, 6, -10), Vec3(0, 0, 0), Vec3(0, 1, 0));
+  rightHanded.projection = glm::perspectiveRH_NO(glm::radians(60.0f), float(kWidth) / kHeight, 0.1f, 100.0f);
+  for (const Case& c : shapes)
+    for (bool mirrored : {false, true})
+      for (bool rightHandedCamera : {false, true}) {
+        SCOPED_TRACE("shape " + std::to_string(int(c.shape)) + (mirrored ? " mirrored" : "") +
+                     (rightHandedCamera ? " right-handed camera" : ""));
+        RenderFrame f = Frame();
+        if (rightHandedCamera) f.camera = rightHanded;
+        f.light.direction = Vec3(0, -1, 0);
+        MeshDraw m = Mesh(c.shape, Vec3(0), 2.0f, {1, 1, 1, 1});
+        if (mirrored) m.world = glm::scale(m.world, Vec3(-1, 1, 1));
+        f.meshes.push_back(m);
+        const Vec2 top = ToScreen(f.camera, Vec3(0, c.top - 0.05f, 0));
+        EXPECT_GT(At(DrawAndRead(f), top.x, top.y).r, 200);
+      }
+}
+
 TEST_F(RendererTest, ShadowBlobDarkensTheGroundUnderACaster) {
   RenderFrame f = Frame();
   f.meshes.push_back(Mesh(MeshShape::Sphere, Vec3(0, 1.5f, 0), 2.0f, {1, 1, 1, 1}));

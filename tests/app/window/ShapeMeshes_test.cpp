@@ -48,6 +48,22 @@ TEST(ShapeMeshes, EveryShapeHasItsDocumentedSizeAndValidTrianglesAtEveryLevel) {
     }
 }
 
+// The renderer drops the faces turned away from the camera, so every triangle must run
+// counter-clockwise seen from outside (its corners' normals), or a part of the shape vanishes.
+TEST(ShapeMeshes, EveryTriangleRunsCounterClockwiseSeenFromOutside) {
+  for (const ShapeCase& c : kShapes)
+    for (int level = 0; level < ShapeMeshes::kLevels; ++level) {
+      SCOPED_TRACE(std::string(c.name) + " level " + std::to_string(level));
+      const ShapeMesh m = ShapeMeshes::Build(c.shape, level);
+      for (size_t t = 0; t < m.indices.size(); t += 3) {
+        const ShapeVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                          &cc = m.vertices[m.indices[t + 2]];
+        const Vec3 facing = glm::cross(b.position - a.position, cc.position - a.position);
+        EXPECT_GT(glm::dot(facing, a.normal + b.normal + cc.normal), 0.0f) << "triangle " << t / 3;
+      }
+    }
+}
+
 TEST(ShapeMeshes, CoarserLevelsOfRoundShapesHaveFewerTriangles) {
   for (MeshShape s : {MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder})
     for (int level = 1; level < ShapeMeshes::kLevels; ++level)
