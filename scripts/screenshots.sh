@@ -10,7 +10,8 @@
 # pop-up), a board of summoned warriors fighting on Level001, the gold offer with its timer half
 # drained, a rewarded video on screen, the gold boost running after its watched video, the
 # merge tutorial after a fresh player's second summon, and three levels mid-battle with a board
-# of warriors from along the chain and enemies on the path, drawn by the window front end under the driver.
+# of warriors from along the chain and enemies on the path, drawn by the window front end under
+# the driver; then the balance report's page, docs/report.png (scripts/report-screenshot.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -151,3 +152,5 @@ ${board}{"op":"setpref","key":"MergeTutDone","type":"int","value":1}
 CMDS
   shoot "$name"
 done
+# The balance report's page (docs/report.png), drawn by chromium headless.
+scripts/report-screenshot.sh "$bin"

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 
+#include "game/battle/EnemyController.h"
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/EnemySpawnerV2.h"
 #include "game/economy/BaseUpgradeCanvas.h"
+#include "game/economy/BaseUpgradeCostObj.h"
+#include "game/economy/BaseUpgradeValuesObj.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "game/state/SaveManager.h"
 #include "platform/data/AssetDatabase.h"
@@ -38,13 +41,13 @@ const Level kLevels[] = {
     {"Level001", "Level002", "Level001Costs", "NormalWaves", 650, 10, 0x6fae4f, 0xb08d57},
     {"Level002", "Level003", "Level002Costs", "NormalWaves", 4600, 15, 0x8fae5a, 0xa58a6a},
     {"Level003", "Level004", "Level003Costs", "NormalWaves", 5350, 20, 0xc9b27a, 0x9c7650},
-    {"Level004", "Level005", "Level004Costs", "Level004Waves", 4550, 25, 0x7fa85a, 0xa0825c},
-    {"Level005", "Level006", "Level005Costs", "Level005Waves", 5050, 30, 0x9bb36a, 0x8f7a5e},
-    {"Level006", "Level007", "Level006Costs", "Level006Waves", 7300, 35, 0x6e9a62, 0x7d6a52},
-    {"Level007", "Level008", "Level007Costs", "Level007Waves", 11000, 40, 0xb8a878, 0x8c6d4c},
-    {"Level008", "Level009", "Level008Costs", "Level008Waves", 17000, 45, 0x8a9a86, 0x6f6458},
-    {"Level009", "Level010", "Level009Costs", "Level009Waves", 21000, 50, 0x9a8f7a, 0x5f5448},
-    {"Level010", "Level001", "Level010Costs", "Level010Waves", 28000, 60, 0x7d7a8c, 0x4f4a55},
+    {"Level004", "Level005", "Level004Costs", "Level004Waves", 5250, 25, 0x7fa85a, 0xa0825c},
+    {"Level005", "Level006", "Level005Costs", "Level005Waves", 6550, 30, 0x9bb36a, 0x8f7a5e},
+    {"Level006", "Level007", "Level006Costs", "Level006Waves", 8600, 35, 0x6e9a62, 0x7d6a52},
+    {"Level007", "Level008", "Level007Costs", "Level007Waves", 16100, 40, 0xb8a878, 0x8c6d4c},
+    {"Level008", "Level009", "Level008Costs", "Level008Waves", 21800, 45, 0x8a9a86, 0x6f6458},
+    {"Level009", "Level010", "Level009Costs", "Level009Waves", 54000, 50, 0x9a8f7a, 0x5f5448},
+    {"Level010", "Level001", "Level010Costs", "Level010Waves", 100600, 60, 0x7d7a8c, 0x4f4a55},
 };
 
 void PrintTo(const Level& l, std::ostream* os) { *os << l.scene; }
@@ -95,6 +98,19 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
   EXPECT_EQ(world().Find("RewardCanvas")->GetComponent<DiamondsRewardCanvas>()->diamondsToGive, l.diamonds);
   EXPECT_EQ(world().Find("Playfield/Ground")->GetComponent<MeshRenderer>()->color, Rgb(l.ground));
   EXPECT_EQ(world().Find("Battlefield/Spawner")->GetComponent<EnemySpawner>()->spawnSettings->assetName(), l.waves);
+  // A level with wave lists of its own plays them in both samples: its second-generation
+  // spawners, which take over under the upgrade-tier sample, hold those lists for every tier.
+  if (std::string(l.waves) != "NormalWaves") {
+    const std::string gemWaves = std::string(l.scene) + "GemWaves";
+    EXPECT_EQ(world().Find("Battlefield/GemSpawner")->GetComponent<EnemySpawner>()->spawnSettings->assetName(), gemWaves);
+    for (auto [spawner, waves] : {std::pair<const char*, std::string>{"Battlefield/Spawner/SpawnerV2", l.waves},
+                                  std::pair<const char*, std::string>{"Battlefield/GemSpawner/SpawnerV2", gemWaves}}) {
+      const auto& lists = world().Find(spawner)->GetComponent<EnemySpawnerV2>()->allSpawnSettings;
+      ASSERT_EQ(lists.size(), 1u) << spawner;
+      ASSERT_TRUE(lists[0]) << spawner;
+      EXPECT_EQ(lists[0]->assetName(), waves) << spawner;
+    }
+  }
   // The path is the shared one or the level's own lanes, all of its colour.
   int pathPieces = 0;
   for (const MeshRenderer* m : world().FindAll<MeshRenderer>(false))
@@ -159,6 +175,30 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelStartGoldTest, ::testing::Combine(::testin
                            return std::string(std::get<0>(info.param).scene) +
                                   (std::get<1>(info.param) ? "_UpgradeTier" : "_control");
                          });
+
+// Luck enters the shipped economy only through the elite-gem upgrade: before its first level an
+// elite drops no diamond (a chance of 0.0 would still drop on one roll in a hundred), and that
+// first level is priced above the base upgrades' first steps.
+using ShippedEconomyTest = GameTest;
+
+TEST_F(ShippedEconomyTest, ElitesDropNoDiamondBeforeTheEliteGemUpgrade) {
+  Start(true, MF_SOURCE_DIR "/assets");
+  auto* values = engine_->Find<AssetDatabase>()->Config<BaseUpgradeValuesObj>("BaseUpgradeValues");
+  auto* costs = engine_->Find<AssetDatabase>()->Config<BaseUpgradeCostObj>("BaseUpgradeCosts");
+  ASSERT_TRUE(values && costs);
+  ASSERT_GE(values->eliteEnemyGemValues.size(), 2u);
+  int before = 0, first = 0;
+  for (int roll = 0; roll < 100; ++roll) {
+    before += EnemyController::GemDrops(values->eliteEnemyGemValues[0], roll);
+    first += EnemyController::GemDrops(values->eliteEnemyGemValues[1], roll);
+  }
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(first, 11);
+  ASSERT_FALSE(costs->eliteEnemyGemUpgradeCosts.empty());
+  for (const auto* list : {&costs->incomeUpgradeCosts, &costs->baseUnitUpgradeCosts, &costs->clickPowerUpgradeCosts,
+                           &costs->gemEnemyRateUpgradeCosts, &costs->enemyRateUpUpgradeCosts})
+    EXPECT_GT(costs->eliteEnemyGemUpgradeCosts[0], list->at(std::min<size_t>(2, list->size() - 1)));
+}
 
 // A level file's change that names nothing of the shared level: `check` says which file,
 // which JSON path, and what is there instead.
