@@ -14,6 +14,8 @@
 #include "app/Autoplayer.h"
 #include "app/Session.h"
 #include "game/state/SaveManager.h"
+#include "kit/ABTestingManager.h"
+#include "kit/VelmManager.h"
 #include "platform/core/World.h"
 
 namespace mf::test {
@@ -33,11 +35,11 @@ class AutoplayTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  SessionOptions Options() const {
+  SessionOptions Options(uint64_t seed = 7) const {  // 7: the seed of the README's table
     SessionOptions options;
     options.dataDir = dir_ / "data";
     options.assetsDir = dir_ / "assets";
-    options.seed = 7;  // the seed of the balance table in the README
+    options.seed = seed;
     options.echoLog = false;
     return options;
   }
@@ -65,13 +67,25 @@ TEST_F(AutoplayTest, WinsLevel001FromAFreshStore) {
   EXPECT_NE(out.str().find("autoplay: level=Level001 stage=1 won=yes"), std::string::npos) << out.str();
 }
 
-// The shipped balance: one run from a fresh store wins Level001 to Level010 in order, every
-// level within 30 game minutes and longer than the level before it, then leads back to the
-// first. About 100 game minutes on 1/60-s frames: a few seconds in a release build.
-TEST_F(AutoplayTest, WinsTheTenLevelsInOneRunEachLongerThanTheOneBefore) {
+// The shipped balance, for each A/B sample a first start can draw: one run from a fresh store
+// wins Level001 to Level010 in order, every level within 30 game minutes and longer than the
+// level before it, then leads back to the first. About two game hours on 1/60-s frames: a few
+// seconds in a release build.
+struct Sample {
+  uint64_t seed;
+  const char* name;  // the sample that seed draws
+};
+void PrintTo(const Sample& s, std::ostream* os) { *os << "seed " << s.seed << " (" << s.name << ")"; }
+
+class TenLevelsTest : public AutoplayTest, public ::testing::WithParamInterface<Sample> {};
+
+TEST_P(TenLevelsTest, WinsTheTenLevelsInOneRunEachLongerThanTheOneBefore) {
   constexpr int kLevels = 10;
-  Session session(Options());
+  Session session(Options(GetParam().seed));
   ASSERT_TRUE(session.Start());
+  ASSERT_TRUE(VelmManager::instance && VelmManager::instance->abTestingManager);
+  EXPECT_NE(VelmManager::instance->abTestingManager->GetPlayerSample().find(GetParam().name), std::string::npos)
+      << VelmManager::instance->abTestingManager->GetPlayerSample();
   AutoplayOptions play;
   play.levels = kLevels;
   play.maxGameSecondsPerLevel = 1800;
@@ -91,6 +105,10 @@ TEST_F(AutoplayTest, WinsTheTenLevelsInOneRunEachLongerThanTheOneBefore) {
   EXPECT_EQ(session.engine().world().sceneName(), "Level001");
   EXPECT_EQ(SaveManager::CurrentLevel(), kLevels + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, TenLevelsTest,
+                         ::testing::Values(Sample{7, "UpgradeTier"}, Sample{1, "control"}),
+                         [](const ::testing::TestParamInfo<Sample>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mf::test
