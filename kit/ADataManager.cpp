@@ -41,7 +41,7 @@ nlohmann::json ADataManager::GetObject(std::string_view key) {
 }
 
 void ADataManager::SetObject(std::string_view key, const nlohmann::json& value) {
-  Store().SetString(GetKey(key), value.dump());
+  Store().SetString(GetKey(key), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace mf

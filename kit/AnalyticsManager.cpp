@@ -208,7 +208,11 @@ void AnalyticsManager::AddRewardedImpression(const AdInfo& impression, const std
   GetSession().ads_rewarded.push_back(std::move(a));
 }
 
-std::string AnalyticsManager::UploadText() const { return ToJson(_appData).dump(); }
+// Texts from the ad network or the device may hold bytes that are not UTF-8: they are replaced,
+// never allowed to throw at pause or quit.
+std::string AnalyticsManager::UploadText() const {
+  return ToJson(_appData).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 void AnalyticsManager::EndSession() {
   if (!_appData.session) return;

@@ -79,6 +79,20 @@ TEST_F(AnalyticsManagerTest, APaidImpressionBecomesOneAdRecord) {
   EXPECT_EQ(s.events.at("rewarded_show"), 1);
 }
 
+// A network's text that is not UTF-8 must not throw when the record is written at pause.
+TEST_F(AnalyticsManagerTest, TextsThatAreNotUtf8AreReplacedInTheUpload) {
+  TestKit k = MakeFullKit();
+  Frames(1);
+  AdInfo ad;
+  ad.networkName = "House\xff\xfe";
+  k.analytics->AddRewardedImpression(ad, "FR");
+  std::string text;
+  ASSERT_NO_THROW(text = k.analytics->UploadText());
+  const auto j = nlohmann::json::parse(text, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << text;
+  EXPECT_NE(text.find("House\xef\xbf\xbd"), std::string::npos) << text;
+}
+
 TEST_F(AnalyticsManagerTest, WonLevelsReachTheirMilestoneOnce) {
   TestKit k = MakeFullKit();
   Frames(1);
