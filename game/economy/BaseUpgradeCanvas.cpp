@@ -1,5 +1,6 @@
 #include "game/economy/BaseUpgradeCanvas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -28,7 +29,9 @@ std::string ClickPowerText(const BaseUpgradeValuesObj& v, size_t i) {
 }
 template <auto List>
 std::string PercentText(const BaseUpgradeValuesObj& v, size_t i) {
-  const float percent = (v.*List).at(i) * 100.0f;  // 32-bit: 0.15 shows as 15
+  // 32-bit: 0.15 shows as 15. A value below 0 (no drop at all at that level) shows as +0%,
+  // not as a negative chance.
+  const float percent = std::max((v.*List).at(i), 0.0f) * 100.0f;
   return "+" + Numbers::ShortestFloatText(percent) + "%";
 }
 

@@ -212,6 +212,15 @@ TEST_F(BaseUpgradeTest, RowTextsByLevel) {
   }
 }
 
+// The shipped elite-gem list starts below 0 so that no elite drops a gem before the upgrade.
+TEST_F(BaseUpgradeTest, AChanceBelowZeroShowsAsZeroPercent) {
+  TestLevel t = Level(5, 100);
+  t.baseUpgrades->upgradeValues->eliteEnemyGemValues = {-1.0f, 0.1f};
+  t.baseUpgrades->UpdateAllDisplay();
+  EXPECT_EQ(TextOf(t.baseUpgrades->eliteEnemyGemUpgradeSettings->currentValue), "+0%");
+  EXPECT_EQ(TextOf(t.baseUpgrades->eliteEnemyGemUpgradeSettings->nextValue), "+10%");
+}
+
 TEST_F(BaseUpgradeTest, OpeningTwiceDoesNotDriftTheDisplayLayers) {
   TestLevel t = Level(2, 0);
   Frames(1);
