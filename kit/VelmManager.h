@@ -61,6 +61,10 @@ class VelmManager : public BaseManager {
   bool ShowSettingsPanel();
   /// The current language's text for `key`; `fallback` when it has none or without languages.
   [[nodiscard]] std::string GetText(const std::string& key, const std::string& fallback) const;
+  /// The same through the running root; `fallback` without one.
+  [[nodiscard]] static std::string Text(const std::string& key, const std::string& fallback) {
+    return instance ? instance->GetText(key, fallback) : fallback;
+  }
 
   [[nodiscard]] int currentLevel() const { return _currentLevel; }
   /// False for a second root that destroys itself.

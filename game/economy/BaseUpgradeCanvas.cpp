@@ -9,6 +9,7 @@
 #include "game/economy/DiamondsCanvas.h"
 #include "game/economy/UnitSlots.h"
 #include "game/economy/UpgradeCanvas.h"
+#include "kit/VelmManager.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
@@ -33,6 +34,13 @@ std::string PercentText(const BaseUpgradeValuesObj& v, size_t i) {
   // not as a negative chance.
   const float percent = std::max((v.*List).at(i), 0.0f) * 100.0f;
   return "+" + Numbers::ShortestFloatText(percent) + "%";
+}
+
+// "{0}" in the current language's text stands for the stage.
+std::string LockText(int stage) {
+  std::string text = VelmManager::Text("base.locked", "Reach Stage {0} to Unlock.");
+  if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, Numbers::IntText(stage));
+  return text;
 }
 
 void Show(const Ref<Entity>& e, bool on) {
@@ -146,6 +154,11 @@ void BaseUpgradeCanvas::Start() {
   const bool firstStage = SaveManager::CurrentLevel() <= 1;
   Show(lockImg, firstStage);
   Show(reachStage2Text, firstStage);
+  if (VelmManager* kit = VelmManager::instance.get()) kit->onLanguageChange.Add(this, &BaseUpgradeCanvas::UpdateAllDisplay);
+}
+
+void BaseUpgradeCanvas::OnDestroy() {
+  if (VelmManager* kit = VelmManager::instance.get()) kit->onLanguageChange.Remove(this, &BaseUpgradeCanvas::UpdateAllDisplay);
 }
 
 void BaseUpgradeCanvas::OpenContent() {
@@ -205,10 +218,10 @@ void BaseUpgradeCanvas::Refresh(const Row& row) {
     Show(w.lockedContent, locked);
     Show(w.unlockedContent, !locked);
     Show(w.lockedText, locked);
-    if (locked) Write(w.lockedText, "Reach Stage " + Numbers::IntText(w.levelToUnlock) + " to Unlock.");
+    if (locked) Write(w.lockedText, LockText(w.levelToUnlock));
   }
   Show(w.levelContent, true);
-  Write(w.levelText, "Lv " + Numbers::IntText(Numbers::SaturatingAdd(level, 1)));
+  Write(w.levelText, VelmManager::Text("base.level", "Lv") + " " + Numbers::IntText(Numbers::SaturatingAdd(level, 1)));
   Show(w.levelValueContent, true);
   const Row::State s = row.StateAt(level, costs.size(), row.valueCount(values));
   Write(w.currentValue, row.valueText(values, s.current));
@@ -217,7 +230,7 @@ void BaseUpgradeCanvas::Refresh(const Row& row) {
     // The next value and the arrow stay hidden from now on.
     Show(w.nextValue, false);
     Show(w.arrowContent, false);
-    Write(w.costText, "MAX");
+    Write(w.costText, VelmManager::Text("base.max", "MAX"));
     Show(w.costDisabledContent, true);
     Show(w.costEnabledContent, false);
     return;

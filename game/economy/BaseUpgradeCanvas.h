@@ -37,6 +37,7 @@ class BaseUpgradeCanvas : public Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   /// Outside stage 1: brings the panel (and the diamond counter) to the front, shows it with
   /// every row refreshed and scrolls to the top at the end of the frame.

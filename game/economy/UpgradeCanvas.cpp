@@ -20,7 +20,7 @@ bool NoPlayers() { return !UnitSlots::instance || UnitSlots::instance->NoPlayers
 // One button's display: level text, price or "MAXED", the two looks and the video button.
 void Show(const Upgrade& u, const std::string& level, bool maxed, int price, bool blocked, bool video) {
   if (u.levelDisplay) u.levelDisplay->SetText(level);
-  if (u.costDisplay) u.costDisplay->SetText(maxed ? std::string("MAXED") : Numbers::IntText(price));
+  if (u.costDisplay) u.costDisplay->SetText(maxed ? VelmManager::Text("upgrade.maxed", "MAXED") : Numbers::IntText(price));
   const bool available = !maxed && !blocked;
   if (u.availableContent) u.availableContent->SetActive(available);
   if (u.disabledContent) u.disabledContent->SetActive(!available);
@@ -35,6 +35,11 @@ void UpgradeCanvas::Awake() { instance = this; }
 void UpgradeCanvas::Start() {
   UpdateAllDisplays();
   if (GoldCanvas::instance) GoldCanvas::instance->onGoldChange.Add(this, &UpgradeCanvas::UpdateAllDisplays);
+  if (VelmManager* kit = VelmManager::instance.get()) kit->onLanguageChange.Add(this, &UpgradeCanvas::UpdateAllDisplays);
+}
+
+void UpgradeCanvas::OnDestroy() {
+  if (VelmManager* kit = VelmManager::instance.get()) kit->onLanguageChange.Remove(this, &UpgradeCanvas::UpdateAllDisplays);
 }
 
 int UpgradeCanvas::VideoThreshold(const Upgrade& u) {
@@ -85,7 +90,7 @@ void UpgradeCanvas::UpdateBaseDisplay() {
   const int price = maxed ? 0 : upgradeCosts->BaseUpgradeCosts();
   const int gold = SaveManager::Gold();
   const int level = SaveManager::BaseUpgradeLevel();
-  Show(u, "Lv." + Numbers::IntText(level), maxed, price, gold < price || NoPlayers(),
+  Show(u, VelmManager::Text("upgrade.level", "Lv.") + Numbers::IntText(level), maxed, price, gold < price || NoPlayers(),
        level >= 2 && !maxed && gold < price);
 }
 

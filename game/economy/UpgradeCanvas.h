@@ -38,6 +38,7 @@ class UpgradeCanvas : public Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   // Pointer down on a button: "Shake" when it cannot be bought, else "Down".
   void OnUpgradePlayerDown();
