@@ -18,6 +18,7 @@ class ReportProgressBar {
   void Show(double fraction, const std::string& scene);
   /// Ends the bar's line.
   void Finish();
+  [[nodiscard]] bool enabled() const { return enabled_; }
 
  private:
   static constexpr int kWidth = 40;

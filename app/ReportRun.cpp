@@ -11,6 +11,7 @@
 #include "app/ReportRecorder.h"
 #include "app/ReportWriter.h"
 #include "app/Session.h"
+#include "platform/log/Log.h"
 
 namespace mf {
 
@@ -30,6 +31,8 @@ int PlayReport(Session& session, const ReportOptions& options, std::ostream& out
     return 1;
   }
   ReportProgressBar bar = options.progressBar ? ReportProgressBar::ForTerminal() : ReportProgressBar(stderr, false);
+  // Thousands of info lines would bury the bar; they still go to the log file.
+  if (bar.enabled()) session.engine().log().SetEchoFrom(LogLevel::Warning);
   ReportRecorder recorder(options.sampleSeconds, options.levels, &bar);
   AutoplayOptions play;
   play.levels = options.levels;

@@ -17,9 +17,8 @@ struct ReportOptions {
   int levels = 10;
   double maxGameSecondsPerLevel = 3600;
   double sampleSeconds = 5;     // game time between two samples of a level's series
-  // Real time of each frame: the window's 60 frames a second. At the autoplayer's default of
-  // 0.1 s the lone first unit of the second level scores almost no hits and that level is never
-  // won; the balance is measured at the rate the game is played at.
+  // Real time of each frame: the window's 60 frames a second, the rate the game is played at
+  // (with 0.1-s frames the lone first unit of the second level scores almost no hits).
   double frameSeconds = 1.0 / 60;
   std::string plotter = "gnuplot";
   bool progressBar = true;      // on standard error, when it is a terminal

@@ -99,8 +99,9 @@ std::string ReportWriter::WriteScript(const ReportRecorder& recorder, size_t kin
   std::ostringstream gp;
   std::string names;
   for (size_t k = 0; k < kinds; ++k) names += (k ? " " : "") + recorder.kindNames()[k];
-  gp << "set terminal svg size 720,360 dynamic font 'sans,11' background '#ffffff'\n"
-        "set grid\nset xlabel 'game time (s)'\nset key top left\n"
+  // The key stands right of the plot, where no line can run through it.
+  gp << "set terminal svg size 840,360 dynamic font 'sans,11' background '#ffffff'\n"
+        "set grid\nset xlabel 'game time (s)'\nset key outside right top vertical\n"
      << "names = " << Quoted(names) << "\n";
   for (size_t i = 0; i < recorder.levels().size(); ++i) {
     const ReportLevelSeries& series = recorder.levels()[i];
@@ -109,12 +110,12 @@ std::string ReportWriter::WriteScript(const ReportRecorder& recorder, size_t kin
     const std::string data = Quoted(fs::absolute(dir_ / DataFile(place)).string());
     gp << "set output " << Quoted(fs::absolute(dir_ / GoldPlot(place)).string()) << "\n"
        << "set title " << Quoted(series.scene + ": gold and stage progress") << "\n"
-       << "set ylabel 'gold'\nset yrange [0:*]\n"
+       << "set ylabel 'gold'\nset yrange [0:*]\nset ytics autofreq\n"
        << "plot " << data << " using 1:2 with lines lw 2 title 'gold held', '' using 1:3 with lines lw 2 title "
           "'stage progress', '' using 1:4 with lines dt 2 lw 1 title 'stage goal'\n";
     gp << "set output " << Quoted(fs::absolute(dir_ / UnitsPlot(place)).string()) << "\n"
        << "set title " << Quoted(series.scene + ": units on the board by kind") << "\n"
-       << "set ylabel 'units'\n";
+       << "set ylabel 'units'\nset ytics 1\n";  // whole units
     if (kinds == 0) {
       gp << "plot " << data << " using 1:(0) with lines title 'no units'\n";
       continue;

@@ -59,6 +59,8 @@ CMDS
 shoot reward
 cat > "$data/upgrades" <<CMDS
 {"op":"setpref","key":"CurrentLevel","type":"int","value":3}
+{"op":"setpref","key":"UpgradeTutShowed","type":"int","value":1}
+{"op":"setpref","key":"MergeTutDone","type":"int","value":1}
 {"op":"setpref","key":"CurrentDiamonds","type":"int","value":40}
 {"op":"setpref","key":"IncomeLevel","type":"int","value":8}
 {"op":"setpref","key":"Gold","type":"int","value":3900}

@@ -136,6 +136,7 @@ void main() {
   if (uFillMethod == 2 && vUv.y > uFill) discard;
   if (uFillMethod == 3) {
     vec2 d = vUv - vec2(0.5);
+    if (dot(d, d) > 0.25) discard;  // a radial fill is a clock face: the disc inside its square
     float turn = atan(d.x, d.y) / TAU;  // 0 at the top, growing clockwise
     if (turn < 0.0) turn += 1.0;
     if (turn > uFill || uFill <= 0.0) discard;

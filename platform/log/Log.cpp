@@ -26,7 +26,7 @@ const char* Log::LevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
   if (lines_.Push(level, text)) ++dropped_;
   ++written_[int(level)];
-  if (echo_) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
+  if (echo_ && int(level) >= int(echoFrom_)) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
   if (file_) WriteToFile(level, text);
 }
 

@@ -36,6 +36,9 @@ class Log {
   bool OpenFile(const std::filesystem::path& path, uint64_t maxBytes = kDefaultFileBytes);
   /// Echo lines to standard error as they are written.
   void SetEcho(bool echo) { echo_ = echo; }
+  /// While echoing, only lines of `least` and above (a progress bar on the terminal keeps
+  /// its line while warnings and errors still show).
+  void SetEchoFrom(LogLevel least) { echoFrom_ = least; }
 
   /// The kept lines, oldest first; the first has index FirstIndex().
   [[nodiscard]] const LogTail& Lines() const { return lines_; }
@@ -66,6 +69,7 @@ class Log {
   uint64_t fileBytes_ = 0;
   uint64_t maxFileBytes_ = kDefaultFileBytes;
   bool echo_ = false;
+  LogLevel echoFrom_ = LogLevel::Info;
 };
 
 }  // namespace mf

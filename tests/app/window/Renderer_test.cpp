@@ -104,6 +104,8 @@ TEST_F(RendererTest, ImageFillsShowOnlyTheirPart) {
        {{0.75f, 0.75f, true}, {0.75f, 0.25f, true}, {0.25f, 0.25f, false}, {0.25f, 0.75f, false}}},
       {"radial three quarters", FillMethod::Radial, 0.75f, false, {{0.25f, 0.25f, true}, {0.25f, 0.75f, false}}},
       {"empty shows nothing", FillMethod::Radial, 0.0f, false, {{0.75f, 0.75f, false}, {0.5f, 0.9f, false}}},
+      {"full radial is a disc, not its square", FillMethod::Radial, 1.0f, false,
+       {{0.75f, 0.5f, true}, {0.5f, 0.2f, true}, {0.05f, 0.95f, false}, {0.95f, 0.05f, false}}},
       {"pressed is darker", FillMethod::None, 1.0f, true, {{0.5f, 0.5f, true}}},
   };
   const Color green{0.1f, 0.9f, 0.2f, 1};
@@ -202,6 +204,30 @@ TEST_F(RendererTest, TextSitsWhereItsAlignmentSays) {
     if (c.v == TextAlignV::Middle) {
       EXPECT_NEAR(above, below, 14);
     }
+  }
+}
+
+// A label too long for its button shrinks to stay inside it instead of wrapping out of it; a
+// label with room keeps its size.
+TEST_F(RendererTest, AWrappedLabelThatWouldSpillShrinksIntoItsRectangle) {
+  struct Case { const char* text; UiRect rect; bool shrinks; };
+  const Case cases[] = {
+      {"Gratuit (video) x2", {150, 400, 240, 60}, true},
+      {"Free", {150, 400, 240, 60}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RenderFrame f = Frame();
+    f.uiLayers.push_back(Layer({UiText{c.rect, c.text, 40, {1, 1, 1, 1}, TextAlignH::Centre, TextAlignV::Middle, true}}));
+    const auto px = DrawAndRead(f);
+    int minY = kHeight, maxY = -1;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (!Near(At(px, float(x), float(y)), Bytes(kSky), 8)) minY = std::min(minY, y), maxY = std::max(maxY, y);
+    ASSERT_GE(maxY, 0) << "no text drawn";
+    EXPECT_GE(minY, c.rect.y);
+    EXPECT_LE(maxY, c.rect.y + c.rect.h);
+    if (!c.shrinks) EXPECT_GT(maxY - minY, 22) << "a short label keeps its 40 px size";
   }
 }
 

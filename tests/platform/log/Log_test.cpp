@@ -65,6 +65,19 @@ TEST(LogTail, KeepsOrderAcrossWrapsAndClears) {
   }
 }
 
+// A progress bar's run echoes only warnings and errors; every line is still kept.
+TEST(LogEcho, EchoesFromTheLevelAsked) {
+  Log log;
+  log.SetEcho(true);
+  log.SetEchoFrom(LogLevel::Warning);
+  ::testing::internal::CaptureStderr();
+  log.Info("reset");
+  log.Warning("slow");
+  log.Error("broken");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] slow\n[error] broken\n");
+  EXPECT_EQ(log.Lines().size(), 3u);
+}
+
 struct FileLog : ::testing::Test {
   fs::path file() const { return dir / "mergefront.log"; }
   fs::path previous() const { return dir / "mergefront.log.1"; }
