@@ -3,13 +3,14 @@
 # docs/pause-menu.png, docs/win-panel.png, docs/base-upgrades.png, docs/battle.png,
 # docs/board-mid-battle.png, docs/offer.png, docs/video-overlay.png, docs/running-boost.png,
 # docs/merge-tutorial.png, docs/level-001-battle.png, docs/level-005-battle.png,
-# docs/level-010-battle.png, docs/level-reward.png):
+# docs/level-010-battle.png, docs/level-reward.png, docs/kit-panel-en.png, docs/kit-panel-es.png):
 # a fresh player's Level001, its settings panel with the sound switched off, the pause menu over
 # it, its win panel, the level reward after it, the permanent upgrades of a player on stage 3 with the income at its
 # maximum, a battle on the BattleTest scene (enemies with health bars, projectiles, a coin
 # pop-up), a board of summoned warriors fighting on Level001, the gold offer with its timer half
 # drained, a rewarded video on screen, the gold boost running after its watched video, the
-# merge tutorial after a fresh player's second summon, and three levels mid-battle with a board
+# merge tutorial after a fresh player's second summon, the kit's settings panel in English and
+# Spanish, and three levels mid-battle with a board
 # of warriors from along the chain and enemies on the path, drawn by the window front end under
 # the driver; then the balance report's page, docs/report.png (scripts/report-screenshot.sh).
 set -euo pipefail
@@ -21,11 +22,17 @@ run() {
   if [[ -z "${DISPLAY:-}" ]]; then xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi
 }
 # Plays the driver commands in "$data/NAME" in a window of its own fresh data folder.
+# A command the game refuses (a path that moved, say) stops the script instead of leaving a
+# wrong picture behind.
 shoot() {
   local name=$1
   shift
   LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run "$bin" drive --window --data-dir "$data/$name-game" --seed 1 "$@" \
-    < "$data/$name"
+    < "$data/$name" > "$data/$name.out"
+  if grep '"ok":false' "$data/$name.out" >&2; then
+    echo "screenshots: the game refused a command of \"$name\"" >&2
+    exit 1
+  fi
 }
 cat > "$data/commands" <<CMDS
 {"op":"frames","n":30}
@@ -57,6 +64,18 @@ cat > "$data/reward" <<CMDS
 {"op":"app","event":"quit"}
 CMDS
 shoot reward
+# The kit's settings panel from the settings button, in English and after one language tap.
+cat > "$data/kit" <<CMDS
+{"op":"frames","n":30}
+{"op":"tap","path":"SettingsCanvas/Panel/KitButton"}
+{"op":"frames","n":10}
+{"op":"screenshot","file":"$PWD/docs/kit-panel-en.png"}
+{"op":"tap","path":"VelmManager/KitPanel/Content/Panel/PanelBts/Lang"}
+{"op":"frames","n":10}
+{"op":"screenshot","file":"$PWD/docs/kit-panel-es.png"}
+{"op":"app","event":"quit"}
+CMDS
+shoot kit
 cat > "$data/upgrades" <<CMDS
 {"op":"setpref","key":"CurrentLevel","type":"int","value":3}
 {"op":"setpref","key":"UpgradeTutShowed","type":"int","value":1}
