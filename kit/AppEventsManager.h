@@ -1,7 +1,7 @@
 // Starts the social app-events SDK at launch with the app id of the kit configuration and
 // reports the app's activation. While the SDK shows its own screens the game is frozen: the
-// time scale is saved when the SDK hides the game and asked back, under the freeze rule, when
-// it shows it again.
+// hide takes a freeze hold (so the speed-up's renewals cannot start the game behind them) and
+// saves the time scale, which the show asks back under the freeze rule.
 #pragma once
 
 #include "kit/BaseManager.h"
@@ -11,6 +11,7 @@ namespace mf {
 class AppEventsManager : public BaseManager {
  public:
   void Awake() override;
+  void OnDestroy() override;
 
   /// The SDK hid (false) or showed (true) the game.
   void OnVisibility(bool shown);

@@ -1,5 +1,6 @@
 // Who holds the game frozen. The win panel, the level-reward panel (from its opening until the
-// base-upgrade panel it leads to closes) and a rewarded video on screen each take a hold; while
+// base-upgrade panel it leads to closes), a rewarded video on screen and the app-events SDK's
+// own screens (while it hides the game) each take a hold; while
 // any hold stands the time scale stays 0, whatever another writer asks, and nothing may clear
 // the speed-up's `disabled`. Every game-side writer of the time scale goes through `Request`.
 #pragma once
@@ -12,7 +13,7 @@ namespace mf {
 
 class TimeFreeze {
  public:
-  enum Hold : uint8_t { kWinPanel = 1, kRewardPanel = 2, kRewardedVideo = 4 };
+  enum Hold : uint8_t { kWinPanel = 1, kRewardPanel = 2, kRewardedVideo = 4, kAppHidden = 8 };
 
   explicit TimeFreeze(Time& time) : time_(time) {}
 

@@ -53,6 +53,8 @@ TEST_F(KitStartersTest, TheAppEventsSdkFreezesTheGameWhileItHidesIt) {
   time().SetTimeScale(2.5f);  // the speed-up's value
   events.listener(false);
   EXPECT_EQ(time().timeScale, 0.0f);
+  EXPECT_FALSE(engine_->freeze().Request(2.5f));  // the speed-up's renewal cannot start it behind the SDK
+  EXPECT_EQ(time().timeScale, 0.0f);
   events.listener(false);  // hidden again: the first saved scale stays
   events.listener(true);
   EXPECT_EQ(time().timeScale, 2.5f);
@@ -76,9 +78,15 @@ TEST_F(KitStartersTest, TheAppEventsSdkNeverUnfreezesAFrozenGame) {
 
   events.listener(false);
   freeze.Release(TimeFreeze::kWinPanel);
-  freeze.Request(1.5f);  // the panel's own sequence after it closed
-  events.listener(true);  // the 0 saved under the panel is not written back
-  EXPECT_EQ(time().timeScale, 1.5f);
+  EXPECT_FALSE(freeze.Request(1.5f));  // the panel's own sequence after it closed, still hidden
+  events.listener(true);  // the 0 saved under the panel is not written back: the show's 1
+  EXPECT_EQ(time().timeScale, 1.0f);
+  EXPECT_FALSE(freeze.Frozen());
+
+  events.listener(false);
+  world().Destroy(k.root->entity());  // the kit goes while it hides the game: the hold goes with it
+  Frames(1);
+  EXPECT_FALSE(freeze.Frozen());
 }
 
 TEST_F(KitStartersTest, WithoutAnAppIdTheAppEventsSdkStaysOff) {
