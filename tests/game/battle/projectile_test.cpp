@@ -163,6 +163,29 @@ TEST_F(ProjectileTest, AMultiWeaponLoadsOnOneAttackAndThrowsOnTheNext) {
   EXPECT_EQ(w.currentProjectile.size(), 3u);  // the third attack only loads again
 }
 
+TEST_F(ProjectileTest, AMultiLoadGivesBackWhatItHoldsAndSoDoesItsDestruction) {
+  MultiProjectileWeapon& w = Multi(3);
+  Frames(1);
+  w.LoadProjectile();
+  w.LoadProjectile();  // the first three go back, and the pool hands them out again
+  ASSERT_EQ(world().FindAll<ProjectileController>(false).size(), 3u);
+  ASSERT_EQ(w.currentProjectile.size(), 3u);
+  std::vector<Ref<Entity>> held;
+  for (size_t j = 0; j < 3; ++j) {
+    EXPECT_TRUE(w.currentProjectile[j]->activeSelf());
+    EXPECT_EQ(w.currentProjectile[j]->parent(), w.projectilePoint[j].get());
+    held.push_back(w.currentProjectile[j]);
+  }
+  world().Destroy(w.entity());
+  Frames(1);
+  for (const Ref<Entity>& p : held) {
+    ASSERT_TRUE(p);  // outlives the unit, back in the pool
+    EXPECT_FALSE(p->activeSelf());
+    EXPECT_EQ(p->parent(), nullptr);
+  }
+  for (const Ref<Entity>& p : held) EXPECT_EQ(&Spawn(*rock_), p.get());
+}
+
 TEST_F(ProjectileTest, AMultiWeaponThrowsAtTheNearestEnemiesInTurn) {
   Entity& near = At(Vec3(0, 0, 4));
   Entity& second = At(Vec3(0, 0, 6));
@@ -223,6 +246,95 @@ TEST_F(ProjectileTest, AProjectileLooksWhereItFliesButKeepsItsTurnGoingStraightU
   Frames(1);
   EXPECT_EQ(p.transform().rotation(), held);
 }
+
+// A loaded projectile whose LifeTime ran out while held is back in the pool, and may have
+// been handed on to another unit: each weapon operation treats it as absent, neither
+// throwing it nor taking it from its new holder nor letting it go down with the unit.
+enum class Op { Throw, Load, Destroy };
+
+struct PooledCase {
+  const char* name;
+  bool multi;     // a multi weapon holding the short-lived projectile at point 0 and one more
+  Op op;
+  bool handedOn;  // another unit loaded it from the pool since
+  friend void PrintTo(const PooledCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PooledWhileHeldTest : public ProjectileTest, public ::testing::WithParamInterface<PooledCase> {};
+
+TEST_P(PooledWhileHeldTest, CountsAsAbsent) {
+  const PooledCase& c = GetParam();
+  rock_->AddComponent<LifeTime>().lifeTime = 0.5f;
+  Entity& stone = Projectile("Stone");
+  Entity& e = At(Vec3(0, 0, 20));  // out of range: nobody attacks by itself
+  ProjectileWeapon* single = c.multi ? nullptr : &Single();
+  MultiProjectileWeapon* multi = c.multi ? &Multi(2) : nullptr;
+  if (multi) multi->projectileTemplate[1] = &stone;
+  Weapon& w = multi ? static_cast<Weapon&>(*multi) : *single;
+  ProjectileWeapon& other = Single();
+  Frames(1);
+  multi ? multi->LoadProjectile() : single->LoadProjectile();
+  const Ref<Entity> held = multi ? multi->currentProjectile[0] : single->currentProjectile;
+  const Ref<Entity> kept = multi ? multi->currentProjectile[1] : Ref<Entity>();  // still held
+  Frames(60);
+  ASSERT_FALSE(held->activeSelf());
+  if (c.handedOn) {
+    other.LoadProjectile();
+    ASSERT_EQ(other.currentProjectile, held);
+  }
+  switch (c.op) {
+    case Op::Throw:
+      e.transform().SetPosition(Vec3(0, 0, 6));
+      Physics::SyncTransforms();  // moved between frames
+      w.GetClosestTarget();
+      multi ? multi->ThrowProjectile() : single->ThrowProjectile();
+      break;
+    case Op::Load: multi ? multi->LoadProjectile() : single->LoadProjectile(); break;
+    case Op::Destroy:
+      world().Destroy(w.entity());
+      Frames(1);
+      break;
+  }
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(Steer(*held).thrown);
+  if (c.handedOn) {
+    EXPECT_TRUE(held->activeSelf());
+    EXPECT_EQ(held->parent(), other.projectilePoint.get());
+  } else {
+    EXPECT_FALSE(held->activeSelf());
+    EXPECT_EQ(held->parent(), nullptr);  // loose, so it does not go down with the unit
+  }
+  if (!multi) return;
+  switch (c.op) {
+    case Op::Throw:  // the one still held flies; no reload in its place
+      ASSERT_EQ(Flying(), std::vector<Entity*>{kept.get()});
+      EXPECT_EQ(Steer(*kept).target.get(), &e);
+      EXPECT_TRUE(multi->currentProjectile.empty());
+      break;
+    case Op::Load:  // a fresh one at point 0, the kept one reloaded at point 1
+      ASSERT_EQ(multi->currentProjectile.size(), 2u);
+      EXPECT_NE(multi->currentProjectile[0], held);
+      EXPECT_EQ(multi->currentProjectile[0]->parent(), multi->projectilePoint[0].get());
+      EXPECT_EQ(multi->currentProjectile[1], kept);
+      EXPECT_TRUE(kept->activeSelf());
+      break;
+    case Op::Destroy:
+      ASSERT_TRUE(kept);
+      EXPECT_FALSE(kept->activeSelf());
+      EXPECT_EQ(kept->parent(), nullptr);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PooledWhileHeldTest,
+                         ::testing::Values(PooledCase{"MultiThrowHandedOn", true, Op::Throw, true},
+                                           PooledCase{"MultiThrowStillPooled", true, Op::Throw, false},
+                                           PooledCase{"MultiLoadHandedOn", true, Op::Load, true},
+                                           PooledCase{"MultiDestroyHandedOn", true, Op::Destroy, true},
+                                           PooledCase{"MultiDestroyStillPooled", true, Op::Destroy, false},
+                                           PooledCase{"SingleDestroyHandedOn", false, Op::Destroy, true},
+                                           PooledCase{"SingleDestroyStillPooled", false, Op::Destroy, false}),
+                         [](const auto& i) { return i.param.name; });
 
 }  // namespace
 }  // namespace mf::test

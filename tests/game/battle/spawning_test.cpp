@@ -268,5 +268,34 @@ TEST_F(SpawnerTest, AWaveKindWithNothingToSpawnWaitsAFrameInsteadOfSpinning) {
   EXPECT_EQ(Seen(), Names{"A"});
 }
 
+// Tier 0 starts on a wave kind with nothing to spawn; a rise of the tier or of the enemy
+// level is picked up at the next frame's wave start.
+struct EmptyWaveCase {
+  const char* name;
+  bool tierRises;  // else the enemy level
+  const char* spawned;
+  friend void PrintTo(const EmptyWaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SecondGenerationEmptyWaveTest : public SpawnerTest, public ::testing::WithParamInterface<EmptyWaveCase> {};
+
+TEST_P(SecondGenerationEmptyWaveTest, WaitsAFrameInsteadOfSpinning) {
+  const EmptyWaveCase& c = GetParam();
+  Entity& a = Kind("A");
+  Entity& b = Kind("B");
+  Second({&Waves({&Wave({}), &Wave({&b})}), &Waves({&Wave({&a})})});
+  Frames(5);  // would never return from the first frame without the wait
+  EXPECT_TRUE(Seen().empty());
+  if (c.tierRises) SaveManager::SetIncomeLevel(1);
+  else SaveManager::SetEnemyUpgradeLevel(2);
+  Frames(1);
+  EXPECT_EQ(Seen(), Names{c.spawned});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SecondGenerationEmptyWaveTest,
+                         ::testing::Values(EmptyWaveCase{"TierRises", true, "A"},
+                                           EmptyWaveCase{"EnemyLevelRises", false, "B"}),
+                         [](const auto& i) { return i.param.name; });
+
 }  // namespace
 }  // namespace mf::test

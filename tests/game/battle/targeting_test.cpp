@@ -128,5 +128,30 @@ TEST_F(TargetingTest, WithAnEmptyListGetTargetGivesTheCurrentTarget) {
   EXPECT_EQ(w.GetTarget(2), &a);
 }
 
+// A nearer enemy arrives while the target is alive and in range: only a weapon that searches
+// before every attack takes it, and only once the attack is due.
+class SearchEveryFrameTest : public TargetingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SearchEveryFrameTest, ANearerEnemyIsTakenWhenTheNextAttackIsDueOnlyWithTheFlag) {
+  const bool everyFrame = GetParam();
+  Entity& a = At(5);
+  CountingWeapon& w = Unit();
+  w.findNewTargetEveryFrame = everyFrame;
+  Frames(2);
+  ASSERT_EQ(w.target.get(), &a);
+  Entity& b = At(3);
+  Frames(1);
+  EXPECT_EQ(w.target.get(), &a);  // no attack due: no search either
+  EXPECT_EQ(w.targets.size(), 1u);
+  Frames(60);
+  EXPECT_EQ(w.attacks, 2);
+  EXPECT_EQ(w.target.get(), everyFrame ? &b : &a);
+  EXPECT_EQ(w.targets.size(), everyFrame ? 2u : 1u);  // the list is left from the first search
+  EXPECT_EQ(&w.targets.front()->entity(), everyFrame ? &b : &a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flag, SearchEveryFrameTest, ::testing::Bool(),
+                         [](const auto& i) { return i.param ? "EveryFrame" : "WhenInvalid"; });
+
 }  // namespace
 }  // namespace mf::test
