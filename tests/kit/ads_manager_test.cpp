@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"A0 @2", "B0 @2"},
                      2.0f,
                      2},
+        // A reward counts only for the video on screen: one reported before it appeared does not.
+        SequenceCase{"RewardBeforeDisplayed", true, {"showA", "reward", "displayed", "hidden"}, {"A0 @2"}, 2.0f, 1},
         // The second caller is told no at once; the first keeps its callback.
         SequenceCase{"SecondShowWhileVisible",
                      true,

@@ -1,9 +1,10 @@
 // A level with the speed-up, the base-upgrade panel and the offers panel built in code, the
-// kit root with a scripted or a held ad service and recorded analytics, and a pool for the
-// flying diamonds.
+// kit root with a scripted, a held or the real ad service (over a scripted SDK) and recorded
+// analytics, and a pool for the flying diamonds.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/boosts/RVPopupSetting.h"
 #include "game/state/SaveManager.h"
 #include "tests/game/GameFixture.h"
+#include "tests/kit/FakeAdSdk.h"
 #include "tests/kit/KitDoubles.h"
 
 namespace mf::test {
@@ -53,6 +55,7 @@ struct BoostLevel {
   OfferValues diamond{1, 1, 10, 3, 0.5f, 0};
   float diamondSpawnDelay = 0.1f;
   bool heldAds = false;
+  bool realAds = false;      // the kit's ad service, up and with a video ready; the test raises the SDK's events
   int pendingReward = 0;     // the stored reward of the last level
   bool rewardWaits = false;  // the reward panel is enabled later by the test
 };
@@ -84,7 +87,9 @@ class BoostsTest : public GameTest {
       AddOffers(b);
     });
     Entity& kit = VelmManager::instance->entity();
+    ads = nullptr, held = nullptr, adService = nullptr, sdk = nullptr;
     if (b.heldAds) held = &kit.AddComponent<HeldAds>();
+    else if (b.realAds) AddRealAds(kit);
     else ads = &kit.AddComponent<ScriptedAds>();
     analytics = &kit.AddComponent<RecordingAnalytics>();
   }
@@ -120,9 +125,21 @@ class BoostsTest : public GameTest {
   RVPopupSetting* diamond = nullptr;
   ScriptedAds* ads = nullptr;
   HeldAds* held = nullptr;
+  AdsManager* adService = nullptr;  // with realAds
+  FakeAdSdk* sdk = nullptr;         // with realAds
   RecordingAnalytics* analytics = nullptr;
 
  private:
+  void AddRealAds(Entity& kit) {
+    auto s = std::make_unique<FakeAdSdk>();
+    sdk = s.get();
+    engine_->Add<AdMediation>(std::move(s));
+    VelmManager::instance->velmConfig->DesktopRewarded = "unit";
+    adService = &kit.AddComponent<AdsManager>();
+    sdk->FinishInit();
+    sdk->ready = true;
+  }
+
   RVPopupSetting& Offer(Entity& panel, const char* name, const OfferValues& v) {
     Entity& root = world().CreateEntity(name, &panel);
     auto& s = root.AddComponent<RVPopupSetting>();

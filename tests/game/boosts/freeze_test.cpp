@@ -13,6 +13,8 @@ struct Scene {
   RVPopupCanvas& offers;
   TimeFreeze& freeze;
   std::function<void(int)> frames;
+  AdsManager* ads;  // the real ad service, in the sequences that ask for it
+  FakeAdSdk* sdk;
 };
 
 struct Step {
@@ -37,6 +39,17 @@ void VideoShown(Scene& s) { s.freeze.Take(TimeFreeze::kRewardedVideo); }
 void VideoHidden(Scene& s, float saved) {
   s.freeze.Release(TimeFreeze::kRewardedVideo);
   s.freeze.Request(saved);
+}
+
+// Through the real ad service: the offer asks for a video, then the SDK reports on it.
+void AdAsked(Scene& s) { ASSERT_TRUE(s.ads->ShowRewarded(&s.offers, [](bool) {})); }
+void AdDisplayed(Scene& s) { s.sdk->onRewardedDisplayed.Raise("unit", FakeAdSdk::Impression(0.01)); }
+void AdHidden(Scene& s) { s.sdk->onRewardedHidden.Raise("unit", FakeAdSdk::Impression(0.01)); }
+
+BoostLevel RealAds() {
+  BoostLevel b;
+  b.realAds = true;
+  return b;
 }
 
 BoostLevel PendingReward(bool rewardWaits) {
@@ -95,6 +108,21 @@ std::vector<Sequence> Sequences() {
         {"video hidden", [](Scene& s) { VideoHidden(s, 3.0f); }, 3.0f, true},
         {"the boost's last seconds", [](Scene& s) { s.frames(4 * 60 - 30); }, 3.0f, true},
         {"boost over: the speed-up again", [](Scene& s) { s.frames(60); }, 1.5f, false}}},
+      // Nothing was saved, so there is nothing to restore: the speed-up's scale stands.
+      {"hidden without displayed while the speed-up runs", RealAds(),
+       {{"first frame", Frame, 1.5f, false},
+        {"video asked for", AdAsked, 1.5f, false},
+        {"a frame without the displayed event", Frame, 1.5f, false},
+        {"hidden", AdHidden, 1.5f, false},
+        {"a frame", Frame, 1.5f, false}}},
+      {"base-upgrade close while a video is on screen", RealAds(),
+       {{"first frame", Frame, 1.5f, false},
+        {"base-upgrade panel opened", [](Scene& s) { s.t.baseUpgrades->OpenContent(); }, 1.5f, false},
+        {"video displayed", [](Scene& s) { AdAsked(s); AdDisplayed(s); }, 0.0f, false},
+        {"base-upgrade panel closed", [](Scene& s) { s.t.baseUpgrades->CloseContent(); }, 0.0f, false},
+        {"ten seconds", TenSeconds, 0.0f, false},
+        {"hidden", AdHidden, 1.5f, false},
+        {"a frame", Frame, 1.5f, false}}},
   };
 }
 
@@ -103,7 +131,7 @@ TEST_F(BoostsTest, EveryWriterKeepsTheFreezeRule) {
     SCOPED_TRACE(seq.name);
     Start();
     Build(seq.level);
-    Scene scene{t, *offers, engine_->freeze(), [this](int n) { Frames(n); }};
+    Scene scene{t, *offers, engine_->freeze(), [this](int n) { Frames(n); }, adService, sdk};
     for (const Step& step : seq.steps) {
       SCOPED_TRACE(step.what);
       step.act(scene);

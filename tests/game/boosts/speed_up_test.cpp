@@ -90,23 +90,35 @@ TEST_F(SpeedUpTest, AnEmptyMultiplierListRunsAtOneWithOneError) {
   EXPECT_EQ(errors, 1u);
 }
 
-TEST_F(SpeedUpTest, NegativeMultipliersAreRefusedAtLoad) {
+// A multiplier the time scale cannot take refuses the whole asset; 0 is a valid one.
+TEST_F(SpeedUpTest, NegativeAndNonFiniteMultipliersAreRefusedAtLoad) {
   const std::filesystem::path config = dir_ / "assets" / "config";
   std::filesystem::create_directories(config);
-  std::ofstream(config / "Fine.json") << R"({"type": "BaseUpgradeValuesObj", "incomeValues": [1],
-    "baseUnitValues": ["Lv 1"], "clockPowerValues": [1.0, 0.0, 2.5], "gemEnemyRateValues": [0],
+  auto values = [&](const std::string& name, const std::string& clockPower) {
+    std::ofstream(config / (name + ".json")) << R"({"type": "BaseUpgradeValuesObj", "incomeValues": [1],
+    "baseUnitValues": ["Lv 1"], "clockPowerValues": [)" << clockPower << R"(], "gemEnemyRateValues": [0],
     "enemyRateUpValues": [0], "eliteEnemyGemValues": [0]})";
-  std::ofstream(config / "Backwards.json") << R"({"type": "BaseUpgradeValuesObj", "incomeValues": [1],
-    "baseUnitValues": ["Lv 1"], "clockPowerValues": [1.0, -2.0], "gemEnemyRateValues": [0],
-    "enemyRateUpValues": [0], "eliteEnemyGemValues": [0]})";
+  };
+  values("Fine", "1.0, 0.0, 2.5");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"Backwards", "1.0, -2.0"},
+      {"BeyondAFloat", "1.0, 1e39"},  // infinity once held in a float
+      {"NotANumber", "1.0, NaN"},     // as some JSON writers spell the non-finite ones
+      {"Infinite", "1.0, Infinity"},
+  };
+  for (const auto& [name, clockPower] : refused) values(name, clockPower);
   Start();
   AssetDatabase& db = *engine_->Find<AssetDatabase>();
   EXPECT_NE(db.Config("Fine"), nullptr);
-  EXPECT_EQ(db.Config("Backwards"), nullptr);
-  bool reported = false;
-  for (const std::string& line : ErrorLines())
-    reported |= line.find("config/Backwards.json") != std::string::npos && line.find("clockPowerValues") != std::string::npos;
-  EXPECT_TRUE(reported);
+  for (const auto& [name, clockPower] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(db.Config(name), nullptr);
+    bool reported = false;
+    for (const std::string& line : ErrorLines())
+      reported |= line.find("config/" + name + ".json") != std::string::npos &&
+                  line.find("clockPowerValues") != std::string::npos;
+    EXPECT_TRUE(reported);
+  }
 }
 
 TEST_F(SpeedUpTest, SwitchedOffTheLastSpeedUpPutsOneBackAfterItsRealDuration) {

@@ -70,6 +70,29 @@ TEST_F(MergeTest, ATapLiftsTheUnitAndSetsItBackOnItsSlot) {
   EXPECT_EQ(unit.transform().position(), SlotAt(u, 2));
 }
 
+TEST_F(MergeTest, AUnitOnNoSlotIsLiftedWithoutTouchingTheSlotsAndLandsOnTheNearestEmptyOne) {
+  UnitLevel u = MakeUnitLevel(5, 5);
+  Frames(1);
+  Place(u, 0, 3);
+  Place(u, 1, 2);
+  // In front of the unit on slot 1, owned by no slot; no equal unit anywhere.
+  Entity& stray = world().Instantiate(*chain_[0], Vec3(2, 0, 3), kIdentityRotation);
+  std::vector<Entity*> picked;
+  u.pickup->onPickedUp.Add([&](Entity& e) { picked.push_back(&e); });
+  Pointer(PointerPhase::Down, Vec3(2, 0.5f, 3));
+  Frames(1);
+  EXPECT_EQ(u.pickup->currentPickedUpUnit.get(), &stray);
+  EXPECT_EQ(picked, std::vector<Entity*>{&stray});
+  EXPECT_EQ(Kinds(u), (std::vector<int>{3, 2, -1, -1, -1}));
+  Pointer(PointerPhase::Up, Vec3(2, 0, 3));
+  Frames(1);
+  EXPECT_EQ(u.pickup->currentPickedUpUnit.get(), nullptr);
+  EXPECT_EQ(u.spots[2]->occupant.get(), &stray);
+  EXPECT_EQ(stray.transform().position(), SlotAt(u, 2));
+  EXPECT_EQ(Kinds(u), (std::vector<int>{3, 2, 1, -1, -1}));
+  EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(MergeTest, APressOnTheGroundCarriesNothing) {
   UnitLevel u = MakeUnitLevel(5, 5);
   Frames(1);
