@@ -10,8 +10,9 @@ namespace mf {
 
 class AssetDatabase;
 
-/// One line per GrowPop under the content of a freezing panel in the templates:
-/// "templates/NAME.json: PATH: ...".
+/// One line per GrowPop under the content of a freezing panel in the templates, scene
+/// templates and scenes: "templates/NAME.json: PATH: ..." or "scenes/NAME.json: PATH: ...".
+/// A pop that a template brings into a scene is told at the template only.
 [[nodiscard]] std::vector<std::string> FrozenPanelWarnings(AssetDatabase& assets);
 
 }  // namespace mf

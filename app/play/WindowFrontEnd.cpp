@@ -144,10 +144,15 @@ void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
   for (const auto& k : held_)
     if (!in.KeyHeld(k)) engineInput->QueueKey(k, false);
   held_ = in.keysHeld;
-  // A window without focus always gives the system pointer back.
-  const bool cursorWanted = engineInput->cursorVisible() || !in.focused;
-  if (cursorWanted != cursorVisible_) {
-    cursorVisible_ = cursorWanted;
+}
+
+// Every frame, also while paused: losing the focus opens the pause menu, which stops the
+// engine frames and the input feed with them.
+void WindowFrontEnd::ApplyPointer() {
+  const Input* engineInput = Input::Find();
+  const bool wanted = !engineInput || engineInput->cursorVisible() || menu_.showing() || !input_->focused;
+  if (wanted != cursorVisible_) {
+    cursorVisible_ = wanted;
     window_->SetPointerVisible(cursorVisible_);
   }
 }
@@ -171,6 +176,7 @@ bool WindowFrontEnd::Frame(double realDelta) {
   } else {
     Collect();  // no engine frame: the still scene, at the window's size
   }
+  ApplyPointer();
   UpdateNotices(realDelta);
   Draw();
   window_->SwapBuffers();

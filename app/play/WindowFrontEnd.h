@@ -63,6 +63,9 @@ class WindowFrontEnd : public EngineSystem {
   /// The engine pauses while the menu shows or the window is minimised, and the sound is
   /// muted then and while the window is away with the focus pause on.
   void ApplyPause();
+  /// The system pointer shows while the game shows it, the pause menu is up or the window
+  /// has no focus.
+  void ApplyPointer();
   void SavePlacement();
   /// Notices for what the player must know: a store that will not save, a level that failed.
   void UpdateNotices(double realDelta);

@@ -43,13 +43,17 @@ void ReadSceneWith(AssetLoader& loader, const nlohmann::json& doc) {
 }
 }  // namespace
 
-std::vector<std::string> AssetDatabase::SceneErrors(const std::string& name) {
+std::vector<std::string> AssetDatabase::SceneErrors(const std::string& name) { return InspectScene(name, nullptr); }
+
+std::vector<std::string> AssetDatabase::InspectScene(
+    const std::string& name, const std::function<void(const std::vector<Entity*>& roots)>& visit) {
   nlohmann::json doc;
   std::string display;
   std::vector<std::string> errors;
   if (!ReadSceneFile(name, doc, display, errors)) return errors;
   AssetLoader loader(*this, world_, display, /*inert=*/true);
   ReadSceneWith(loader, doc);
+  if (visit && loader.errors().empty()) visit(loader.roots());
   world_.DiscardBuild(loader.roots());  // inert and unreferenced: gone at once, without a callback
   return loader.errors();
 }
@@ -83,18 +87,10 @@ bool AssetDatabase::CheckSceneLoads(const std::string& name) {
 }
 
 bool AssetDatabase::SceneHolds(const std::string& name, const TypeInfo& type) {
-  nlohmann::json doc;
-  std::string display;
-  std::vector<std::string> errors;
   bool holds = false;
-  if (ReadSceneFile(name, doc, display, errors)) {
-    AssetLoader loader(*this, world_, display, /*inert=*/true);
-    ReadSceneWith(loader, doc);
-    errors = loader.errors();
-    const std::vector<Entity*>& roots = loader.roots();
+  const std::vector<std::string> errors = InspectScene(name, [&](const std::vector<Entity*>& roots) {
     holds = std::any_of(roots.begin(), roots.end(), [&](const Entity* r) { return Holds(*r, type); });
-    world_.DiscardBuild(roots);
-  }
+  });
   if (!errors.empty()) ReportSceneErrors(name, errors);
   return holds && errors.empty();
 }
@@ -236,6 +232,20 @@ Entity* AssetDatabase::Template(const std::string& name) {
     return nullptr;
   }
   return entry->roots.front().get();
+}
+
+std::vector<Entity*> AssetDatabase::TemplateRoots(const std::string& name) {
+  const TemplateEntry* entry = TemplateFor(name);
+  std::vector<Entity*> roots;
+  if (!entry || !ErrorsOf(AssetKind::Template, name).empty()) return roots;
+  for (const Ref<Entity>& r : entry->roots)
+    if (r) roots.push_back(r.get());
+  return roots;
+}
+
+bool AssetDatabase::IsSceneTemplate(const std::string& name) {
+  const TemplateEntry* entry = TemplateFor(name);
+  return entry && entry->group;
 }
 
 ConfigAsset* AssetDatabase::Config(const std::string& name) {

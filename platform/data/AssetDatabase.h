@@ -57,11 +57,22 @@ class AssetDatabase {
   /// Whether the scene exists, loads without an error and holds a component of `type` (or
   /// of a type derived from it), by the same dry run; logs every error of a broken file.
   bool SceneHolds(const std::string& name, const TypeInfo& type);
+  /// Builds the scene inert by the same dry run, lets `visit` read its roots when it loads
+  /// without an error, and discards it; returns the error lines. Logs nothing. The roots are
+  /// gone once `visit` returns.
+  std::vector<std::string> InspectScene(const std::string& name,
+                                        const std::function<void(const std::vector<Entity*>& roots)>& visit);
 
   /// The inert template root of that name, loaded on first use; null (logged once) when
   /// there is no such template, its file or a file it uses is broken, or it is a scene
   /// template (several roots, placed only in scenes). Owned by the world.
   [[nodiscard]] Entity* Template(const std::string& name);
+  /// The inert roots of the template of that name, loaded on first use: its root, or the
+  /// roots of a scene template; none when there is no such template or it or a file it uses
+  /// is broken. Logs nothing. Owned by the world.
+  [[nodiscard]] std::vector<Entity*> TemplateRoots(const std::string& name);
+  /// Whether the template of that name is a scene template (a list of roots).
+  [[nodiscard]] bool IsSceneTemplate(const std::string& name);
   /// The config asset of that name, loaded on first use; null (logged once) when missing or
   /// broken. Lives as long as this database.
   [[nodiscard]] ConfigAsset* Config(const std::string& name);

@@ -38,17 +38,41 @@ TEST(CheckCommand, ListsEveryErrorWithFileAndPathAndFails) {
 }
 
 // GrowPop runs on scaled time: on a panel shown while the game is frozen it never grows.
+// Wherever the pop is written, it is told once, at the file that puts it under the panel.
 TEST(CheckCommand, WarnsOfAGrowPopOnAFrozenPanelAndPasses) {
   TempDir tmp;
   const std::filesystem::path dir = tmp.Path();
   std::filesystem::create_directories(dir / "templates");
+  std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "templates" / "Win.json") << R"({"name": "Win",
     "components": [{"type": "WinCanvas", "content": {"entity": "Win/Content"}}],
     "children": [{"name": "Content", "active": false, "children": [{"name": "Badge", "components": [{"type": "GrowPop"}]}]},
                  {"name": "Elsewhere", "components": [{"type": "GrowPop"}]}]})";
+  std::ofstream(dir / "templates" / "Calm.json") << R"({"name": "Calm",
+    "components": [{"type": "WinCanvas", "content": {"entity": "Calm/Content"}}],
+    "children": [{"name": "Content"}, {"name": "Aside", "components": [{"type": "GrowPop"}]}]})";
+  std::ofstream(dir / "templates" / "Group.json") << R"({"entities": [{"template": "Win"},
+    {"name": "Reward", "components": [{"type": "DiamondsRewardCanvas", "content": {"entity": "Reward/Content"}}],
+     "children": [{"name": "Content", "children": [{"name": "Gem", "components": [{"type": "GrowPop"}]}]}]}]})";
+  std::ofstream(dir / "scenes" / "Inline.json") << R"({"entities": [{"name": "Panel",
+    "components": [{"type": "WinCanvas", "content": {"entity": "Panel/Content"}}],
+    "children": [{"name": "Content", "children": [{"name": "Star", "components": [{"type": "GrowPop"}]}]}]}]})";
+  std::ofstream(dir / "scenes" / "Placed.json") << R"({"entities": [{"template": "Win"}, {"template": "Group"}]})";
+  // A placement's changes cannot add a component, but they can point the panel at a pop.
+  std::ofstream(dir / "scenes" / "Repointed.json")
+      << R"({"entities": [{"template": "Calm", "set": {"Calm": {"WinCanvas": {"content": {"entity": "Calm/Aside"}}}}}]})";
   auto [status, out] = RunProgram("check " + dir.string());
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("templates/Win.json: Win/Content/Badge: warning: GrowPop"), std::string::npos) << out;
+  const char* warned[] = {
+      "templates/Win.json: Win/Content/Badge: warning: GrowPop",       // an entity template
+      "templates/Group.json: Reward/Content/Gem: warning: GrowPop",    // a scene template
+      "scenes/Inline.json: Panel/Content/Star: warning: GrowPop",      // written in a scene
+      "scenes/Repointed.json: Calm/Aside: warning: GrowPop",           // changed by a placement
+  };
+  for (const char* line : warned) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  size_t warnings = 0;
+  for (size_t at = out.find("warning:"); at != std::string::npos; at = out.find("warning:", at + 1)) ++warnings;
+  EXPECT_EQ(warnings, std::size(warned)) << out;  // none for what Group and Placed only place
   EXPECT_EQ(out.find("Elsewhere"), std::string::npos) << out;
   auto [okStatus, okOut] = RunProgram("check");  // the game's own data has none
   EXPECT_EQ(okOut.find("warning"), std::string::npos) << okOut;

@@ -5,8 +5,10 @@
 #include <climits>
 
 #include "game/battle/FlyDiamond.h"
+#include "game/settings/HapticsController.h"
 #include "game/state/SaveManager.h"
 #include "platform/scene/Camera.h"
+#include "platform/services/LocalHaptics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/game/battle/BattleFixture.h"
@@ -137,6 +139,44 @@ TEST_F(DeathTest, AnIncomeLevelBeyondTheValueListPaysTheLastValue) {
   SaveManager::SetIncomeLevel(7);  // two values only
   Kill(Spawned());
   EXPECT_EQ(SaveManager::Gold(), 15);
+}
+
+TEST_F(DeathTest, AKillTapsTheHapticsThroughTheirCoolDownAndAHitDoesNot) {
+  const auto& taps = *dynamic_cast<LocalHaptics*>(engine_->Find<Haptics>());
+  SaveManager::SetGold(0);
+  Kill(Spawned());  // no haptics controller in the level: nothing to tap, the kill still pays
+  EXPECT_EQ(taps.Count(), 0u);
+  EXPECT_EQ(SaveManager::Gold(), 5);
+  world().BeginBuild();
+  Entity& e = world().CreateEntity("Haptics");
+  auto& haptics = e.AddComponent<HapticsController>();
+  world().EndBuild({&e});
+  struct Case {
+    const char* name;
+    float cooldown;  // seconds of game clock
+    int enemies;     // spawned together, then each hit in the same frame
+    float damage;    // of each enemy's 3 health
+    size_t taps;
+  };
+  const Case cases[] = {
+      {"a hit that leaves health", 0, 1, 1, 0},
+      {"a kill", 0, 1, 100, 1},
+      {"two kills, no cool-down", 0, 2, 100, 2},
+      {"two kills within the cool-down", 0.1f, 2, 100, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    haptics.cooldown = c.cooldown;
+    std::vector<HealthController*> enemies;
+    for (int i = 0; i < c.enemies; ++i)
+      enemies.push_back(Spawn(*enemy_, Vec3(float(i), 0, 4)).GetComponent<HealthController>());
+    Frames(1);
+    const size_t before = taps.Count();
+    for (HealthController* h : enemies) h->TakeHealth(c.damage, nullptr, Vec3(0.0f));
+    EXPECT_EQ(taps.Count() - before, c.taps);
+    for (HealthController* h : enemies)
+      if (h->entity().activeSelf()) ObjectPoolManager::ReturnObjectToPool(&h->entity());
+  }
 }
 
 TEST_F(DeathTest, ACertainDiamondIsCreditedOnlyWhenItReachesTheIcon) {
