@@ -46,6 +46,8 @@ class WindowFrontEnd : public EngineSystem {
   DriverHooks Hooks();
   /// The window's renderer once Open succeeded (its counts of the last frame), else null.
   [[nodiscard]] const gfx::Renderer* renderer() const { return renderer_.get(); }
+  /// The game's sound is off while paused, or while away with the focus pause on.
+  [[nodiscard]] bool muted() const { return muted_; }
 
   /// Step 9 of the engine frame: collects the scene and the interface to draw.
   void Render() override { Collect(); }

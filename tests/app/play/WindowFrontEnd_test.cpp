@@ -13,8 +13,10 @@
 
 #include "app/Session.h"
 #include "app/play/PauseMenu.h"
+#include "app/play/WindowPlacement.h"
 #include "app/window/Window.h"
 #include "kit/SessionUploader.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Input.h"
 #include "platform/store/PreferenceStore.h"
 #include "tests/support/TempDir.h"
@@ -34,7 +36,7 @@ class WindowFrontEndTest : public ::testing::Test {
   }
 
   /// A fresh player's game in a window of its own, a few frames into the first level.
-  void Open(const std::string& folder = "data") {
+  void Open(const std::string& folder = "data", bool remember = false) {
     front_.reset();
     session_.reset();
     SessionOptions options;
@@ -44,7 +46,7 @@ class WindowFrontEndTest : public ::testing::Test {
     session_ = std::make_unique<Session>(options);
     front_ = std::make_unique<WindowFrontEnd>(*session_);
     std::string error;
-    ASSERT_TRUE(front_->Open(error, /*remember=*/false)) << error;
+    ASSERT_TRUE(front_->Open(error, remember)) << error;
     ASSERT_TRUE(session_->Start());
     ASSERT_TRUE(Frames(10));  // the window's own opening events are drained too
     ASSERT_FALSE(engine().paused());
@@ -139,6 +141,8 @@ TEST_F(WindowFrontEndTest, ClosingTheWindowQuitsTheAppAndKeepsTheSessionRecord) 
   }
 }
 
+// With the focus pause on (the default), losing the focus also pauses the game under the pause
+// menu and mutes it; with it off the game plays on, sound and all.
 TEST_F(WindowFrontEndTest, LosingTheFocusGivesTheSystemPointerBack) {
   ASSERT_NO_FATAL_FAILURE(Open());
   struct Case {
@@ -155,6 +159,7 @@ TEST_F(WindowFrontEndTest, LosingTheFocusGivesTheSystemPointerBack) {
     PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     ASSERT_TRUE(Frames(1));
     EXPECT_EQ(engine().paused(), c.focusPause == 1);
+    EXPECT_EQ(front_->muted(), c.focusPause == 1);
     EXPECT_TRUE(PointerShown());
     PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     ASSERT_TRUE(Frames(1));
@@ -165,11 +170,39 @@ TEST_F(WindowFrontEndTest, LosingTheFocusGivesTheSystemPointerBack) {
       ASSERT_TRUE(Frames(1));
       ASSERT_FALSE(engine().paused());
     }
+    EXPECT_FALSE(front_->muted());
     EXPECT_FALSE(PointerShown());  // back in the game, which hides it again
     Input::Find()->SetCursorVisible(true);
     ASSERT_TRUE(Frames(1));
     EXPECT_TRUE(PointerShown());
   }
+}
+
+// The window opens at the size and place it was closed at, and a closed window keeps its new
+// size for the next start.
+TEST_F(WindowFrontEndTest, TheWindowOpensWhereItWasClosed) {
+  const WindowPlacement stored{40, 60, 480, 820};
+  std::filesystem::create_directories(tmp_ / "placed");
+  {
+    Log log;
+    ASSERT_TRUE(stored.Save(tmp_ / "placed", log));
+  }
+  ASSERT_NO_FATAL_FAILURE(Open("placed", /*remember=*/true));
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 480);
+  EXPECT_EQ(h, 820);
+  SDL_SetWindowSize(window, 600, 900);
+  ASSERT_TRUE(Frames(2));
+  Push(SDL_QUIT);
+  EXPECT_EQ(front_->Play(), 0);
+  Log log;
+  const auto saved = WindowPlacement::Load(tmp_ / "placed", log);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->width, 600);
+  EXPECT_EQ(saved->height, 900);
 }
 
 }  // namespace
