@@ -24,6 +24,18 @@
 namespace mf::test {
 namespace {
 
+// Other test programs open windows on the same X server at the same time and take the focus
+// from ours at any moment; only the focus changes a test pushes itself count.
+constexpr Sint32 kPushedByTheTest = 0x4d46;
+int OnlyPushedFocusChanges(void*, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT) return 1;
+  const Uint8 w = e->window.event;
+  const bool focus = w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_FOCUS_LOST ||
+                     w == SDL_WINDOWEVENT_MINIMIZED || w == SDL_WINDOWEVENT_RESTORED ||
+                     w == SDL_WINDOWEVENT_MAXIMIZED;
+  return !focus || e->window.data1 == kPushedByTheTest;
+}
+
 class WindowFrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,6 +45,7 @@ class WindowFrontEndTest : public ::testing::Test {
   void TearDown() override {
     front_.reset();  // before the session it is a system of
     session_.reset();
+    SDL_SetEventFilter(nullptr, nullptr);
   }
 
   /// A fresh player's game in a window of its own, a few frames into the first level.
@@ -47,6 +60,8 @@ class WindowFrontEndTest : public ::testing::Test {
     front_ = std::make_unique<WindowFrontEnd>(*session_);
     std::string error;
     ASSERT_TRUE(front_->Open(error, remember)) << error;
+    SDL_SetEventFilter(OnlyPushedFocusChanges, nullptr);
+    SDL_FilterEvents(OnlyPushedFocusChanges, nullptr);
     ASSERT_TRUE(session_->Start());
     ASSERT_TRUE(Frames(10));  // the window's own opening events are drained too
     ASSERT_FALSE(engine().paused());
@@ -63,6 +78,7 @@ class WindowFrontEndTest : public ::testing::Test {
     SDL_Event e{};
     e.type = type;
     e.window.event = windowEvent;
+    e.window.data1 = kPushedByTheTest;
     SDL_PushEvent(&e);
   }
   static void PushWindow(Uint8 event) { Push(SDL_WINDOWEVENT, event); }
