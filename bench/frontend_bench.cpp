@@ -3,10 +3,8 @@
 // Mesa's software renderer when there is none.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,9 +13,6 @@
 #include "app/window/Renderer.h"
 #include "app/window/Window.h"
 #include "bench/LateLevel.h"
-#include "game/battle/EnemyMovement.h"
-#include "game/state/LevelManager.h"
-#include "game/units/PlayerController.h"
 #include "platform/core/World.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/MeshRenderer.h"
@@ -69,11 +64,8 @@ void BM_FrontEndFrame(benchmark::State& state) {
     state.SkipWithError("needs a display (run under xvfb-run)");
     return;
   }
-  char tmpl[] = "/tmp/mf-fe-bench-XXXXXX";
-  SessionOptions o;
-  o.dataDir = mkdtemp(tmpl);
-  o.echoLog = false;
-  Session session(o);
+  bench::ThrowAwaySession run;
+  Session& session = run.session();
   WindowFrontEnd front(session);
   std::string error;
   if (!front.Open(error)) {
@@ -101,53 +93,30 @@ void BM_FrontEndBusyLevel(benchmark::State& state) {
     state.SkipWithError("needs a display (run under xvfb-run)");
     return;
   }
-  char tmpl[] = "/tmp/mf-fe-bench-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  {
-    SessionOptions o;
-    o.dataDir = dir;
-    o.seed = 1;
-    o.echoLog = false;
-    Session session(o);
-    bench::SeedLateLevel(session.engine().store());
-    WindowFrontEnd front(session);
-    std::string error;
-    if (!front.Open(error, false)) {
-      state.SkipWithError(error.c_str());
-    } else if (!session.Start()) {
-      state.SkipWithError("the boot scene did not load");
-    } else {
-      for (int i = 0; i < bench::kBusyWarmUpFrames; ++i) session.RunFrame();
-      for (int i = 0; i < kDrawnWarmUpFrames; ++i) front.Frame(1.0 / 60);
-      if (session.engine().world().sceneName() != bench::kBusiestLevel) {
-        state.SkipWithError((std::string("the boot scene did not reach ") + bench::kBusiestLevel).c_str());
-      } else {
-        std::vector<double> frames;
-        frames.reserve(size_t(kDrawnFrames));
-        for (auto _ : state) {
-          const auto start = std::chrono::steady_clock::now();
-          front.Frame(1.0 / 60);
-          frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        if (LevelManager::instance && LevelManager::instance->won) state.SkipWithError("the level was won mid-way");
-        if (const char* shot = std::getenv("MF_BENCH_SCREENSHOT"))
-          if (const std::string failed = front.Screenshot(shot); !failed.empty()) state.SkipWithError(failed.c_str());
-        double sum = 0;
-        for (double f : frames) sum += f;
-        std::sort(frames.begin(), frames.end());
-        state.counters["fps"] = benchmark::Counter(double(frames.size()), benchmark::Counter::kIsRate);
-        state.counters["ms_mean"] = sum / double(frames.size());
-        state.counters["ms_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
-        const gfx::RenderStats drawn = front.renderer()->Stats();
-        state.counters["draw_calls"] = double(drawn.drawCalls);
-        state.counters["triangles"] = double(drawn.triangles);
-        World& world = session.engine().world();
-        state.counters["enemies"] = double(world.FindAll<EnemyMovement>(false).size());
-        state.counters["units"] = double(world.FindAll<PlayerController>(false).size());
-      }
-    }
+  bench::ThrowAwaySession run(bench::SeedLateLevel);
+  Session& session = run.session();
+  WindowFrontEnd front(session);
+  std::string error;
+  if (!front.Open(error, false)) {
+    state.SkipWithError(error.c_str());
+    return;
   }
-  std::filesystem::remove_all(dir);
+  if (!bench::ReachLevel(state, session, bench::kBusiestLevel, bench::kBusyWarmUpFrames)) return;
+  for (int i = 0; i < kDrawnWarmUpFrames; ++i) front.Frame(1.0 / 60);
+  std::vector<double> frames;
+  frames.reserve(size_t(kDrawnFrames));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    front.Frame(1.0 / 60);
+    frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (const char* shot = std::getenv("MF_BENCH_SCREENSHOT"))
+    if (const std::string failed = front.Screenshot(shot); !failed.empty()) state.SkipWithError(failed.c_str());
+  state.counters["fps"] = benchmark::Counter(double(frames.size()), benchmark::Counter::kIsRate);
+  const gfx::RenderStats drawn = front.renderer()->Stats();
+  state.counters["draw_calls"] = double(drawn.drawCalls);
+  state.counters["triangles"] = double(drawn.triangles);
+  bench::ReportBusyLevel(state, session.engine().world(), std::move(frames), "ms");
 }
 BENCHMARK(BM_FrontEndBusyLevel)->Iterations(kDrawnFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 

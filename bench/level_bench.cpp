@@ -3,19 +3,13 @@
 // moment of the heaviest level. Goal: no heap allocation in a steady frame (allocs_per_frame 0).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
 #include "bench/LateLevel.h"
-#include "game/battle/EnemyMovement.h"
-#include "game/state/LevelManager.h"
-#include "game/units/PlayerController.h"
 #include "platform/core/World.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
@@ -26,30 +20,12 @@ constexpr int kWarmUpFrames = 240;  // boot, the level load and every first-fram
 
 // Starts a session on a throw-away data folder from the boot scene (after `seed` wrote its
 // store, when given), runs `warmUp` frames and hands the session to `measure` once it plays
-// `level`; otherwise the benchmark is skipped. The folder goes in every case.
+// `level`; otherwise the benchmark is skipped.
 template <class Measure>
 void InLevel(benchmark::State& state, const char* level, int warmUp, void (*seed)(mf::PreferenceStore&),
              Measure measure) {
-  char tmpl[] = "/tmp/mf-level-bench-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  {
-    mf::SessionOptions o;
-    o.dataDir = dir;
-    o.seed = 1;
-    o.echoLog = false;
-    mf::Session session(o);
-    if (seed) seed(session.engine().store());
-    if (!session.Start()) {
-      state.SkipWithError("the boot scene did not load");
-    } else {
-      for (int i = 0; i < warmUp; ++i) session.RunFrame();
-      if (session.engine().world().sceneName() != level)
-        state.SkipWithError((std::string("the boot scene did not reach ") + level).c_str());
-      else
-        measure(session);
-    }
-  }
-  std::filesystem::remove_all(dir);
+  mf::bench::ThrowAwaySession run(seed);
+  if (mf::bench::ReachLevel(state, run.session(), level, warmUp)) measure(run.session());
 }
 
 void BM_IdleLevelFrame(benchmark::State& state) {
@@ -94,15 +70,8 @@ void BM_BusyLevelFrame(benchmark::State& state) {
       }
       mf::bench::ReportAllocations(state, allocations);
     }
-    if (mf::LevelManager::instance && mf::LevelManager::instance->won) state.SkipWithError("the level was won mid-way");
-    double sum = 0;
-    for (double f : frames) sum += f;
-    std::sort(frames.begin(), frames.end());
-    state.counters["us_mean"] = sum / double(frames.size());
-    state.counters["us_p99"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["layouts_per_frame"] = double(ui->layoutPasses() - passesBefore) / double(frames.size());
-    state.counters["enemies"] = double(world.FindAll<mf::EnemyMovement>(false).size());
-    state.counters["units"] = double(world.FindAll<mf::PlayerController>(false).size());
+    mf::bench::ReportBusyLevel(state, world, std::move(frames), "us");
   });
 }
 BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyFrames)->Unit(benchmark::kMicrosecond);

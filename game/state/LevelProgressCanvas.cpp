@@ -38,7 +38,7 @@ void LevelProgressCanvas::Start() {
 
 void LevelProgressCanvas::UpdateDisplay() {
   const int progress = SaveManager::CurrentStageProgress();
-  const std::string stage = VelmManager::instance ? VelmManager::instance->GetText("hud.stage", "Stage") : "Stage";
+  const std::string stage = VelmManager::Text("hud.stage", "Stage");
   if (stageText) stageText->SetText(stage + " " + Numbers::IntText(SaveManager::CurrentLevel()));
   if (progressText)
     progressText->SetText(QuickMaths::GetRoundedText(progress) + "/" + QuickMaths::GetRoundedText(progressRequiredAmount));

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/app/DriverProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace mf::test {
 namespace {
@@ -18,19 +19,14 @@ constexpr int kAdReadyFrames = 60;  // the simulator starts and loads in 0.7 s o
 class AdsEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/mf-e2e-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    d_ = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.string(), "--seed", "5"});
+    d_ = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.Path().string(), "--seed", "5"});
     ASSERT_TRUE(d_->running());
     Frames(kAdReadyFrames);
     // A fresh store holds no levels yet (they read as 1 in the game): write them down.
     for (const char* key : {"PlayerUpgradeLevel", "EnemyUpgradeLevel"})
       Ok({{"op", "setpref"}, {"key", key}, {"type", "int"}, {"value", 1}});
   }
-  void TearDown() override {
-    d_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { d_.reset(); }
   json Ok(const json& cmd) { return d_->AskOk(cmd); }
   int Pref(const std::string& key) { return Ok({{"op", "pref"}, {"key", key}, {"type", "int"}})["value"]; }
   json Frames(int n) { return Ok({{"op", "frames"}, {"n", n}}); }
@@ -49,7 +45,7 @@ class AdsEndToEndTest : public ::testing::Test {
     Frames(kAdReadyFrames);
   }
 
-  std::filesystem::path dir_;
+  TempDir dir_;
   std::unique_ptr<DriverProcess> d_;
 };
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tests/app/DriverProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace mf::test {
 namespace {
@@ -18,15 +19,10 @@ using nlohmann::json;
 class BattleDriveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/mf-e2e-battle-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    d_ = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.string(), "--seed", "11"});
+    d_ = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.Path().string(), "--seed", "11"});
     ASSERT_TRUE(d_->running());
   }
-  void TearDown() override {
-    d_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { d_.reset(); }
   json Ok(const json& cmd) { return d_->AskOk(cmd); }
   json Frames(int n) { return Ok({{"op", "frames"}, {"n", n}}); }
   int Pref(const char* key) { return Ok({{"op", "pref"}, {"key", key}, {"type", "int"}})["value"]; }
@@ -43,7 +39,7 @@ class BattleDriveTest : public ::testing::Test {
     return n;
   }
 
-  std::filesystem::path dir_;
+  TempDir dir_;
   std::unique_ptr<DriverProcess> d_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/app/DriverProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace mf::test {
 namespace {
@@ -20,19 +21,9 @@ constexpr const char* kHand = "MergeTutorial/Hand";
 
 class FirstLevelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/mf-first-level-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   std::unique_ptr<DriverProcess> Launch() {
     auto d = std::make_unique<DriverProcess>(
-        std::vector<std::string>{"drive", "--data-dir", dir_.string(), "--seed", "11"});
+        std::vector<std::string>{"drive", "--data-dir", dir_.Path().string(), "--seed", "11"});
     EXPECT_TRUE(d->running());
     return d;
   }
@@ -55,7 +46,7 @@ class FirstLevelTest : public ::testing::Test {
   /// Frames enough for the tutorial's start delay, plus a few.
   static int PastStartDelay(DriverProcess& d) { return int(Tut(d, "startDelay").get<double>() * 60) + 3; }
 
-  std::filesystem::path dir_;
+  TempDir dir_;
 };
 
 TEST_F(FirstLevelTest, HintThenMergeTutorialUntilTheMergeAndNeverAgain) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/app/DriverProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace mf::test {
 namespace {
@@ -17,24 +18,13 @@ using nlohmann::json;
 
 class LanguageEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/mf-e2e-language-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    d_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { d_.reset(); }
   void Launch() {
-    d_ = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.string(), "--seed", "3"});
+    d_ = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.Path().string(), "--seed", "3"});
     ASSERT_TRUE(d_->running());
     Ok({{"op", "frames"}, {"n", 2}});
   }
-  json Ok(const json& cmd) {
-    json a = d_->Ask(cmd);
-    EXPECT_TRUE(a.is_object() && a.value("ok", false)) << cmd.dump() << " -> " << a.dump();
-    return a;
-  }
+  json Ok(const json& cmd) { return d_->AskOk(cmd); }
   std::string Get(const std::string& component, const std::string& field) {
     return Ok({{"op", "get"}, {"component", component}, {"field", field}})["value"].get<std::string>();
   }
@@ -43,7 +33,7 @@ class LanguageEndToEndTest : public ::testing::Test {
     Ok({{"op", "frames"}, {"n", 1}});
   }
 
-  std::filesystem::path dir_;
+  TempDir dir_;
   std::unique_ptr<DriverProcess> d_;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/app/DriverProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace mf::test {
 namespace {
@@ -16,14 +17,8 @@ using nlohmann::json;
 
 class LevelCycleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/mf-e2e-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::unique_ptr<DriverProcess> Launch(bool developer = false) {
-    std::vector<std::string> args{"drive", "--data-dir", dir_.string(), "--seed", "11"};
+    std::vector<std::string> args{"drive", "--data-dir", dir_.Path().string(), "--seed", "11"};
     if (developer) args.push_back("--dev");
     auto d = std::make_unique<DriverProcess>(args);
     EXPECT_TRUE(d->running());
@@ -38,7 +33,7 @@ class LevelCycleTest : public ::testing::Test {
   }
   static json Frames(DriverProcess& d, int n) { return Ok(d, {{"op", "frames"}, {"n", n}}); }
 
-  std::filesystem::path dir_;
+  TempDir dir_;
 };
 
 TEST_F(LevelCycleTest, FromAFreshStoreThroughTheFirstWinAndARestart) {

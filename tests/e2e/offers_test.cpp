@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/DriverProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace mf::test {
 namespace {
@@ -31,17 +32,10 @@ constexpr const char* kRunning = "OffersPanel/Running";
 
 class OffersEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/mf-e2e-offers-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    d_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { d_.reset(); }
   /// Starts the game on the store of this test; the level's clock starts now.
   void Launch(const char* seed = "5") {
-    d_ = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.string(), "--seed", seed});
+    d_ = std::make_unique<DriverProcess>(std::vector<std::string>{"drive", "--data-dir", dir_.Path().string(), "--seed", seed});
     ASSERT_TRUE(d_->running());
     levelStart_ = Frames(1)["realtime"];
     Frames(kAdReadyFrames);
@@ -56,11 +50,7 @@ class OffersEndToEndTest : public ::testing::Test {
     ASSERT_EQ(State()["scene"], "Level002");
   }
 
-  json Ok(const json& cmd) {
-    json a = d_->Ask(cmd);
-    EXPECT_TRUE(a.is_object() && a.value("ok", false)) << cmd.dump() << " -> " << a.dump();
-    return a;
-  }
+  json Ok(const json& cmd) { return d_->AskOk(cmd); }
   json Frames(int n) { return Ok({{"op", "frames"}, {"n", n}}); }
   json State() { return Ok({{"op", "state"}}); }
   double Scale() { return State()["timeScale"]; }
@@ -114,7 +104,7 @@ class OffersEndToEndTest : public ::testing::Test {
     for (int i = 0; i < 6; ++i) Tap("UpgradePanel/Summon");
   }
 
-  std::filesystem::path dir_;
+  TempDir dir_;
   std::unique_ptr<DriverProcess> d_;
   double levelStart_ = 0;
 };
@@ -320,8 +310,8 @@ TEST_F(OffersEndToEndTest, AnOfferWatchedWhileTheWinPanelOpensLeavesTheGameFroze
   for (const WinCase c : {WinCase{"GoldRv", true}, WinCase{"SpeedUpRv", false}}) {
     SCOPED_TRACE(c.offer);
     d_.reset();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    std::filesystem::remove_all(dir_.Path());
+    std::filesystem::create_directories(dir_.Path());
     Launch();
     Call("RVPopupCanvas", c.offer);
     Frames(2);
