@@ -21,6 +21,15 @@
 #include "platform/store/PreferenceStore.h"
 #include "tests/support/TempDir.h"
 
+// LeakSanitizer's end-of-run check now and then crashes in its own thread tracer ("Tracer
+// caught signal 11", with no thread but the main one left) in a process that has run the game
+// in a real window on a loaded machine. Such a process skips that check; the front end's leaks
+// are checked where it runs as the program, by the driver's window tests.
+namespace {
+bool g_openedAWindow = false;
+}  // namespace
+extern "C" int __lsan_is_turned_off() { return g_openedAWindow ? 1 : 0; }
+
 namespace mf::test {
 namespace {
 
@@ -41,6 +50,7 @@ class WindowFrontEndTest : public ::testing::Test {
   void SetUp() override {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     if (auto reason = gfx::Window::NoDisplayReason()) GTEST_SKIP() << *reason;
+    g_openedAWindow = true;
   }
   void TearDown() override {
     front_.reset();  // before the session it is a system of
