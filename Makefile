@@ -1,10 +1,11 @@
 # Mergefront: `make play` builds and opens the game; `make test` builds the debug build
-# (AddressSanitizer + UndefinedBehaviorSanitizer) and runs the whole test suite.
+# (AddressSanitizer + UndefinedBehaviorSanitizer) and the release game with its balance proof,
+# side by side, then runs the whole test suite.
 # Both install the Debian packages they need first.
 
 JOBS ?= $(shell nproc)
 
-.PHONY: play game test deps test-deps release debug bench check sim clean
+.PHONY: play game test test-builds deps test-deps release debug balance bench check sim clean
 
 play: game
 	./build/release/mergefront
@@ -14,14 +15,23 @@ game: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target mergefront
 
-test: test-deps debug
-	scripts/run-tests.sh build/debug $(JOBS)
+test: test-deps
+	$(MAKE) --no-print-directory -j2 test-builds
+	scripts/run-tests.sh build/debug $(JOBS) build/release
+
+# Both builds at once: each leaves cores idle while it links.
+test-builds: debug balance
 
 deps:
 	scripts/install-deps.sh
 
 test-deps:
 	scripts/install-deps.sh --test
+
+# The release game and the ten-level balance proof, without the benchmarks' programs.
+balance:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target mergefront test_balance
 
 release:
 	cmake --preset release

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "bench/BenchMain.h"
 #include "app/Autoplayer.h"
 #include "app/Session.h"
 
@@ -59,4 +60,4 @@ void BM_AutoplayTenLevels(benchmark::State& state) { Autoplay(state, 10); }
 BENCHMARK(BM_AutoplayTenLevels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

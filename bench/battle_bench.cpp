@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/AllocationStack.h"
 #include "game/battle/DoDamage.h"
 #include "game/battle/EnemyController.h"
@@ -336,4 +337,4 @@ BENCHMARK(BM_Battle)
 }  // namespace
 }  // namespace mf
 
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/BenchMain.h"
 #include "bench/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
@@ -200,4 +201,4 @@ MF_TYPE(Gear, mf::Component) {}
 MF_TYPE(Wheel, Gear) {}
 MF_TYPE(Missing, mf::Component) {}
 
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "app/Session.h"
 #include "app/play/WindowFrontEnd.h"
 #include "app/window/Renderer.h"
@@ -122,4 +123,4 @@ BENCHMARK(BM_FrontEndBusyLevel)->Iterations(kDrawnFrames)->Unit(benchmark::kMill
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

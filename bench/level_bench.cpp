@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
 #include "bench/LateLevel.h"
@@ -78,4 +79,4 @@ BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyFrames)->Unit(benchmark::kMicrosec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

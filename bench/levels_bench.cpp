@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "bench/BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetDatabase.h"
@@ -73,4 +74,4 @@ void BM_CheckAll(benchmark::State& state) {
 BENCHMARK(BM_CheckAll)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavCrowd.h"
@@ -136,4 +137,4 @@ BENCHMARK(BM_AgentFrameComponents)->Iterations(3000)->Unit(benchmark::kMicroseco
 }  // namespace
 }  // namespace mf
 
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

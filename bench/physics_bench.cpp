@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/World.h"
@@ -177,4 +178,4 @@ BENCHMARK(BM_PhysicsFrameComponents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

@@ -15,8 +15,10 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchMain.h"
 #include "app/Driver.h"
 #include "app/Session.h"
+#include "game/state/LevelManager.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
@@ -27,7 +29,6 @@ namespace {
 using namespace mf;
 
 constexpr double kRssSlackMiB = 0.5;  // allocator noise; 600 cycles of a leaked line each would be more
-bool g_notFlat = false;
 
 double RssMiB() {
   std::ifstream statm("/proc/self/statm");
@@ -98,7 +99,6 @@ void Report(benchmark::State& state, const char* what, const Figures& start, con
             const Figures& end, size_t rounds) {
   const bool flat = half.entities == end.entities && half.objects == end.objects && end.rss - half.rss <= kRssSlackMiB;
   if (!flat) {
-    g_notFlat = true;
     state.SkipWithError("not flat");
   }
   state.counters["entities_start"] = double(start.entities);
@@ -118,10 +118,18 @@ void Report(benchmark::State& state, const char* what, const Figures& start, con
 
 // One cycle: the stage goal is reached, the win panel opens after its real-time delay, its
 // button loads the next level, and the level reward panel that opens there is claimed.
+constexpr int kMaxGoldSteps = 1000;  // far beyond any stage goal the data sets
+
 bool Cycle(Session& s, Driver& d) {
   bool ok = false;
-  d.Handle(R"({"op":"call","static":"SaveManager.AddGold"})", &ok);
-  if (!ok || !FramesUntilActive(s, "WinCanvas/Content", 600)) return false;
+  // Gold comes in the game's own steps until the stage goal is met, whatever the level's goal.
+  for (int steps = 0; !(LevelManager::instance && LevelManager::instance->won); ++steps) {
+    if (steps == kMaxGoldSteps) return false;
+    d.Handle(R"({"op":"call","static":"SaveManager.AddGold"})", &ok);
+    if (!ok) return false;
+    s.RunFrame();
+  }
+  if (!FramesUntilActive(s, "WinCanvas/Content", 600)) return false;
   const std::string from = s.engine().world().sceneName();
   d.Handle(R"({"op":"tap","path":"WinCanvas/Content/Panel/NextButton"})", &ok);
   if (!ok) return false;
@@ -177,10 +185,4 @@ BENCHMARK(BM_SimSoak)->Arg(24 * 216000)->Iterations(1)->Unit(benchmark::kSecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return g_notFlat ? 1 : 0;
-}
+MF_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchMain.h"
 #include "game/state/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
@@ -115,4 +116,4 @@ BENCHMARK(BM_ResetOf999KeysAndCommit);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MF_BENCHMARK_MAIN()

@@ -2,7 +2,7 @@
 # Builds the fuzz targets (CMake preset `fuzz`: clang, libFuzzer, ASan + UBSan) and runs them.
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]  fuzz each target (default: all) for SECONDS seconds
-#   scripts/fuzz.sh --check              what the test run does: every saved regression input
+#   scripts/fuzz.sh --check              every saved regression input
 #                                        once, then a few seconds of fuzzing (MF_FUZZ_SECONDS, 5)
 #
 # Each target first runs the inputs of fuzz/regressions/TARGET/ (faults found and fixed), then
@@ -28,6 +28,7 @@ fi
 jobs=${MF_FUZZ_JOBS:-$(nproc)}
 build=build/fuzz
 
+"$(dirname "$0")/install-deps.sh" --fuzz
 echo "== fuzz: building the targets (preset fuzz)"
 if ! { cmake --preset fuzz >"$build.configure.log" 2>&1 && cmake --build --preset fuzz -j "$jobs" >"$build.build.log" 2>&1; }; then
   cat "$build.configure.log" "$build.build.log" 2>/dev/null | tail -40 >&2

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build (and, with --test, the test run) needs, if missing.
+# Installs the Debian packages the build needs, if missing: with --test also what the test run
+# needs, with --fuzz what scripts/fuzz.sh needs (clang's libFuzzer).
 # As root it runs apt-get; otherwise through sudo when available; otherwise it prints the
 # exact apt-get line to run and fails. While another program holds the package lock (an
 # unattended upgrade, another apt-get) it waits, up to MF_APT_LOCK_WAIT seconds (300).
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev fonts-dejavu-core fonts-font-awesome
   libglm-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
@@ -14,12 +15,15 @@ packages=(
   libcli11-dev uuid-dev
   gnuplot-nox  # the balance report's plots (sim --autoplay --report)
 )
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0)
-  # The fuzz targets: clang with libFuzzer and its sanitizer runtimes; llvm's symbolizer for
-  # readable stack traces.
-  packages+=(clang-14 libclang-rt-14-dev llvm-14)
-fi
+case "${1:-}" in
+  --test)
+    packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0)
+    ;;
+  --fuzz)
+    # clang with libFuzzer and its sanitizer runtimes; llvm's symbolizer for readable traces.
+    packages+=(clang-14 libclang-rt-14-dev llvm-14)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -30,7 +30,11 @@ int SaturatingProduct(int a, int b) {
 // A pop-up lives on the interface: under `parent`, at the main camera's screen point of the
 // world point where it was spawned.
 void PlaceOnScreen(Entity& popup, Entity* parent, int amount) {
-  if (auto* label = popup.GetComponentInChildren<Text>()) label->SetText("+" + Numbers::IntText(amount));
+  if (auto* label = popup.GetComponentInChildren<Text>()) {
+    std::string text = Numbers::IntText(amount);
+    text.insert(0, 1, '+');
+    label->SetText(text);
+  }
   const Vec3 world = popup.transform().position();
   // Its own scale stays as designed: the canvas scale must not shrink or grow it.
   if (parent) popup.SetParent(parent, false);

@@ -50,12 +50,20 @@ void Button::Fire(const std::vector<ButtonBinding>& bindings) {
 
 namespace {
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q.append(1, '"').append(s).append(1, '"');
+  return q;
+}
 
 std::string OperationNames(const TypeInfo& type) {
   std::string names;
   for (const TypeInfo* t = &type; t; t = t->Base())
-    for (const MethodInfo& m : t->methods) names += (names.empty() ? "" : ", ") + m.name;
+    for (const MethodInfo& m : t->methods) {
+      if (!names.empty()) names += ", ";
+      names += m.name;
+    }
   return names.empty() ? "none" : names;
 }
 

@@ -1,6 +1,6 @@
 // The autoplayer wins a level from a fresh store, headless and within a bounded game time,
-// on the game's own designer data with the battlefield placed in the shared level template;
-// and it wins all ten shipped levels in one run, each taking longer than the one before.
+// on the game's own designer data with the battlefield placed in the shared level template.
+// The ten-level run is tests/balance, on the optimised build.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -66,49 +66,6 @@ TEST_F(AutoplayTest, WinsLevel001FromAFreshStore) {
   EXPECT_EQ(SaveManager::CurrentLevel(), 2);
   EXPECT_NE(out.str().find("autoplay: level=Level001 stage=1 won=yes"), std::string::npos) << out.str();
 }
-
-// The shipped balance, for each A/B sample a first start can draw: one run from a fresh store
-// wins Level001 to Level010 in order, every level within 30 game minutes and longer than the
-// level before it, then leads back to the first. About two game hours on 1/60-s frames: a few
-// seconds in a release build.
-struct Sample {
-  uint64_t seed;
-  const char* name;  // the sample that seed draws
-};
-void PrintTo(const Sample& s, std::ostream* os) { *os << "seed " << s.seed << " (" << s.name << ")"; }
-
-class TenLevelsTest : public AutoplayTest, public ::testing::WithParamInterface<Sample> {};
-
-TEST_P(TenLevelsTest, WinsTheTenLevelsInOneRunEachLongerThanTheOneBefore) {
-  constexpr int kLevels = 10;
-  Session session(Options(GetParam().seed));
-  ASSERT_TRUE(session.Start());
-  ASSERT_TRUE(VelmManager::instance && VelmManager::instance->abTestingManager);
-  EXPECT_NE(VelmManager::instance->abTestingManager->GetPlayerSample().find(GetParam().name), std::string::npos)
-      << VelmManager::instance->abTestingManager->GetPlayerSample();
-  AutoplayOptions play;
-  play.levels = kLevels;
-  play.maxGameSecondsPerLevel = 1800;
-  Autoplayer player(session, play);
-  std::ostringstream out;
-  ASSERT_TRUE(player.Run(out)) << out.str();
-  ASSERT_EQ(player.levels().size(), size_t(kLevels)) << out.str();
-  for (int i = 0; i < kLevels; ++i) {
-    const AutoplayLevel& l = player.levels()[i];
-    char scene[16];
-    std::snprintf(scene, sizeof scene, "Level%03d", i + 1);
-    EXPECT_EQ(l.scene, scene);
-    EXPECT_EQ(l.stage, i + 1) << scene;
-    EXPECT_TRUE(l.won) << scene;
-    if (i > 0) EXPECT_GT(l.gameSeconds, player.levels()[i - 1].gameSeconds) << scene << "\n" << out.str();
-  }
-  EXPECT_EQ(session.engine().world().sceneName(), "Level001");
-  EXPECT_EQ(SaveManager::CurrentLevel(), kLevels + 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Samples, TenLevelsTest,
-                         ::testing::Values(Sample{7, "UpgradeTier"}, Sample{1, "control"}),
-                         [](const ::testing::TestParamInfo<Sample>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mf::test

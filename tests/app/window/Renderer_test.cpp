@@ -227,7 +227,9 @@ TEST_F(RendererTest, AWrappedLabelThatWouldSpillShrinksIntoItsRectangle) {
     ASSERT_GE(maxY, 0) << "no text drawn";
     EXPECT_GE(minY, c.rect.y);
     EXPECT_LE(maxY, c.rect.y + c.rect.h);
-    if (!c.shrinks) EXPECT_GT(maxY - minY, 22) << "a short label keeps its 40 px size";
+    if (!c.shrinks) {
+      EXPECT_GT(maxY - minY, 22) << "a short label keeps its 40 px size";
+    }
   }
 }
 

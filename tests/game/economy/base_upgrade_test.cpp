@@ -208,7 +208,9 @@ TEST_F(BaseUpgradeTest, RowTextsByLevel) {
     EXPECT_EQ(TextOf(r.currentValue), c.current);
     EXPECT_EQ(TextOf(r.costText), c.cost);
     EXPECT_EQ(Shown(r.nextValue), std::string(c.next) != "");
-    if (std::string(c.next) != "") EXPECT_EQ(TextOf(r.nextValue), c.next);
+    if (std::string(c.next) != "") {
+      EXPECT_EQ(TextOf(r.nextValue), c.next);
+    }
   }
 }
 
