@@ -280,7 +280,8 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
   }
 
   // NOMUTEX: one thread at a time uses the connection, handed over by StoreWriter.
-  const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+  // NOFOLLOW: a link planted in the store's place is refused, not followed.
+  const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(file.c_str(), &h_->db, flags, nullptr) != SQLITE_OK)
     return failed("cannot open: " + LastError());
   sqlite3_extended_result_codes(h_->db, 1);
@@ -289,7 +290,8 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
     // The system refused writing after all (a read-only mount): read without writing.
     Close();
     writable = false;
-    if (sqlite3_open_v2(file.c_str(), &h_->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(file.c_str(), &h_->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK)
       return failed("cannot open: " + LastError());
   }
 
@@ -301,7 +303,8 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
   if (!writable && result == OpenResult::Failed && (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0)) {
     Close();
     const std::string uri = "file:" + UriPath(fs::absolute(file, ec)) + "?immutable=1";
-    if (sqlite3_open_v2(uri.c_str(), &h_->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(uri.c_str(), &h_->db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                         nullptr) != SQLITE_OK)
       return failed("cannot open read-only: " + LastError());
     result = ReadRows(sink, false, why);
