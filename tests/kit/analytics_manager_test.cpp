@@ -56,7 +56,7 @@ TEST(AnalyticsRecordsTest, FloatsGoOutAsTheirShortestText) {
   }
   AdData nan;
   nan.revenue = std::nanf("");
-  EXPECT_TRUE(ToJson(nan)["revenue"].is_null());
+  EXPECT_EQ(ToJson(nan)["revenue"].dump(), "null");
 }
 
 TEST_F(AnalyticsManagerTest, EventsBeforeTheFirstFrameAreKept) {
