@@ -49,7 +49,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   const bool folder = PrivateFiles::MakeFolder(config_.dataDir, folderError);
   log_ = std::make_unique<Log>();
   log_->SetEcho(config_.echoLog);
-  if (!folder) log_->Error("Cannot use the data folder (" + folderError + "); progress is kept in memory only");
+  if (!folder)
+    log_->Error("Cannot use the data folder (" + folderError +
+                "); keeping preferences in memory only, they will not survive a restart");
   else if (!log_->OpenFile(config_.dataDir / "mergefront.log"))
     log_->Warning("Cannot write the log file in " + config_.dataDir.string());
   g_current = this;
