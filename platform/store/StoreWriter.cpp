@@ -62,7 +62,10 @@ void StoreWriter::Run() {
     const bool ok = Write(lost, error);
     if (!ok && lost == StoreDatabase::FileState::Same) {
       error = db_.LastError();
-      if (db_.LastErrorIsDamage()) lost = StoreDatabase::FileState::Damaged;  // page 1 overwritten
+      if (db_.LastErrorIsDamage()) {  // what SQLite itself found damaged in the file
+        lost = StoreDatabase::FileState::Damaged;
+        error = "damaged (" + error + ")";
+      }
       db_.Abort();
     }
     lock.lock();
