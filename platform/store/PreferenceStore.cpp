@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
-#include <utility>
 
 #include "platform/store/StoreDatabase.h"
 #include "platform/store/StoreWriter.h"
@@ -60,7 +59,7 @@ struct PreferenceStore::Impl {
   double inFlightSince = -1.0;
   int failures = 0;             // commits failed in a row
   double nextRetry = 0.0;       // Tick clock: the next try to open a file that cannot be written
-  bool remade = false;          // the last Harvest made a lost file anew
+  bool remade = false;          // the last Harvest found the file lost and made it anew
   StoreMode mode = StoreMode::Memory;
 
   const Entry* Find(std::string_view key) const {
@@ -125,6 +124,7 @@ struct PreferenceStore::Impl {
   // Takes in the outcome of a finished batch; a failed one puts its changes back.
   // True unless a batch failed.
   bool Harvest() {
+    remade = false;
     if (!writer) return true;
     switch (writer->Collect(batch, error)) {
       case StoreWriter::Outcome::Idle:
@@ -437,7 +437,7 @@ bool PreferenceStore::Commit() {
   m.writer->Wait();
   const bool written = m.Harvest();
   // A lost file made anew at once: its rewrite is this commit's to finish.
-  if (!written && std::exchange(m.remade, false)) {
+  if (!written && m.remade) {
     m.Launch();
     m.writer->Wait();
     return m.Harvest();
