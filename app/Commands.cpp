@@ -14,9 +14,33 @@
 #include "kit/LanguageTables.h"
 #include "platform/core/World.h"
 #include "platform/data/AssetDatabase.h"
+#include "platform/log/DataFolderLock.h"
 #include "platform/log/Log.h"
 
 namespace mf {
+
+namespace {
+std::filesystem::path FolderOf(const CommonOptions& c) {
+  return c.dataDir.empty() ? Engine::DefaultDataDir() : std::filesystem::path(c.dataDir);
+}
+}  // namespace
+
+bool HoldDataFolder(const CommonOptions& common, DataFolderLock& lock, std::string& holder) {
+  std::string why;
+  switch (lock.Acquire(FolderOf(common), why)) {
+    case DataFolderLock::Result::Locked:
+    case DataFolderLock::Result::Unavailable: return true;
+    case DataFolderLock::Result::Busy: break;
+  }
+  holder = why;
+  return false;
+}
+
+std::string FolderInUseText(const CommonOptions& common, const std::string& holder) {
+  return "mergefront: another Mergefront" + (holder.empty() ? std::string() : " (" + holder + ")") +
+         " is using the data folder " + FolderOf(common).string() +
+         "; close it first, or give this one another folder with --data-dir";
+}
 
 SessionOptions MakeSessionOptions(const CommonOptions& c, const std::string& scene) {
   SessionOptions o;
@@ -63,6 +87,11 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
     }
     return WindowEntry::drive(common, drive);
   }
+  DataFolderLock lock;
+  if (std::string holder; !HoldDataFolder(common, lock, holder)) {
+    std::cerr << FolderInUseText(common, holder) << "\n";
+    return kFolderInUseStatus;
+  }
   Session session(MakeSessionOptions(common, drive.scene));
   if (!session.Start()) return 1;
   Driver driver(session.engine(), session.HeadlessHooks());
@@ -73,6 +102,11 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
 
 int RunSim(const CommonOptions& common, const SimOptions& sim) {
   if (sim.autoplay && !sim.report.empty()) return RunReport(common, sim, sim.report);
+  DataFolderLock lock;
+  if (std::string holder; !HoldDataFolder(common, lock, holder)) {
+    std::cerr << FolderInUseText(common, holder) << "\n";
+    return kFolderInUseStatus;
+  }
   Session session(MakeSessionOptions(common, sim.scene));
   if (!session.Start()) return 1;
   if (sim.autoplay) return RunAutoplay(session, sim.levels);

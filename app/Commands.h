@@ -9,6 +9,7 @@
 
 namespace mf {
 
+class DataFolderLock;
 class Driver;
 
 struct CommonOptions {
@@ -31,6 +32,16 @@ struct DriveOptions {
   std::string scene;
   bool window = false;
 };
+
+/// The data folder `common` names (the player's when none), taken by this process for as
+/// long as `lock` lives. False, with `holder` saying who has it ("process N" or ""), when
+/// another process uses it. A folder that cannot be used at all is left to the engine, which
+/// plays in memory and says so.
+bool HoldDataFolder(const CommonOptions& common, DataFolderLock& lock, std::string& holder);
+/// The one line `sim` and `drive` write to standard error when the folder is taken.
+std::string FolderInUseText(const CommonOptions& common, const std::string& holder);
+/// The exit status of a command refused because another process uses its data folder.
+inline constexpr int kFolderInUseStatus = 3;
 
 /// The session options of a command: its data, assets and seed, starting in `scene`.
 SessionOptions MakeSessionOptions(const CommonOptions& common, const std::string& scene);

@@ -10,6 +10,7 @@
 #include "app/ReportProgressBar.h"
 #include "app/ReportRecorder.h"
 #include "app/ReportWriter.h"
+#include "platform/log/DataFolderLock.h"
 #include "app/Session.h"
 #include "platform/log/Log.h"
 
@@ -66,7 +67,11 @@ int RunReport(const CommonOptions& common, const SimOptions& sim, const std::str
     c.dataDir = fresh.string();
   }
   int status = 1;
-  {
+  DataFolderLock lock;
+  if (std::string holder; !HoldDataFolder(c, lock, holder)) {
+    std::cerr << FolderInUseText(c, holder) << "\n";
+    status = kFolderInUseStatus;
+  } else {
     Session session(MakeSessionOptions(c, sim.scene));
     if (session.Start()) {
       ReportOptions options;
@@ -76,6 +81,7 @@ int RunReport(const CommonOptions& common, const SimOptions& sim, const std::str
     }
     session.engine().Quit();
   }
+  lock.Release();
   if (!fresh.empty()) {
     std::error_code ec;
     fs::remove_all(fresh, ec);

@@ -104,8 +104,13 @@ SessionData& AnalyticsManager::GetSession() {
     s.mediation = Ads() ? Ads()->MediationName() : "";
   }
   SessionData& s = *_appData.session;
-  s.attribution = Root() && Root()->mmpManager ? Root()->mmpManager->SessionRecord() : nullptr;
+  RefreshAttribution(s);
   return s;
+}
+
+// The adapters may have started since the record was last read.
+void AnalyticsManager::RefreshAttribution(SessionData& s) {
+  s.attribution = Root() && Root()->mmpManager ? Root()->mmpManager->SessionRecord() : nullptr;
 }
 
 void AnalyticsManager::Update() {
@@ -233,6 +238,7 @@ void AnalyticsManager::EndSession() {
   s.fps_no_ads = Rate(_fpsNoAdsNb, _fpsNoAdsTime);
   s.app_tracking_status = Ads() ? Ads()->GetAppTrackingStatus() : "";
   if (!s.games.empty() && s.games.back().playtime == 0) s.games.back().playtime = ToMs(GameClock() - _gamePlaytime);
+  RefreshAttribution(s);
   const std::string body = UploadText();
   if (SHOW_DEBUG) Engine::Current().log().Info("[Analytics Manager] session: " + body);
   if (uploader_) uploader_->Submit(body);

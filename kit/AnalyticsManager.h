@@ -68,6 +68,7 @@ class AnalyticsManager : public AnalyticsRecorder {
 
  private:
   void FillAppData();
+  void RefreshAttribution(SessionData& s);
   [[nodiscard]] double GameClock() const;
 
   bool _onStart = false;

@@ -1,14 +1,28 @@
 #include "kit/AnalyticsRecords.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace mf {
 namespace {
 nlohmann::ordered_json Text(const OptText& t) { return t ? nlohmann::ordered_json(*t) : nlohmann::ordered_json(); }
+
+// A float goes out as its own shortest text (0.0125, not the widened 0.012500000186264515):
+// the double nearest that text prints as the same digits.
+nlohmann::ordered_json Number(float x) {
+  if (!std::isfinite(x)) return nlohmann::ordered_json(double(x));  // null, as before
+  char buf[32];
+  const char* end = std::to_chars(buf, buf + sizeof buf, x).ptr;
+  double widened = 0;
+  std::from_chars(buf, end, widened);  // from_chars, unlike strtod, ignores the locale
+  return nlohmann::ordered_json(widened);
+}
 }  // namespace
 
 nlohmann::ordered_json ToJson(const GameData& g) {
   nlohmann::ordered_json j;
   j["level"] = g.level;
-  j["score"] = g.score;
+  j["score"] = Number(g.score);
   j["status"] = Text(g.status);
   j["playtime"] = g.playtime;
   return j;
@@ -16,7 +30,7 @@ nlohmann::ordered_json ToJson(const GameData& g) {
 
 nlohmann::ordered_json ToJson(const AdData& a) {
   nlohmann::ordered_json j;
-  j["revenue"] = a.revenue;
+  j["revenue"] = Number(a.revenue);
   j["country_code"] = Text(a.country_code);
   j["currency"] = Text(a.currency);
   j["network_name"] = Text(a.network_name);

@@ -49,6 +49,10 @@ const LanguageTable* I18nManager::Current() const {
   const std::string code = ADataManager::GetString(LANGUAGE, "");
   for (const LanguageTable& t : tables_)
     if (t.code == code) return &t;
+  // A stored code without a table (a system language we have no table for) reads as EN, so
+  // its flag and texts are EN's too.
+  for (const LanguageTable& t : tables_)
+    if (t.code == "EN") return &t;
   return nullptr;
 }
 

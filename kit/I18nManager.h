@@ -29,9 +29,11 @@ class I18nManager : public BaseManager {
   /// loaded), refreshes every localised label and raises onLanguageChange. Nothing without
   /// tables.
   void NextLanguages();
-  /// The current language's flag; null when its table is not loaded or has none.
+  /// The current language's flag (EN's when the stored code has no table); null when that
+  /// table is not loaded or has none.
   [[nodiscard]] const LanguageFlag* GetCurrentStrite() const;
-  /// The current language's text for `key`; `fallback` when it has none.
+  /// The current language's text for `key` (EN's when the stored code has no table);
+  /// `fallback` when it has none.
   [[nodiscard]] std::string GetText(const std::string& key, const std::string& fallback) const;
 
   /// Replaces the loaded tables (the designer resources are loaded when created).

@@ -14,6 +14,17 @@ void PlayerNotices::Hide(const std::string& key) {
   std::erase_if(notices_, [&](const Notice& n) { return n.key == key; });
 }
 
+void PlayerNotices::SetText(const std::string& key, const std::string& text) {
+  for (Notice& n : notices_)
+    if (n.key == key) n.text = text;
+}
+
+std::optional<std::string> PlayerNotices::TextOf(const std::string& key) const {
+  for (const Notice& n : notices_)
+    if (n.key == key) return n.text;
+  return std::nullopt;
+}
+
 void PlayerNotices::Tick(double realDelta) {
   for (Notice& n : notices_)
     if (n.secondsLeft >= 0) n.secondsLeft = std::max(0.0, n.secondsLeft - realDelta);

@@ -18,6 +18,11 @@ class PlayerNotices {
   /// real time, or until Hide when `seconds` is below zero.
   void Show(const std::string& key, std::string text, double seconds);
   void Hide(const std::string& key);
+  /// Replaces the text of the notice under `key`, keeping its time left (the player's
+  /// language may change while it shows); nothing when there is none.
+  void SetText(const std::string& key, const std::string& text);
+  /// The text shown under `key`, or none.
+  [[nodiscard]] std::optional<std::string> TextOf(const std::string& key) const;
   /// Real time passes; timed notices run out.
   void Tick(double realDelta);
   [[nodiscard]] bool Empty() const { return notices_.empty(); }

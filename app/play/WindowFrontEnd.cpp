@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/WindowEntry.h"
+#include "app/play/NoticeTexts.h"
 #include "app/play/UiConversions.h"
 #include "app/play/WindowPlacement.h"
 #include "app/play/WorldImages.h"
@@ -20,6 +21,7 @@
 #include "game/settings/SettingsCanvas.h"
 #include "kit/I18nManager.h"
 #include "platform/core/World.h"
+#include "platform/log/DataFolderLock.h"
 #include "platform/log/Log.h"
 #include "platform/scene/AudioSystem.h"
 #include "platform/scene/Input.h"
@@ -86,27 +88,37 @@ bool WindowFrontEnd::Open(std::string& error, bool remember) {
   sounds_ = session_.engine().Find<AudioSystem>();
   device_ = session_.engine().Find<DeviceInfo>();
   ResizeScreen();
-  const Engine& engine = session_.engine();
-  const std::string folder = engine.config().dataDir.string();
-  constexpr double kStoreNoticeSeconds = 12;
-  switch (session_.engine().store().Mode()) {
-    case StoreMode::File: break;
-    case StoreMode::ReadOnly:
-      notices_.Show("store", "Your progress will not be saved: the save folder " + folder + " is read-only.",
-                    kStoreNoticeSeconds);
-      break;
-    case StoreMode::Memory:
-      notices_.Show("store", "Your progress will not be saved: the save file in " + folder +
-                                 " cannot be used (the log says why).",
-                    kStoreNoticeSeconds);
-      break;
-  }
+  storeMode_ = StoreMode::File;
+  UpdateStoreNotice();
   session_.engine().world().AddSystem(SystemId::Renderer, this);
   return true;
 }
 
+void WindowFrontEnd::UpdateStoreNotice() {
+  constexpr double kStoreNoticeSeconds = 12;
+  constexpr double kSavedAgainSeconds = 5;
+  const Engine& engine = session_.engine();
+  const StoreMode mode = session_.engine().store().Mode();
+  const auto text = [&](const char* key) {
+    return NoticeTexts::Text(key, engine.config().assetsDir, engine.config().dataDir);
+  };
+  const char* key = mode == StoreMode::ReadOnly ? NoticeTexts::kStoreReadOnly
+                    : mode == StoreMode::Memory ? NoticeTexts::kStoreMemory
+                                                : NoticeTexts::kStoreSavedAgain;
+  if (mode != storeMode_) {
+    // A store that could not be written and now can says so; one that is fine says nothing.
+    if (mode != StoreMode::File) notices_.Show("store", text(key), kStoreNoticeSeconds);
+    else if (storeMode_ == StoreMode::ReadOnly) notices_.Show("store", text(key), kSavedAgainSeconds);
+    else notices_.Hide("store");
+    storeMode_ = mode;
+  } else if (auto shown = notices_.TextOf("store")) {
+    if (const std::string now = text(key); now != *shown) notices_.SetText("store", now);
+  }
+}
+
 void WindowFrontEnd::UpdateNotices(double realDelta) {
   notices_.Tick(realDelta);
+  UpdateStoreNotice();
   World& world = session_.engine().world();
   if (session_.failedLoads() > seenFailedLoads_) {
     seenFailedLoads_ = session_.failedLoads();
@@ -374,8 +386,36 @@ int NoDisplay(const std::string& reason) {
   return 2;
 }
 
+// Another process has the data folder: no game starts. The player reads why in a window
+// of its own until closing it, a key or a click; standard error says it too.
+int FolderInUse(const CommonOptions& common, const std::string& holder) {
+  std::cerr << FolderInUseText(common, holder) << "\n";
+  const std::filesystem::path folder = common.dataDir.empty() ? Engine::DefaultDataDir() : std::filesystem::path(common.dataDir);
+  gfx::Window window;
+  std::string error;
+  if (!window.Open(gfx::WindowSettings{}, error)) return kFolderInUseStatus;
+  gfx::Renderer renderer;
+  if (!renderer.Init(error)) return kFolderInUseStatus;
+  PlayerNotices notices;
+  notices.Show("folder", NoticeTexts::Text(NoticeTexts::kFolderInUse, common.assetsDir, folder), -1);
+  gfx::InputState input;
+  gfx::RenderFrame frame;
+  frame.clearColor = {0.12f, 0.12f, 0.14f, 1.0f};
+  while (window.PumpEvents(input) && !input.quitRequested && !input.pointerDown && input.keysDown.empty()) {
+    const int w = window.DrawableWidth(), h = window.DrawableHeight();
+    frame.uiLayers.clear();
+    if (auto layer = notices.Layer(float(w), float(h))) frame.uiLayers.push_back(std::move(*layer));
+    renderer.Draw(frame, w, h);
+    window.SwapBuffers();
+    window.PaceFrame(30);
+  }
+  return kFolderInUseStatus;
+}
+
 int PlayInWindow(const CommonOptions& common) {
   if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
+  DataFolderLock lock;
+  if (std::string holder; !HoldDataFolder(common, lock, holder)) return FolderInUse(common, holder);
   Session session(MakeSessionOptions(common, ""));
   WindowFrontEnd front(session);
   std::string error;
@@ -386,6 +426,11 @@ int PlayInWindow(const CommonOptions& common) {
 
 int DriveInWindow(const CommonOptions& common, const DriveOptions& drive) {
   if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
+  DataFolderLock lock;
+  if (std::string holder; !HoldDataFolder(common, lock, holder)) {
+    std::cerr << FolderInUseText(common, holder) << "\n";
+    return kFolderInUseStatus;
+  }
   Session session(MakeSessionOptions(common, drive.scene));
   WindowFrontEnd front(session);
   std::string error;

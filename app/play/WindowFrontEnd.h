@@ -11,6 +11,7 @@
 #include "app/play/PauseMenu.h"
 #include "app/play/PlayerNotices.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace mf {
 
@@ -48,6 +49,8 @@ class WindowFrontEnd : public EngineSystem {
   [[nodiscard]] const gfx::Renderer* renderer() const { return renderer_.get(); }
   /// The game's sound is off while paused, or while away with the focus pause on.
   [[nodiscard]] bool muted() const { return muted_; }
+  /// The notices over the game (a store that will not save, a level that failed).
+  [[nodiscard]] const PlayerNotices& notices() const { return notices_; }
 
   /// Step 9 of the engine frame: collects the scene and the interface to draw.
   void Render() override { Collect(); }
@@ -71,6 +74,8 @@ class WindowFrontEnd : public EngineSystem {
   void SavePlacement();
   /// Notices for what the player must know: a store that will not save, a level that failed.
   void UpdateNotices(double realDelta);
+  /// The store's notice follows its mode and the player's language.
+  void UpdateStoreNotice();
 
   Session& session_;
   std::unique_ptr<gfx::Window> window_;
@@ -94,6 +99,7 @@ class WindowFrontEnd : public EngineSystem {
   DeviceInfo* device_ = nullptr;
   bool driven_ = false;  // the driver decides the frames; the window's own keys stay out
   PlayerNotices notices_;
+  StoreMode storeMode_ = StoreMode::File;  // the store's mode at the last notice update
   int seenFailedLoads_ = 0;
   std::string sceneAtFailure_;  // the scene that stayed when a load failed
 };

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/log/Log.h"
+#include "platform/log/PrivateFiles.h"
 
 namespace mf {
 
@@ -45,21 +46,10 @@ std::optional<WindowPlacement> WindowPlacement::Load(const fs::path& folder, Log
 
 bool WindowPlacement::Save(const fs::path& folder, Log& log) const {
   const fs::path file = folder / kFileName;
-  const fs::path temp = folder / (std::string(kFileName) + ".tmp");
   const nlohmann::json j = {{"x", x}, {"y", y}, {"width", width}, {"height", height}};
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << j.dump(2) << '\n';
-    if (!out.flush()) {
-      log.Warning("cannot write the window placement " + temp.string());
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, file, ec);
-  if (ec) {
-    log.Warning("cannot write the window placement " + file.string() + ": " + ec.message());
-    fs::remove(temp, ec);
+  std::string error;
+  if (!PrivateFiles::Replace(file, j.dump(2) + "\n", error)) {
+    log.Warning("cannot write the window placement " + file.string() + ": " + error);
     return false;
   }
   return true;

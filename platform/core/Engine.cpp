@@ -49,7 +49,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   const bool folder = PrivateFiles::MakeFolder(config_.dataDir, folderError);
   log_ = std::make_unique<Log>();
   log_->SetEcho(config_.echoLog);
-  if (!folder) log_->Warning("Cannot make the data folder (" + folderError + ")");
+  if (!folder)
+    log_->Error("Cannot use the data folder (" + folderError +
+                "); keeping preferences in memory only, they will not survive a restart");
   else if (!log_->OpenFile(config_.dataDir / "mergefront.log"))
     log_->Warning("Cannot write the log file in " + config_.dataDir.string());
   g_current = this;
@@ -57,7 +59,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     config_.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
   random_ = std::make_unique<Random>(config_.seed);
   store_ = std::make_unique<PreferenceStore>(*log_);
-  store_->Open(config_.dataDir / "prefs.sqlite");
+  // A folder that is not the player's own could hold a store planted by someone else.
+  if (folder) store_->Open(config_.dataDir / "prefs.sqlite");
   world_ = std::make_unique<World>(*log_, time_);
   storeSteps_ = std::make_unique<StoreSteps>(*store_, time_);
   world_->AddSystem(SystemId::Store, storeSteps_.get());

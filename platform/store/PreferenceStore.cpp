@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/store/StoreDatabase.h"
@@ -57,6 +58,8 @@ struct PreferenceStore::Impl {
   double pendingSince = -1.0;
   double inFlightSince = -1.0;
   int failures = 0;             // commits failed in a row
+  double nextRetry = 0.0;       // Tick clock: the next try to open a file that cannot be written
+  bool remade = false;          // the last Harvest found the file lost and made it anew
   StoreMode mode = StoreMode::Memory;
 
   const Entry* Find(std::string_view key) const {
@@ -121,6 +124,7 @@ struct PreferenceStore::Impl {
   // Takes in the outcome of a finished batch; a failed one puts its changes back.
   // True unless a batch failed.
   bool Harvest() {
+    remade = false;
     if (!writer) return true;
     switch (writer->Collect(batch, error)) {
       case StoreWriter::Outcome::Idle:
@@ -131,6 +135,9 @@ struct PreferenceStore::Impl {
                    " failed commits");
         failures = 0;
         return true;
+      case StoreWriter::Outcome::Lost:
+        Recreate(writer->LostAs());
+        return false;
       case StoreWriter::Outcome::Failed: break;
     }
     Redirty(batch);
@@ -139,6 +146,71 @@ struct PreferenceStore::Impl {
       log.Error("preference store: commit of " + std::to_string(dirty.size()) + " changes to " +
                 file.string() + " failed (" + error + "); keeping them for the next try");
     return false;
+  }
+  // Every live value becomes a change, over a cleared file: the next commit makes the
+  // file hold exactly what memory holds.
+  void RewriteAll() {
+    for (Node* n : dirty) n->second.dirty = false;
+    dirty.clear();
+    for (auto it = table.begin(); it != table.end();) {
+      if (!it->second.live) {
+        it = table.erase(it);
+        continue;
+      }
+      Touch(*it);
+      ++it;
+    }
+    clearAll = true;
+  }
+  // Opens the file for writing again (a file that could not be written, or one re-created);
+  // the changes kept in memory are then due at once. Quiet while the file still cannot be
+  // written. A file that is missing or broken by now is made anew from memory.
+  bool Reconnect() {
+    auto report = db.Open(file, {}, /*writeOnly=*/true);
+    bool rewrite = report.created;
+    if (report.result == StoreDatabase::OpenResult::Broken) {
+      log.Error("preference store: " + file.string() + " is not a valid store (" + report.reason + ")" +
+                (report.movedTo ? "; moved it to " + report.movedTo->string()
+                                : " and could not be moved aside (" + report.moveError + ")"));
+      if (!report.movedTo) return false;
+      report = db.Open(file, {}, /*writeOnly=*/true);
+      rewrite = true;
+    }
+    if (report.result != StoreDatabase::OpenResult::Opened) return false;
+    if (rewrite) RewriteAll();
+    writer = std::make_unique<StoreWriter>(db);
+    mode = StoreMode::File;
+    failures = 0;
+    if (!dirty.empty() || clearAll) pendingSince = now - PreferenceStore::kCommitInterval;
+    return true;
+  }
+  // The file at the path is no longer the one open (removed with its folder, renamed over,
+  // unlinked) or it is damaged: whatever stands there now is moved aside like a broken
+  // store, and the store is made anew from the values in memory.
+  void Recreate(StoreDatabase::FileState state) {
+    const std::string what = error;
+    writer.reset();
+    std::optional<std::filesystem::path> moved;
+    std::string moveError;
+    // Our own damaged file is moved with its connection open, which would otherwise delete
+    // the WAL beside it; a stranger's file is moved once ours has closed and taken its WAL.
+    if (state == StoreDatabase::FileState::Damaged) moved = StoreDatabase::MoveAside(file, moveError);
+    db.Close();
+    if (state == StoreDatabase::FileState::Replaced) moved = StoreDatabase::MoveAside(file, moveError);
+    RewriteAll();
+    mode = StoreMode::ReadOnly;  // until the new file is made
+    nextRetry = now + PreferenceStore::kRetryInterval;
+    std::string text = "preference store: " + file.string() + " was " + what + " during play";
+    if (moved) text += "; moved the file found there to " + moved->string();
+    else if (!moveError.empty()) text += "; the file found there could not be moved aside (" + moveError + ")";
+    remade = Reconnect();
+    if (remade) {
+      log.Error(text + "; made the store anew from the " + std::to_string(live) + " values in memory");
+    } else {
+      log.Error(text + "; it cannot be made anew now: keeping the " + std::to_string(live) +
+                " values in memory and trying again every " +
+                std::to_string(int(PreferenceStore::kRetryInterval)) + " s");
+    }
   }
   // Marks the rows of a failed batch changed again, unless something newer replaced them.
   void Redirty(const StoreBatch& failed) {
@@ -187,8 +259,11 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
   }
   if (report.result == StoreDatabase::OpenResult::ReadOnly) {
     m.mode = StoreMode::ReadOnly;
-    m.log.Warning("preference store: " + file.string() + " cannot be written (read-only); the saved progress (" +
-                  std::to_string(m.live) + " keys) is loaded, but progress will not be saved");
+    m.nextRetry = m.now + kRetryInterval;
+    m.log.Warning("preference store: " + file.string() + " cannot be written now (" + report.reason +
+                  "); the saved progress (" + std::to_string(m.live) +
+                  " keys) is loaded and kept in memory, but progress will not be saved until the file can be "
+                  "written: trying again every " + std::to_string(int(kRetryInterval)) + " s");
     return false;
   }
   if (report.result != StoreDatabase::OpenResult::Opened) {
@@ -206,6 +281,15 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
 
 void PreferenceStore::Close() {
   Impl& m = *impl_;
+  if (m.mode == StoreMode::ReadOnly && !m.db.IsOpen()) {
+    // A last try; what still cannot be written is lost with the process.
+    if (!Commit()) {
+      m.log.Warning("preference store: " + std::to_string(PendingChanges()) + " changes kept in memory could not be "
+                    "written to " + m.file.string() + " before closing");
+      m.mode = StoreMode::Memory;
+      return;
+    }
+  }
   if (!m.db.IsOpen()) return;
   if (!Commit())
     m.log.Error("preference store: " + std::to_string(PendingChanges()) +
@@ -312,9 +396,17 @@ void PreferenceStore::Tick(double realtimeSeconds) {
   const double frame = std::max(0.0, realtimeSeconds - m.now);
   m.now = realtimeSeconds;
   m.Harvest();
+  if (m.mode == StoreMode::ReadOnly && !m.writer && m.now >= m.nextRetry) {
+    m.nextRetry = m.now + kRetryInterval;
+    if (m.Reconnect())
+      m.log.Info("preference store: " + m.file.string() + " can be written again; saving the " +
+                 std::to_string(m.dirty.size()) + " changes kept in memory");
+  }
   if (m.dirty.empty() && !m.clearAll) return;
   if (!m.writer) {
-    m.Forget();  // memory only: nothing to write, and nothing would ever succeed
+    // Memory only: nothing to write, and nothing would ever succeed. A file that cannot be
+    // written now keeps its changes for the next try.
+    if (m.mode == StoreMode::Memory) m.Forget();
     return;
   }
   if (m.pendingSince < 0) m.pendingSince = m.now;
@@ -330,17 +422,27 @@ void PreferenceStore::Tick(double realtimeSeconds) {
 
 bool PreferenceStore::Commit() {
   Impl& m = *impl_;
+  if (!m.writer && m.mode == StoreMode::ReadOnly && (!m.dirty.empty() || m.clearAll) && m.Reconnect())
+    m.log.Info("preference store: " + m.file.string() + " can be written again");
   if (!m.writer) {
     const bool nothing = m.dirty.empty() && !m.clearAll;
-    m.Forget();
+    if (m.mode == StoreMode::Memory) m.Forget();
     return nothing;
   }
   m.writer->Wait();
   m.Harvest();
+  if (!m.writer) return false;  // the file was lost and cannot be made anew yet
   if (m.dirty.empty() && !m.clearAll) return true;
   m.Launch();  // cannot be refused: the writer is idle and collected
   m.writer->Wait();
-  return m.Harvest();
+  const bool written = m.Harvest();
+  // A lost file made anew at once: its rewrite is this commit's to finish.
+  if (!written && m.remade) {
+    m.Launch();
+    m.writer->Wait();
+    return m.Harvest();
+  }
+  return written;
 }
 
 void PreferenceStore::WaitForWrites() {

@@ -5,7 +5,9 @@
 // things) and whenever the engine asks (Commit: scene load, pause, quit). A killed process
 // loses at most the changes of the last 0.25 s. A file that is not a
 // valid store is moved aside, kept, and replaced by a fresh one; a valid store that cannot be
-// written (a read-only folder) is read and left untouched.
+// written now (a read-only folder, a full disk, I/O errors, a busy lock) is read, left
+// untouched, and tried again every few seconds while memory keeps the changes. A store
+// removed, replaced or damaged during play is made anew from memory at the next commit.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,8 @@ namespace mf {
 /// Where the store's changes go.
 enum class StoreMode {
   File,      // committed to the store file
-  ReadOnly,  // the file's values were read, but it cannot be written: nothing is saved
+  ReadOnly,  // the file's values were read, but it cannot be written now: the changes are
+             // kept in memory and written once a retry can open the file for writing
   Memory,    // no file could be used: nothing was read and nothing is saved
 };
 
@@ -32,6 +35,8 @@ class PreferenceStore {
  public:
   /// The most real time a change waits before it is in the file, in seconds.
   static constexpr double kCommitInterval = 0.25;
+  /// Seconds of real time between tries to open a file that cannot be written now.
+  static constexpr double kRetryInterval = 3.0;
 
   /// `log` must outlive the store. The store starts empty and in memory until Open.
   explicit PreferenceStore(Log& log);
@@ -42,9 +47,9 @@ class PreferenceStore {
 
   /// Opens or creates the store file (parent folders too) and loads every key, replacing the
   /// in-memory table. A broken file is moved to `<file>.broken-<YYYYmmdd-HHMMSS>` and a fresh
-  /// store made. A valid file that cannot be written is loaded read-only (one warning says
-  /// progress will not be saved). False unless the mode is File afterwards: the store then
-  /// works in memory.
+  /// store made. A valid file that cannot be written now is loaded read-only (one warning
+  /// says progress will not be saved until it can be), and Tick tries it again every
+  /// kRetryInterval. False unless the mode is File afterwards: the store then works in memory.
   bool Open(const std::filesystem::path& file);
   /// Commits pending changes and closes the file; the in-memory table stays readable.
   void Close();

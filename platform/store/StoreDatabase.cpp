@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
 #include "platform/log/PrivateFiles.h"
+#include "platform/store/StoreFileLayer.h"
 
 namespace mf {
 
@@ -82,6 +86,17 @@ std::string UriPath(const fs::path& path) {
   return out;
 }
 
+// True when `file` starts with the SQLite header's magic text.
+bool HeaderIntact(const fs::path& file) {
+  static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  char header[sizeof kMagic] = {};
+  const ssize_t n = pread(fd, header, sizeof header, 0);
+  close(fd);
+  return n == ssize_t(sizeof header) && std::memcmp(header, kMagic, sizeof kMagic) == 0;
+}
+
 // A null pointer would bind SQL NULL instead of an empty text.
 const char* TextPtr(std::string_view s) { return s.data() ? s.data() : ""; }
 
@@ -117,6 +132,7 @@ std::string StoreDatabase::LastError() const {
 }
 
 void StoreDatabase::Close() {
+  file_.clear();
   h_->Finalize();
   if (h_->db) {
     if (!sqlite3_get_autocommit(h_->db)) Exec(h_->db, "ROLLBACK");
@@ -195,7 +211,7 @@ StoreDatabase::OpenResult StoreDatabase::ReadRows(const RowSink& sink, bool writ
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
     if (sqlite3_column_type(sel, 0) != SQLITE_TEXT) {
-      log_.Warning("preference store: skipped a row whose key is not text");
+      if (sink) log_.Warning("preference store: skipped a row whose key is not text");
       continue;
     }
     std::string_view key(reinterpret_cast<const char*>(sqlite3_column_text(sel, 0)),
@@ -222,8 +238,8 @@ StoreDatabase::OpenResult StoreDatabase::ReadRows(const RowSink& sink, bool writ
       ok = false;
     }
     if (ok) {
-      sink(key, v);
-    } else {
+      if (sink) sink(key, v);
+    } else if (sink) {
       // Left in the file untouched; the next write of the key replaces it.
       log_.Warning("preference store: skipped key '" + std::string(key) + "' with a bad value");
     }
@@ -242,7 +258,18 @@ StoreDatabase::OpenResult StoreDatabase::ReadRows(const RowSink& sink, bool writ
   return OpenResult::Opened;
 }
 
-StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSink& sink) {
+bool StoreDatabase::OpenConnection(const fs::path& file, int flags) {
+  Close();
+  // NOMUTEX: one thread at a time uses the connection, handed over by StoreWriter.
+  // NOFOLLOW: a link planted in the store's place is refused, not followed.
+  flags |= SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+  if (sqlite3_open_v2(file.c_str(), &h_->db, flags, StoreFileLayer::Name()) != SQLITE_OK) return false;
+  sqlite3_extended_result_codes(h_->db, 1);
+  sqlite3_busy_timeout(h_->db, kBusyTimeoutMs);
+  return true;
+}
+
+StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSink& sink, bool writeOnly) {
   Close();
   OpenReport report;
   auto failed = [&](const std::string& why) {
@@ -271,6 +298,7 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
     const int fd = PrivateFiles::Open(file, O_RDWR | O_CREAT | O_EXCL, error);
     if (fd < 0) return failed("cannot create the file: " + error);
     close(fd);  // SQLite makes its -wal and -shm with this file's mode
+    report.created = true;
   }
   // The WAL and its index live beside the file, so the folder must be writable too.
   bool writable = access(file.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK | X_OK) == 0;
@@ -279,32 +307,38 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
     for (const char* c : kCompanions) PrivateFiles::Narrow(file.string() + c);
   }
 
-  // NOMUTEX: one thread at a time uses the connection, handed over by StoreWriter.
-  const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(file.c_str(), &h_->db, flags, nullptr) != SQLITE_OK)
-    return failed("cannot open: " + LastError());
-  sqlite3_extended_result_codes(h_->db, 1);
-  sqlite3_busy_timeout(h_->db, kBusyTimeoutMs);
-  if (writable && sqlite3_db_readonly(h_->db, "main") == 1) {
-    // The system refused writing after all (a read-only mount): read without writing.
-    Close();
-    writable = false;
-    if (sqlite3_open_v2(file.c_str(), &h_->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-      return failed("cannot open: " + LastError());
+  std::string why = "the file or its folder is read-only";
+  std::string unwritable = why;  // why it cannot be written, when it cannot
+  OpenResult result = OpenResult::Failed;
+  if (writable) {
+    if (!OpenConnection(file, SQLITE_OPEN_READWRITE)) {
+      why = "cannot open: " + LastError();
+      result = FaultOf(h_->db);
+    } else if (sqlite3_db_readonly(h_->db, "main") == 1) {
+      why = "the system opens it read-only";  // a read-only mount
+    } else {
+      result = ReadRows(sink, true, why);
+    }
+    // A store that cannot be written now (a full disk, I/O errors, a lock held elsewhere)
+    // is read as far as it can be, and left as it is.
+    if (result == OpenResult::Failed) {
+      writable = false;
+      unwritable = why;
+    }
   }
-
-  std::string why;
-  OpenResult result = ReadRows(sink, writable, why);
-  // Reading a WAL file needs its index beside it; in a read-only folder without one, and
-  // with no log to replay, the file alone is the whole store.
-  const fs::path wal = file.string() + "-wal";
-  if (!writable && result == OpenResult::Failed && (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0)) {
-    Close();
-    const std::string uri = "file:" + UriPath(fs::absolute(file, ec)) + "?immutable=1";
-    if (sqlite3_open_v2(uri.c_str(), &h_->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-      return failed("cannot open read-only: " + LastError());
+  if (!writable) {
+    if (writeOnly) return failed(unwritable);
+    if (!OpenConnection(file, SQLITE_OPEN_READONLY)) return failed("cannot open: " + LastError());
     result = ReadRows(sink, false, why);
+    // Reading a WAL file needs its index beside it; in a read-only folder without one, and
+    // with no log to replay, the file alone is the whole store.
+    const fs::path wal = file.string() + "-wal";
+    if (result == OpenResult::Failed && (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0)) {
+      const std::string uri = "file:" + UriPath(fs::absolute(file, ec)) + "?immutable=1";
+      if (!OpenConnection(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI))
+        return failed("cannot open read-only: " + LastError());
+      result = ReadRows(sink, false, why);
+    }
   }
   if (result == OpenResult::Failed) return failed(why);
   if (result == OpenResult::Broken) {
@@ -317,9 +351,50 @@ StoreDatabase::OpenReport StoreDatabase::Open(const fs::path& file, const RowSin
     Close();
     return report;
   }
-  report.result = writable ? OpenResult::Opened : OpenResult::ReadOnly;
-  if (!writable) Close();  // every row is delivered; nothing will be written
+  if (!writable) {
+    report.result = OpenResult::ReadOnly;
+    report.reason = unwritable;
+    Close();  // every row is delivered; nothing can be written now
+    return report;
+  }
+  report.result = OpenResult::Opened;
+  // The identity of what was opened, which every commit checks the path against.
+  struct stat st {};
+  file_ = file;
+  device_ = inode_ = 0;
+  if (stat(file.c_str(), &st) == 0) {
+    device_ = uint64_t(st.st_dev);
+    inode_ = uint64_t(st.st_ino);
+  }
+  headerAtOpen_ = HeaderIntact(file);
   return report;
+}
+
+StoreDatabase::FileState StoreDatabase::CheckFile(std::string& what) const {
+  if (!h_->db || file_.empty()) return FileState::Same;
+  struct stat st {};
+  if (lstat(file_.c_str(), &st) != 0) {
+    // Only a path that is gone is a lost store; other errors let the commit report them.
+    if (errno != ENOENT && errno != ENOTDIR) return FileState::Same;
+    what = "removed";
+    return FileState::Missing;
+  }
+  if (uint64_t(st.st_dev) != device_ || uint64_t(st.st_ino) != inode_) {
+    what = "replaced by another file";
+    return FileState::Replaced;
+  }
+  // A header only checkpoints write; one that was there at the open must still be there.
+  if (headerAtOpen_ && !HeaderIntact(file_)) {
+    what = st.st_size < 100 ? "truncated" : "overwritten (its header is gone)";
+    return FileState::Damaged;
+  }
+  return FileState::Same;
+}
+
+bool StoreDatabase::LastErrorIsDamage() const {
+  if (!h_->db) return false;
+  const int code = sqlite3_errcode(h_->db) & 0xff;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
 namespace {

@@ -32,7 +32,12 @@ StoreWriter::Outcome StoreWriter::Collect(StoreBatch& failed, std::string& error
   if (ok_) return Outcome::Written;
   std::swap(batch_, failed);
   error = error_;
-  return Outcome::Failed;
+  return lost_ != StoreDatabase::FileState::Same ? Outcome::Lost : Outcome::Failed;
+}
+
+StoreDatabase::FileState StoreWriter::LostAs() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
 }
 
 void StoreWriter::Wait() {
@@ -53,20 +58,28 @@ void StoreWriter::Run() {
     if (state_ != State::Writing) return;  // stopping with nothing in flight
     lock.unlock();
     std::string error;
-    const bool ok = Write();
-    if (!ok) {
+    StoreDatabase::FileState lost = StoreDatabase::FileState::Same;
+    const bool ok = Write(lost, error);
+    if (!ok && lost == StoreDatabase::FileState::Same) {
       error = db_.LastError();
+      if (db_.LastErrorIsDamage()) {  // what SQLite itself found damaged in the file
+        lost = StoreDatabase::FileState::Damaged;
+        error = "damaged (" + error + ")";
+      }
       db_.Abort();
     }
     lock.lock();
     ok_ = ok;
+    lost_ = lost;
     error_ = std::move(error);
     state_ = State::Done;
     wake_.notify_all();
   }
 }
 
-bool StoreWriter::Write() {
+bool StoreWriter::Write(StoreDatabase::FileState& lost, std::string& what) {
+  lost = db_.CheckFile(what);
+  if (lost != StoreDatabase::FileState::Same) return false;
   if (!db_.Begin()) return false;
   if (batch_.clearAll && !db_.EraseAll()) return false;
   for (size_t i = 0; i < batch_.count; ++i) {

@@ -1,6 +1,8 @@
 // Writes the preference store's commits on a thread of its own, so the frame that asks for a
 // commit pays only for copying the changed rows. One batch is in flight at a time; a batch
-// that fails comes back to the caller, which keeps its changes for the next try.
+// that fails comes back to the caller, which keeps its changes for the next try. Before each
+// commit the path is checked against the open file, so that a store removed, replaced or
+// damaged during play is not written "successfully" to a file nobody will read.
 #pragma once
 
 #include <condition_variable>
@@ -55,9 +57,13 @@ class StoreWriter {
   /// with nothing taken, while an earlier batch is in flight or not yet collected.
   bool Submit(StoreBatch& batch);
   /// The outcome of a finished batch, once: Written, or Failed with the batch swapped into
-  /// `failed` and the error in `error`. Pending while it is still being written, Idle if none.
-  enum class Outcome { Idle, Pending, Written, Failed };
+  /// `failed` and the error in `error`; Lost likewise, when the file at the store's path is
+  /// no longer the one open, or is damaged (what happened in LostAs). Pending while it is
+  /// still being written, Idle if none.
+  enum class Outcome { Idle, Pending, Written, Failed, Lost };
   Outcome Collect(StoreBatch& failed, std::string& error);
+  /// What became of the file, after Collect returned Lost.
+  [[nodiscard]] StoreDatabase::FileState LostAs() const;
   /// Blocks until no batch is being written.
   void Wait();
   /// Rows of the batch handed over and not yet collected (0 when idle).
@@ -66,7 +72,7 @@ class StoreWriter {
  private:
   enum class State { Idle, Writing, Done };
   void Run();
-  bool Write();
+  bool Write(StoreDatabase::FileState& state, std::string& what);
 
   StoreDatabase& db_;
   mutable std::mutex mutex_;
@@ -74,6 +80,7 @@ class StoreWriter {
   State state_ = State::Idle;
   bool stop_ = false;
   bool ok_ = false;
+  StoreDatabase::FileState lost_ = StoreDatabase::FileState::Same;  // of the last batch
   std::string error_;
   StoreBatch batch_;  // owned by the thread while Writing
   std::thread thread_;

@@ -153,6 +153,25 @@ TEST(SimCommand, FrameCountsReadAsAPersonWouldWriteThem) {
 namespace mf::test {
 namespace {
 
+// One process at a time on a data folder: a second sim or driver on it refuses to start.
+TEST(SimCommand, RefusesADataFolderAnotherProcessUses) {
+  TempDir tmp;
+  DriverProcess first({"drive", "--data-dir", tmp.Path().string()});
+  ASSERT_TRUE(first.running());
+  first.AskOk({{"op", "frames"}, {"n", 1}});  // it has started and holds the folder
+  for (const char* second : {"sim --frames 1", "drive"}) {
+    auto [status, out] = RunProgram(std::string(second) + " --data-dir " + tmp.Path().string(), "timeout 120",
+                                    "2>&1 </dev/null");
+    EXPECT_EQ(status, 3) << second << ": " << out;
+    EXPECT_NE(out.find("another Mergefront (process "), std::string::npos) << second << ": " << out;
+    EXPECT_NE(out.find("is using the data folder " + tmp.Path().string()), std::string::npos) << out;
+    EXPECT_EQ(out.find("sim: scene="), std::string::npos) << out;
+  }
+  first.Finish();
+  auto [status, out] = RunProgram("sim --frames 1 --data-dir " + tmp.Path().string(), "timeout 120");
+  EXPECT_EQ(status, 0) << out;  // free again once the first has quit
+}
+
 // Data folders whose status cannot be read (root passes any permission check, so each of
 // these fails for root too): the game starts at once, plays, and keeps progress in memory.
 TEST(SimCommand, StartsOnADataFolderThatCannotBeChecked) {

@@ -31,6 +31,22 @@ class WindowDrive : public ::testing::Test {
   std::filesystem::path dir;
 };
 
+// The window game on a folder another process holds: it says so in a window of its own
+// (until closed; here the end signal closes it) and starts no game there.
+TEST_F(WindowDrive, AWindowGameOnAFolderInUseSaysSoAndStartsNoGame) {
+  DriverProcess first({"drive", "--data-dir", dir.string(), "--seed", "3"});
+  ASSERT_TRUE(first.running());
+  first.AskOk(json{{"op", "frames"}, {"n", 1}});
+  auto [status, out] = RunProgram("--data-dir " + dir.string(), "timeout --preserve-status -s TERM 8");
+  EXPECT_EQ(status, 3) << out;
+  EXPECT_NE(out.find("is using the data folder " + dir.string()), std::string::npos) << out;
+  first.Finish();
+  std::ifstream log(dir / "mergefront.log");
+  size_t opened = 0;
+  for (std::string line; std::getline(log, line);) opened += line.find("preference store: opened") != std::string::npos;
+  EXPECT_EQ(opened, 1u);  // the first process's store only
+}
+
 TEST_F(WindowDrive, ScreenshotOfLevel001ShowsTheGoldCounter) {
   DriverProcess driver({"drive", "--window", "--data-dir", dir.string(), "--seed", "3"});
   ASSERT_TRUE(driver.running());

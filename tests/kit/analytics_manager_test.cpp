@@ -1,6 +1,7 @@
 // The analytics session: custom events, games, milestones and the frame-rate figures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -38,6 +39,24 @@ TEST_F(AnalyticsManagerTest, CustomEventKeysOutsideTheBoundsAreRefused) {
     EXPECT_EQ(k.analytics->GetSession().events, c.counters);
     EXPECT_EQ(log().Count(kOutOfBounds), c.errors);
   }
+}
+
+TEST(AnalyticsRecordsTest, FloatsGoOutAsTheirShortestText) {
+  const std::pair<float, const char*> rows[] = {
+      {0.0125f, "0.0125"}, {0.1f, "0.1"}, {16777216.0f, "16777216.0"}, {1e-7f, "1e-07"},
+      {3.4028235e38f, "3.4028235e+38"}, {-2.5f, "-2.5"}, {0.0f, "0.0"},
+  };
+  for (const auto& [value, text] : rows) {
+    AdData ad;
+    ad.revenue = value;
+    EXPECT_EQ(ToJson(ad)["revenue"].dump(), text) << value;
+    GameData g;
+    g.score = value;
+    EXPECT_EQ(ToJson(g)["score"].dump(), text) << value;
+  }
+  AdData nan;
+  nan.revenue = std::nanf("");
+  EXPECT_EQ(ToJson(nan)["revenue"].dump(), "null");
 }
 
 TEST_F(AnalyticsManagerTest, EventsBeforeTheFirstFrameAreKept) {
@@ -211,6 +230,17 @@ TEST_F(AnalyticsManagerTest, SessionEndFillsTheFiguresAndKeepsTheRecord) {
   EXPECT_TRUE(s["games"][0]["status"].is_null());        // still running
   EXPECT_EQ(s["games"][0]["playtime"], 2150);            // measured so far: 129 frames
   EXPECT_FALSE(k.analytics->appData().session.has_value());  // ended
+}
+
+TEST_F(AnalyticsManagerTest, TheUploadedRecordTellsTheAttributionStartedSinceTheLastRead) {
+  TestKit k = MakeFullKit();
+  Frames(1);
+  ASSERT_FALSE(k.analytics->GetSession().attribution.is_null());
+  EXPECT_EQ(k.analytics->GetSession().attribution["started"], false);
+  k.mmp->Init();  // the adapters start with no read of the record after it
+  k.analytics->EndSession();
+  const nlohmann::json j = OnlyOutboxRecord(k.analytics->uploader()->outbox());
+  EXPECT_EQ(j["session"]["attribution"]["started"], true);
 }
 
 TEST_F(AnalyticsManagerTest, TheResumeCorrectionTakesOffAtMostOneFrame) {

@@ -68,6 +68,27 @@ TEST_F(I18nManagerTest, WithoutTablesTheLanguageTapDoesNothing) {
   EXPECT_EQ(changes, 0);
 }
 
+TEST_F(I18nManagerTest, AStoredCodeWithoutATableShowsTheEnglishFlagAndTexts) {
+  TestKit k = MakeFullKit();
+  LanguageTable en = Table("EN", {{"win.next", "Next level"}});
+  en.flag = LanguageFlag{false, {Color{1, 0, 0, 1}}, std::nullopt};
+  LanguageTable fr = Table("FR", {{"win.next", "Niveau suivant"}});
+  fr.flag = LanguageFlag{true, {Color{0, 0, 1, 1}}, std::nullopt};
+  k.i18n->SetTables({fr, en});
+  for (const char* stored : {"RU", "IT", ""}) {
+    SCOPED_TRACE(stored);
+    store().SetString("LANGUAGE1", stored);
+    EXPECT_EQ(k.i18n->GetLanguage(), "EN");
+    const LanguageFlag* flag = k.i18n->GetCurrentStrite();
+    ASSERT_NE(flag, nullptr);
+    EXPECT_FALSE(flag->vertical);
+    EXPECT_EQ(k.i18n->GetText("win.next", "-"), "Next level");
+  }
+  k.i18n->SetTables({fr});  // without an EN table there is nothing to fall back to
+  EXPECT_EQ(k.i18n->GetCurrentStrite(), nullptr);
+  EXPECT_EQ(k.i18n->GetText("win.next", "-"), "-");
+}
+
 TEST(LanguageTablesTest, SystemLanguagesMapToTableCodes) {
   const std::pair<const char*, const char*> rows[] = {
       {"en", "EN"}, {"fr", "FR"}, {"de", "DE"}, {"es", "ES"}, {"eu", "ES"}, {"ca", "ES"}, {"be", "RU"},

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Session.h"
+#include "app/play/NoticeTexts.h"
 #include "app/play/PauseMenu.h"
 #include "app/play/WindowPlacement.h"
 #include "app/window/Window.h"
@@ -19,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Input.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreFileLayer.h"
 #include "tests/support/TempDir.h"
 
 // LeakSanitizer's end-of-run check now and then crashes in its own thread tracer ("Tracer
@@ -114,6 +116,28 @@ class WindowFrontEndTest : public ::testing::Test {
   std::unique_ptr<Session> session_;
   std::unique_ptr<WindowFrontEnd> front_;
 };
+
+// A full disk at the start: the saved progress plays, the window says it cannot be saved
+// now, and says so again once a retry has saved it.
+TEST_F(WindowFrontEndTest, AStoreThatCannotBeWrittenNowIsToldOnScreenUntilItSavesAgain) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  engine().store().SetInt("Gold", 4321);
+  session_->engine().Quit();
+  StoreFileLayer::InjectFault(StoreFault::DiskFull);
+  Open();
+  StoreFileLayer::InjectFault(StoreFault::None);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(engine().store().Mode(), StoreMode::ReadOnly);
+  EXPECT_EQ(engine().store().GetInt("Gold"), 4321);
+  const auto text = [&](const char* key) {
+    return NoticeTexts::Text(key, engine().config().assetsDir, engine().config().dataDir);
+  };
+  EXPECT_EQ(front_->notices().TextOf("store"), text(NoticeTexts::kStoreReadOnly));
+  EXPECT_NE(text(NoticeTexts::kStoreReadOnly).find((tmp_ / "data").string()), std::string::npos);
+  ASSERT_TRUE(Frames(int(PreferenceStore::kRetryInterval * 60) + 30));
+  EXPECT_EQ(engine().store().Mode(), StoreMode::File);
+  EXPECT_EQ(front_->notices().TextOf("store"), text(NoticeTexts::kStoreSavedAgain));
+}
 
 TEST_F(WindowFrontEndTest, MinimisingPausesTheAppAndEndsTheAnalyticsSessionOnce) {
   ASSERT_NO_FATAL_FAILURE(Open());

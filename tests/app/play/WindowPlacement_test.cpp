@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "platform/log/Log.h"
@@ -30,6 +32,21 @@ TEST(WindowPlacement, SavedPlacementComesBackWithoutATemporaryFileLeft) {
   EXPECT_EQ(WindowPlacement::Load(dir.Path(), log), p);
   EXPECT_FALSE(std::filesystem::exists(dir / (std::string(WindowPlacement::kFileName) + ".tmp")));
   EXPECT_FALSE(Warned(log));
+}
+
+TEST(WindowPlacement, TheFileIsPrivateWhateverTheUmaskOrTheModeItHad) {
+  TempDir dir;
+  Log log;
+  const auto file = dir / WindowPlacement::kFileName;
+  Write(dir, "{}");
+  chmod(file.c_str(), 0644);  // left by an older build
+  const mode_t old = umask(0);
+  const bool saved = WindowPlacement{0, 0, 540, 960}.Save(dir.Path(), log);
+  umask(old);
+  ASSERT_TRUE(saved);
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(WindowPlacement, NoFileIsTheDefaultPlaceWithoutALogLine) {

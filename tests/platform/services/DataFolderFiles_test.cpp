@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -106,6 +107,39 @@ TEST(DataFolderFiles, ArePrivateWhateverTheUmask) {
     }
     umask(old);
   }
+}
+
+TEST(DataFolderFiles, AFolderOthersCanWriteIsNotUsedAtAll) {
+  test::TempDir dir;
+  const fs::path data = dir / "shared";
+  fs::create_directory(data);
+  {
+    EngineConfig cfg;
+    cfg.dataDir = data;
+    Engine planted(cfg);  // a store someone else left there
+    planted.store().SetInt("Gold", 5);
+    ASSERT_TRUE(planted.store().Commit());
+  }
+  std::vector<fs::path> before;
+  for (const auto& e : fs::directory_iterator(data)) before.push_back(e.path());
+  chmod(data.c_str(), 0777);
+  EngineConfig cfg;
+  cfg.dataDir = data;
+  Engine engine(cfg);
+  EXPECT_EQ(engine.store().Mode(), StoreMode::Memory);
+  EXPECT_EQ(engine.store().GetInt("Gold"), 0);
+  EXPECT_TRUE(engine.log().Contains("other users can write the folder (o+w)"));
+  engine.store().SetInt("Gold", 8);
+  EXPECT_FALSE(engine.store().Commit());
+  engine.Find<AnalyticsService>()->SetCollectionEnabled(true);
+  engine.Find<AnalyticsService>()->LogEvent("game_start", {});
+  engine.Find<AttributionService>()->Start("key", "app");
+  engine.Find<AppEventsService>()->Initialize("app", {});
+  std::vector<fs::path> after;
+  for (const auto& e : fs::directory_iterator(data)) after.push_back(e.path());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);  // nothing made or opened there
 }
 
 TEST(DataFolderFiles, NoDescriptorReachesAStartedProgram) {

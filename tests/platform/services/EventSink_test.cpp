@@ -65,6 +65,35 @@ TEST_F(EventSinkTest, AppendsOneObjectPerLineInOrderAcrossRuns) {
   EXPECT_TRUE(log_.Lines().empty());
 }
 
+TEST_F(EventSinkTest, RotatesAtTheBoundKeepingOnePreviousFile) {
+  constexpr uint64_t kBound = 300;
+  const auto file = File("app-events.jsonl");
+  const auto previous = File("app-events.jsonl.1");
+  {
+    EventSink sink(file, log_, TestClock(), kBound);
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(sink.Write("level_end", {{"n", i}}));
+  }
+  ASSERT_TRUE(std::filesystem::exists(previous));
+  EXPECT_FALSE(std::filesystem::exists(File("app-events.jsonl.2")));
+  EXPECT_LE(std::filesystem::file_size(file), kBound);
+  EXPECT_LE(std::filesystem::file_size(previous), kBound);
+  // Whole lines only, in order across the two files, the newest last.
+  std::vector<json> lines = ReadLines(previous);
+  const std::vector<json> current = ReadLines(file);
+  lines.insert(lines.end(), current.begin(), current.end());
+  ASSERT_GE(lines.size(), 2u);
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i]["params"]["n"].get<int>(), lines[i - 1]["params"]["n"].get<int>() + 1);
+  EXPECT_EQ(lines.back()["params"]["n"], 39);
+
+  // A file left at its bound by an earlier run is rotated before the first new line.
+  test::WriteFile(file, std::string(kBound, 'y'));
+  EventSink again(file, log_, TestClock(), kBound);
+  ASSERT_TRUE(again.Write("fresh"));
+  ASSERT_EQ(ReadLines(file).size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(previous), kBound);
+}
+
 TEST_F(EventSinkTest, OddParametersAreKeptAndBadTextDoesNotThrow) {
   const auto file = File("events.jsonl");
   EventSink sink(file, log_, TestClock());
