@@ -104,9 +104,10 @@ struct CollisionWorld::Impl {
       for (size_t j = i + 1; j < stand.size(); ++j) cache->removeOverlappingPair(&stand[i], &stand[j], &dispatcher);
   }
 
-  // A ball against a ball or a capsule is decided in closed form, exactly, without Bullet's
-  // algorithm and manifold; other pairs test the shapes' own boxes first (padded boxes overlap
-  // far more often than the shapes do) and then go to Bullet.
+  // A ball against any shape is decided in closed form, exactly (the nearest point of the other
+  // shape within the radius), without Bullet's algorithm and manifold; other pairs test the
+  // shapes' own boxes first (padded boxes overlap far more often than the shapes do) and then
+  // go to Bullet.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -125,8 +126,7 @@ struct CollisionWorld::Impl {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
   static bool ClosedForm(const ColliderGeometry& a, const ColliderGeometry& b) {
-    const bool aBall = a.Type() == ShapeType::Sphere, bBall = b.Type() == ShapeType::Sphere;
-    return (aBall && (bBall || b.Type() == ShapeType::Capsule)) || (bBall && a.Type() == ShapeType::Capsule);
+    return a.Type() == ShapeType::Sphere || b.Type() == ShapeType::Sphere;
   }
   static bool BallsTouch(const ColliderGeometry& a, const ColliderGeometry& b) {
     return a.Type() == ShapeType::Sphere ? b.OverlapsSphere(a.Centre(), a.Radius())
@@ -517,6 +517,11 @@ std::vector<ColliderId> CollisionWorld::OverlapSphere(Vec3 centre, float radius,
 
 void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask,
                                    std::vector<ColliderId>& out) const {
+  OverlapSphere(centre, radius, layerMask, out, nullptr, nullptr);
+}
+
+void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, std::vector<ColliderId>& out,
+                                   DescFilter keep, const void* context) const {
   out.clear();
   if (!IsFinite(centre) || !(radius >= 0 && std::isfinite(radius))) {
     impl_->Warn("OverlapSphere: centre must be finite and radius >= 0");
@@ -530,7 +535,8 @@ void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask
   std::sort(w.candidates.begin(), w.candidates.end());
   for (int index : w.candidates) {
     const Impl::Collider& c = w.slots[index].collider;
-    if (c.desc.enabled && MaskHasLayer(layerMask, c.desc.layer) && c.geometry.OverlapsSphere(centre, radius))
+    if (c.desc.enabled && MaskHasLayer(layerMask, c.desc.layer) && (!keep || keep(c.desc, context)) &&
+        c.geometry.OverlapsSphere(centre, radius))
       out.push_back(w.IdOf(index));
   }
 }

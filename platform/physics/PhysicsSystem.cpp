@@ -261,14 +261,23 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vec3 centre, float radius, u
   return out;
 }
 
-void PhysicsSystem::OverlapSphere(Vec3 centre, float radius, uint32_t mask, std::vector<Collider*>& out) {
+void PhysicsSystem::OverlapSphere(Vec3 centre, float radius, uint32_t mask, std::vector<Collider*>& out,
+                                  ColliderFilter filter) {
   out.clear();
   if (!std::isfinite(radius) || radius < 0) {
     log_.Warning("Physics.OverlapSphere: the radius must be a number >= 0");
     return;
   }
   if (posesStale_) SyncTransforms();
-  world_.OverlapSphere(centre, radius, mask, found_);
+  if (filter.keep) {
+    const auto keep = [](const ColliderDesc& d, const void* f) {
+      const auto* c = static_cast<const Collider*>(FromKey(d.user));
+      return c && static_cast<const ColliderFilter*>(f)->Keeps(*c);
+    };
+    world_.OverlapSphere(centre, radius, mask, found_, keep, &filter);
+  } else {
+    world_.OverlapSphere(centre, radius, mask, found_);
+  }
   // A caller's list grows in one step to room for a crowd, not by one each time a wave
   // brings one more collider into range.
   if (out.capacity() < found_.size()) out.reserve(std::max<size_t>(found_.size(), 64));
