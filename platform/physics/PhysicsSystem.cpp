@@ -146,11 +146,16 @@ void PhysicsSystem::Sync(Collider& c) {
   const Rigidbody* b = c.attachedRigidbody();
   const uint64_t body = b ? Key(b->entity()) : 0;
   Collider::Synced& last = c.synced_;
-  if (last.known && !c.badShape_ && p == last.position && r == last.rotation && s == last.scale &&
-      SameShape(shape, last.shape) && c.center == last.centre && layer == last.layer &&
-      c.isTrigger == last.isTrigger && body == last.body)
-    return;
+  const bool settingsKept = last.known && !c.badShape_ && SameShape(shape, last.shape) && c.center == last.centre &&
+                            layer == last.layer && c.isTrigger == last.isTrigger && body == last.body;
+  const bool poseKept = p == last.position && r == last.rotation && s == last.scale;
+  if (settingsKept && poseKept) return;
   last = {true, p, s, c.center, r, shape, layer, c.isTrigger, body};
+  // Most steps move colliders and change nothing else: the world already holds the rest.
+  if (settingsKept) {
+    if (IsFinite(p) && IsFinite(s)) world_.SetPose(c.id_, p, r, s);
+    return;
+  }
   const ColliderDesc* d = world_.Find(c.id_);
   if (!d) return;
   if ((p != d->position || r != d->rotation || s != d->scale) && IsFinite(p) && IsFinite(s))
