@@ -165,9 +165,12 @@ bool ColliderGeometry::Overlaps(const ColliderGeometry& o) const {
 // Separating axes: the three face normals of each box and the nine edge-pair crosses. Crosses
 // of (nearly) parallel edges are left out: the face normals decide those cases.
 bool ColliderGeometry::BoxOverlapsBox(const ColliderGeometry& o) const {
-  const glm::mat3 ra = glm::mat3_cast(rotation_), rb = glm::mat3_cast(o.rotation_);
   const Vec3 ha = halfExtents_, hb = o.halfExtents_;
   const Vec3 t = o.centre_ - centre_;
+  // Farther apart than the balls around them: most pairs the broadphase offers end here.
+  const float reach = glm::length(ha) + glm::length(hb);
+  if (glm::dot(t, t) > reach * reach) return false;
+  const glm::mat3 ra = glm::mat3_cast(rotation_), rb = glm::mat3_cast(o.rotation_);
   auto separates = [&](Vec3 axis) {
     const float len2 = glm::dot(axis, axis);
     if (len2 < 1e-12f) return false;
