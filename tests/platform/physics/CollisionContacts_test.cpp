@@ -230,14 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
                   Solid(ColliderShape::Box(Vec3(0.5f)), {0.99f, 0.3f, 0}), true},
         // Edge over crossed edge: only the axis across both edges separates them (apart above
         // y = sqrt(2) = 1.414, while every face axis still sees an overlap there).
-        ShapeCase{"BoxesEdgeOverCrossedEdgeApart", Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, EulerDegrees({45, 0, 0})),
+        ShapeCase{"BoxesEdgeOverCrossedEdgeApart",
+                  Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, EulerDegrees({45, 0, 0})),
                   Solid(ColliderShape::Box(Vec3(0.5f)), {0, 1.5f, 0}, kTurn45Z), false},
-        ShapeCase{"BoxesEdgeOnCrossedEdge", Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, EulerDegrees({45, 0, 0})),
+        ShapeCase{"BoxesEdgeOnCrossedEdge",
+                  Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, EulerDegrees({45, 0, 0})),
                   Solid(ColliderShape::Box(Vec3(0.5f)), {0, 1.4f, 0}, kTurn45Z), true},
         // A long capsule lying over a box, its ends beyond the box on both sides.
-        ShapeCase{"CapsuleLyingOnABox", Trig(ColliderShape::Capsule(0.3f, 4), {0, 0.79f, 0}, EulerDegrees({0, 0, 90})),
+        ShapeCase{"CapsuleLyingOnABox",
+                  Trig(ColliderShape::Capsule(0.3f, 4), {0, 0.79f, 0}, EulerDegrees({0, 0, 90})),
                   Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}), true},
-        ShapeCase{"CapsuleLyingJustAboveABox", Trig(ColliderShape::Capsule(0.3f, 4), {0, 0.81f, 0}, EulerDegrees({0, 0, 90})),
+        ShapeCase{"CapsuleLyingJustAboveABox",
+                  Trig(ColliderShape::Capsule(0.3f, 4), {0, 0.81f, 0}, EulerDegrees({0, 0, 90})),
                   Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}), false},
         // A thin capsule through a box, its ends far outside and far from every edge.
         ShapeCase{"ThinCapsuleThroughABox", Trig(ColliderShape::Capsule(0.1f, 6), {0, 0, 0}),
