@@ -1,21 +1,25 @@
-// A battle under load, built from the game's own components: enemies walk a serpentine lane
-// of 116 m (36 waypoints) between three 2 m walls on a 40 × 40 m ground, kept at E alive by a
-// top-up every 0.1 game-s and leaving at the end of the lane; U units on the wall tops search
-// a sphere of 8 m every 0.5 game-s, turn to their target and throw homing pooled projectiles.
-// Time scale 2, 120 warm-up frames, then 3000 measured frames, headless. Before the warm-up
-// the pool holds 2 × E enemies (each has walked) and 8 × U + 32 projectiles, as a long
-// battle leaves it, and every unit's search lists have had room for all of those enemies.
+// The reference scene of a battle under load, built from the game's own components: a 40 × 40 m
+// ground box, and enemies walking a serpentine lane of 116 m (36 waypoints) between three 2 m
+// walls, kept at E alive by a top-up every 0.1 game-s and leaving at the end of the lane; U units
+// on the wall tops, each with a static box, search a sphere of 8 m every 0.5 game-s (every frame
+// while they have no target), turn to their target and throw homing pooled projectiles. Before
+// the warm-up the lane is filled with E enemies at random points along it. Time scale 2,
+// 120 warm-up frames, then 3000 measured frames, headless. The pool holds 2 × E enemies (each
+// has walked) and 8 × U + 32 projectiles, as a long battle leaves it, and every unit's search
+// lists have had room for all of those enemies.
 //
 // Counters: us_per_frame (mean wall time of one engine frame), allocs_per_frame (heap
 // allocations of any kind made by the frame's thread during the measured frames, counted by
 // the malloc hook below) and allocs_per_frame_last_1000 (the same over the last 1000 frames).
-// Goal: at least 10 times cheaper than a general-purpose engine's figures on this machine
-// (314, 916, 868, 1982, 5425, 8759 µs for 50/12 ... 1000/48), and no allocation per frame.
+// Goal: at least 20 times cheaper than a general-purpose engine running this scene on this
+// machine (285, 601, 804, 1603, 4539, 8233 µs for 50/12, 50/48, 200/12, 200/48, 1000/12,
+// 1000/48), and no allocation per frame.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +45,7 @@
 #include "platform/nav/NavObstacle.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/numbers/Random.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -184,7 +189,11 @@ struct Battle {
     ObjectPoolManager::objectPools.clear();
     World& w = engine->world();
 
-    w.CreateEntity("Ground").AddComponent<NavWalkable>().size = Vec3(40, 0, 40);
+    Entity& ground = w.CreateEntity("Ground");
+    ground.AddComponent<NavWalkable>().size = Vec3(40, 0, 40);
+    auto& groundBox = ground.AddComponent<BoxCollider>();
+    groundBox.size = Vec3(40, 1, 40);
+    groundBox.center = Vec3(0, -0.5f, 0);
     std::vector<Vec3> wallTops;
     for (int k = 0; k < 3; ++k) {
       // Walls between the rows, open at the end where the lane turns.
@@ -193,6 +202,7 @@ struct Battle {
       Entity& wall = w.CreateEntity("Wall");
       wall.transform().SetPosition(Vec3(-openX * 4, 1, z));
       wall.AddComponent<NavObstacle>().size = Vec3(32, 2, 1);
+      wall.AddComponent<BoxCollider>().size = Vec3(32, 2, 1);
       for (int i = 0; i < 16; ++i) wallTops.push_back(Vec3(-openX * 4 - 15 + 2 * float(i), 2, z));
     }
     NavigationSystem& nav = *engine->Find<NavigationSystem>();
@@ -240,6 +250,9 @@ struct Battle {
       unit.transform().SetPosition(wallTops[size_t(u) * wallTops.size() / size_t(units)]);
       Entity& hand = w.CreateEntity("Hand", &unit);
       hand.transform().SetLocalPosition(Vec3(0, 1, 0));
+      auto& box = unit.AddComponent<BoxCollider>();
+      box.size = Vec3(0.8f, 1, 0.8f);
+      box.center = Vec3(0, 0.5f, 0);
       auto& weapon = unit.AddComponent<ProjectileWeapon>();
       weapon.range = kUnitRange;
       weapon.attackInterval = kAttackInterval;
@@ -291,7 +304,36 @@ struct Battle {
       copies[i]->SetParent(nullptr, false);
     }
     for (Entity* e : copies) ObjectPoolManager::ReturnObjectToPool(e);
+    PreFill(enemies);
     engine->time().SetTimeScale(kTimeScale);
+  }
+  // E enemies at random points of the first 95 % of their lanes, each walking the rest of it.
+  void PreFill(int enemies) {
+    Random& random = engine->random();
+    std::vector<Ref<Entity>> rest;
+    for (int i = 0; i < enemies; ++i) {
+      const auto& lane = top->lanes[top->nextLane++ % top->lanes.size()];
+      float length = 0;
+      for (size_t k = 1; k < lane.size(); ++k)
+        length += glm::distance(lane[k - 1]->transform().position(), lane[k]->transform().position());
+      float along = random.Range(0.0f, 0.95f * length);
+      size_t next = 1;
+      Vec3 at = lane.back()->transform().position();
+      for (; next < lane.size(); ++next) {
+        const Vec3 a = lane[next - 1]->transform().position(), b = lane[next]->transform().position();
+        const float seg = glm::distance(a, b);
+        if (along <= seg) {
+          at = a + (b - a) * (seg > 0 ? along / seg : 0.0f);
+          break;
+        }
+        along -= seg;
+      }
+      next = std::min(next, lane.size() - 1);
+      Entity& e = ObjectPoolManager::SpawnObject(*top->enemy, at, kIdentityRotation);
+      e.GetComponent<NavMeshAgent>()->speed = kEnemySpeed * random.Range(0.85f, 1.15f);
+      rest.assign(lane.begin() + std::ptrdiff_t(next), lane.end());
+      e.GetComponent<EnemyMovement>()->MoveToDestination(rest);
+    }
   }
   ~Battle() {
     engine.reset();

@@ -77,6 +77,35 @@ void BM_BusyLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyFrames)->Unit(benchmark::kMicrosecond);
 
+// The same battle played on for half an hour at scale 1 after its warm-up: `allocs` counts
+// every heap allocation of the frame's thread over the whole run (the goal is 0), and
+// `allocs_last_half` those of its second quarter-hour, where pools that still reach new peaks
+// would show. `game_s_per_s` is game seconds played per wall second.
+constexpr int kLongPlayFrames = 30 * 60 * 60;
+
+void BM_LongPlayAllocations(benchmark::State& state) {
+  InLevel(state, kBusiestLevel, kBusyWarmUpFrames, SeedLateLevel, [&state](mf::Session& session) {
+    mf::World& world = session.engine().world();
+    const double gameStart = world.time().time;
+    uint64_t atHalf = 0;
+    int frame = 0;
+    const auto start = std::chrono::steady_clock::now();
+    mf::bench::AllocationScope allocations;
+    for (auto _ : state) {
+      if (++frame == kLongPlayFrames / 2) atHalf = allocations.count();
+      session.RunFrame();
+    }
+    const uint64_t total = allocations.count();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    mf::bench::ReportAllocations(state, allocations);
+    state.counters["allocs"] = double(total);
+    state.counters["allocs_last_half"] = double(total - atHalf);
+    state.counters["game_s_per_s"] = (world.time().time - gameStart) / wall.count();
+    if (mf::LevelManager::instance && mf::LevelManager::instance->won) state.SkipWithError("the level was won mid-way");
+  });
+}
+BENCHMARK(BM_LongPlayAllocations)->Iterations(kLongPlayFrames)->Unit(benchmark::kSecond);
+
 }  // namespace
 
 MF_BENCHMARK_MAIN()

@@ -34,13 +34,14 @@ void Weapon::OnAttack() {
 
 void Weapon::SearchEnemies() {
   const Vec3 at = transform().position();
-  Physics::OverlapSphere(at, range, overlap_);
+  // Only enemies get the exact shape test: the ground, walls and units in range are dropped
+  // first. By registered type: a search meets dozens of enemies, each with several components.
+  const auto isEnemy = [](const Collider& c, const void* type) {
+    return c.entity().GetComponentOfType(*static_cast<const TypeInfo*>(type)) != nullptr;
+  };
+  Physics::OverlapSphere(at, range, overlap_, kAllLayers, ColliderFilter{isEnemy, &TypeOf<EnemyController>()});
   found_.clear();
-  // By registered type: a search meets dozens of enemies, each with several components.
-  const TypeInfo& enemy = TypeOf<EnemyController>();
-  for (Collider* c : overlap_)
-    if (c->entity().GetComponentOfType(enemy))
-      found_.emplace_back(glm::distance(at, c->entity().transform().position()), c);
+  for (Collider* c : overlap_) found_.emplace_back(glm::distance(at, c->entity().transform().position()), c);
   std::sort(found_.begin(), found_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 

@@ -2,12 +2,43 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "platform/core/CopyRemap.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/log/Log.h"
 
 namespace mf {
+namespace {
+
+// The field list of a component type, built once per type instead of once per component of
+// every copy (two vectors each). An entry stands while every type of its chain still has the
+// same field storage, so what it holds is exactly what AllFields() would build again.
+const std::vector<const FieldInfo*>& FieldsOf(const TypeInfo& type) {
+  struct Link {
+    const TypeInfo* type;
+    const FieldInfo* fields;
+    size_t count;
+  };
+  struct Entry {
+    std::vector<Link> chain;
+    std::vector<const FieldInfo*> fields;
+  };
+  static std::unordered_map<const TypeInfo*, Entry> cache;  // copies are made on the main thread
+  Entry& entry = cache[&type];
+  size_t i = 0;
+  bool stands = true;
+  for (const TypeInfo* t = &type; t && stands; t = t->Base(), ++i)
+    stands = i < entry.chain.size() && entry.chain[i].type == t && entry.chain[i].fields == t->fields.data() &&
+             entry.chain[i].count == t->fields.size();
+  if (stands && i == entry.chain.size() && !entry.chain.empty()) return entry.fields;
+  entry.chain.clear();
+  for (const TypeInfo* t = &type; t; t = t->Base()) entry.chain.push_back({t, t->fields.data(), t->fields.size()});
+  entry.fields = type.AllFields();
+  return entry.fields;
+}
+
+}  // namespace
 
 World::World(Log& log, Time& time) : log_(log), time_(time), routines_(log, time), lifecycle_(*this, log) {}
 
@@ -247,7 +278,7 @@ void World::CopyFields(const std::vector<std::pair<const Object*, Object*>>& map
   CopyRemap remap(map);
   for (auto& [from, to] : map) {
     if (from->type().kind != TypeKind::Component) continue;  // the entities
-    for (const FieldInfo* f : from->type().AllFields())
+    for (const FieldInfo* f : FieldsOf(from->type()))
       if (f->copy) f->copy(*from, *to, remap);
   }
 }

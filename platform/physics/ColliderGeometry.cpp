@@ -29,6 +29,61 @@ std::optional<float> RayBall(Vec3 origin, Vec3 dir, Vec3 centre, float radius) {
   return std::max(0.0f, -b - std::sqrt(disc));
 }
 
+// Squared distance between segments p1-q1 and p2-q2 (either may be a point).
+float SegmentSegmentDistance2(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2) {
+  const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+  float s = 0, t = 0;
+  if (a <= 0.0f && e <= 0.0f) {
+    s = t = 0;
+  } else if (a <= 0.0f) {
+    t = std::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = glm::dot(d1, r);
+    if (e <= 0.0f) {
+      s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = glm::dot(d1, d2);
+      const float denom = a * e - b * b;
+      s = denom > 0.0f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0.0f) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1.0f) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  const Vec3 d = (p1 + d1 * s) - (p2 + d2 * t);
+  return glm::dot(d, d);
+}
+
+// Squared distance from a point to the box [-h, h] (box's own frame).
+float PointBoxDistance2(Vec3 p, Vec3 h) {
+  const Vec3 d = p - glm::clamp(p, -h, h);
+  return glm::dot(d, d);
+}
+
+// True if the segment a-b (box's own frame) passes through the box [-h, h].
+bool SegmentCrossesBox(Vec3 a, Vec3 b, Vec3 h) {
+  float lo = 0, hi = 1;
+  const Vec3 d = b - a;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0.0f) {
+      if (a[i] < -h[i] || a[i] > h[i]) return false;
+      continue;
+    }
+    float t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+    if (lo > hi) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ColliderGeometry ColliderGeometry::Place(const ColliderShape& shape, Vec3 centre, Vec3 position,
@@ -91,6 +146,74 @@ Vec3 ColliderGeometry::ClosestPoint(Vec3 p) const {
 bool ColliderGeometry::OverlapsSphere(Vec3 centre, float radius) const {
   const Vec3 d = ClosestPoint(centre) - centre;
   return glm::dot(d, d) <= radius * radius;
+}
+
+bool ColliderGeometry::Overlaps(const ColliderGeometry& o) const {
+  if (type_ == ShapeType::Sphere) return o.OverlapsSphere(centre_, radius_);
+  if (o.type_ == ShapeType::Sphere) return OverlapsSphere(o.centre_, o.radius_);
+  if (type_ == ShapeType::Capsule && o.type_ == ShapeType::Capsule) {
+    Vec3 a1, b1, a2, b2;
+    Segment(a1, b1);
+    o.Segment(a2, b2);
+    const float r = radius_ + o.radius_;
+    return SegmentSegmentDistance2(a1, b1, a2, b2) <= r * r;
+  }
+  if (type_ == ShapeType::Box && o.type_ == ShapeType::Box) return BoxOverlapsBox(o);
+  return type_ == ShapeType::Box ? BoxOverlapsCapsule(o) : o.BoxOverlapsCapsule(*this);
+}
+
+// Separating axes: the three face normals of each box and the nine edge-pair crosses. Crosses
+// of (nearly) parallel edges are left out: the face normals decide those cases.
+bool ColliderGeometry::BoxOverlapsBox(const ColliderGeometry& o) const {
+  const Vec3 ha = halfExtents_, hb = o.halfExtents_;
+  const Vec3 t = o.centre_ - centre_;
+  // Farther apart than the balls around them: most pairs the broadphase offers end here.
+  const float reach = glm::length(ha) + glm::length(hb);
+  if (glm::dot(t, t) > reach * reach) return false;
+  const glm::mat3 ra = glm::mat3_cast(rotation_), rb = glm::mat3_cast(o.rotation_);
+  auto separates = [&](Vec3 axis) {
+    const float len2 = glm::dot(axis, axis);
+    if (len2 < 1e-12f) return false;
+    const float pa = ha.x * std::abs(glm::dot(ra[0], axis)) + ha.y * std::abs(glm::dot(ra[1], axis)) +
+                     ha.z * std::abs(glm::dot(ra[2], axis));
+    const float pb = hb.x * std::abs(glm::dot(rb[0], axis)) + hb.y * std::abs(glm::dot(rb[1], axis)) +
+                     hb.z * std::abs(glm::dot(rb[2], axis));
+    return std::abs(glm::dot(t, axis)) > pa + pb;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separates(ra[i]) || separates(rb[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (separates(glm::cross(ra[i], rb[j]))) return false;
+  return true;
+}
+
+// In the box's own frame: the capsule's segment through the box, or within the radius of it.
+// The nearest points of a segment and a box are an end of the segment against the box, or the
+// segment against one of the box's twelve edges.
+bool ColliderGeometry::BoxOverlapsCapsule(const ColliderGeometry& capsule) const {
+  Vec3 a, b;
+  capsule.Segment(a, b);
+  const Quat inv = glm::conjugate(rotation_);
+  a = inv * (a - centre_);
+  b = inv * (b - centre_);
+  const Vec3 h = halfExtents_;
+  const float r2 = capsule.radius_ * capsule.radius_;
+  if (PointBoxDistance2(a, h) <= r2 || PointBoxDistance2(b, h) <= r2) return true;
+  if (SegmentCrossesBox(a, b, h)) return true;
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (int k = 0; k < 4; ++k) {
+      Vec3 from(0.0f);
+      from[u] = (k & 1) ? h[u] : -h[u];
+      from[v] = (k & 2) ? h[v] : -h[v];
+      Vec3 to = from;
+      from[axis] = -h[axis];
+      to[axis] = h[axis];
+      if (SegmentSegmentDistance2(a, b, from, to) <= r2) return true;
+    }
+  }
+  return false;
 }
 
 std::optional<ColliderGeometry::Hit> ColliderGeometry::Raycast(Vec3 origin, Vec3 dir,

@@ -28,6 +28,8 @@ class ColliderGeometry {
   [[nodiscard]] Vec3 ClosestPoint(Vec3 p) const;
   /// True if the solid shape and the sphere share a point.
   [[nodiscard]] bool OverlapsSphere(Vec3 centre, float radius) const;
+  /// True if the two solid shapes share a point (touching counts), for every pair of shapes.
+  [[nodiscard]] bool Overlaps(const ColliderGeometry& other) const;
   /// Where a ray from outside first enters the shape, within `maxDistance` world units.
   /// `direction` must be unit length; a ray starting inside hits nothing.
   [[nodiscard]] std::optional<Hit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
@@ -47,6 +49,8 @@ class ColliderGeometry {
 
  private:
   void Segment(Vec3& a, Vec3& b) const;
+  [[nodiscard]] bool BoxOverlapsBox(const ColliderGeometry& box) const;
+  [[nodiscard]] bool BoxOverlapsCapsule(const ColliderGeometry& capsule) const;
   std::optional<Hit> RaycastNear(Vec3 origin, Vec3 direction) const;
 
   ShapeType type_ = ShapeType::Sphere;

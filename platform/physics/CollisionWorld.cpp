@@ -104,33 +104,17 @@ struct CollisionWorld::Impl {
       for (size_t j = i + 1; j < stand.size(); ++j) cache->removeOverlappingPair(&stand[i], &stand[j], &dispatcher);
   }
 
-  // A ball against a ball or a capsule is decided in closed form, exactly, without Bullet's
-  // algorithm and manifold; other pairs test the shapes' own boxes first (padded boxes overlap
-  // far more often than the shapes do) and then go to Bullet.
-  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  // Every pair the broadphase meets is decided here in closed form, exactly, by its two shapes
+  // (ColliderGeometry::Overlaps), without Bullet's algorithms and manifolds: a battle's pairs are
+  // balls, boxes and capsules, and a general convex solver costs far more per pair.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher&, const btDispatcherInfo&) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     auto* impl = static_cast<Impl*>(a->getUserPointer());
     const int ia = a->getUserIndex(), ib = b->getUserIndex();
     const Collider& ca = impl->slots[ia].collider;
     const Collider& cb = impl->slots[ib].collider;
-    if (ClosedForm(ca.geometry, cb.geometry)) {
-      if (CanTouch(ca.desc, cb.desc) && BallsTouch(ca.geometry, cb.geometry)) impl->current.push_back(PairKey(ia, ib));
-      return;
-    }
-    btVector3 aLo, aHi, bLo, bHi;
-    a->getCollisionShape()->getAabb(a->getWorldTransform(), aLo, aHi);
-    b->getCollisionShape()->getAabb(b->getWorldTransform(), bLo, bHi);
-    if (!TestAabbAgainstAabb2(aLo, aHi, bLo, bHi)) return;
-    btCollisionDispatcher::defaultNearCallback(pair, d, info);
-  }
-  static bool ClosedForm(const ColliderGeometry& a, const ColliderGeometry& b) {
-    const bool aBall = a.Type() == ShapeType::Sphere, bBall = b.Type() == ShapeType::Sphere;
-    return (aBall && (bBall || b.Type() == ShapeType::Capsule)) || (bBall && a.Type() == ShapeType::Capsule);
-  }
-  static bool BallsTouch(const ColliderGeometry& a, const ColliderGeometry& b) {
-    return a.Type() == ShapeType::Sphere ? b.OverlapsSphere(a.Centre(), a.Radius())
-                                         : a.OverlapsSphere(b.Centre(), b.Radius());
+    if (CanTouch(ca.desc, cb.desc) && ca.geometry.Overlaps(cb.geometry)) impl->current.push_back(PairKey(ia, ib));
   }
 
   ~Impl() {
@@ -299,7 +283,6 @@ struct CollisionWorld::Impl {
   std::vector<uint64_t> touching;      // sorted pair keys as of the last UpdateContacts
   std::vector<uint64_t> current;       // scratch for UpdateContacts
   std::vector<ContactEvent> pendingEnds;  // of destroyed colliders, for the next update
-  btManifoldArray manifolds;
   mutable std::vector<int> candidates;
 };
 
@@ -457,30 +440,10 @@ void CollisionWorld::UpdateContacts(std::vector<ContactEvent>& out) {
   w.pendingEnds.clear();
 
   w.SortTrees();
-  // Fresh manifolds each call: a persistent point left from an earlier pose could claim an
-  // overlap that no longer exists.
-  for (int i = 0; i < w.dispatcher.getNumManifolds(); ++i)
-    w.dispatcher.getManifoldByIndexInternal(i)->clearManifold();
   w.world.computeOverlappingPairs();
   btOverlappingPairCache* cache = w.broadphase.getOverlappingPairCache();
-  w.current.clear();  // the closed-form pairs join it during the dispatch
+  w.current.clear();  // the touching pairs join it during the dispatch
   w.dispatcher.dispatchAllCollisionPairs(cache, w.world.getDispatchInfo(), &w.dispatcher);
-
-  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    const btBroadphasePair& pair = pairs[i];
-    if (!pair.m_algorithm) continue;
-    const int a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserIndex();
-    const int b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserIndex();
-    if (!Impl::CanTouch(w.slots[a].collider.desc, w.slots[b].collider.desc)) continue;
-    w.manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(w.manifolds);
-    bool overlap = false;
-    for (int m = 0; m < w.manifolds.size() && !overlap; ++m)
-      for (int p = 0; p < w.manifolds[m]->getNumContacts() && !overlap; ++p)
-        overlap = w.manifolds[m]->getContactPoint(p).getDistance() <= 0.0f;
-    if (overlap) w.current.push_back(Impl::PairKey(a, b));
-  }
   std::sort(w.current.begin(), w.current.end());
 
   const size_t ends = out.size();
@@ -517,6 +480,11 @@ std::vector<ColliderId> CollisionWorld::OverlapSphere(Vec3 centre, float radius,
 
 void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask,
                                    std::vector<ColliderId>& out) const {
+  OverlapSphere(centre, radius, layerMask, out, nullptr, nullptr);
+}
+
+void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, std::vector<ColliderId>& out,
+                                   DescFilter keep, const void* context) const {
   out.clear();
   if (!IsFinite(centre) || !(radius >= 0 && std::isfinite(radius))) {
     impl_->Warn("OverlapSphere: centre must be finite and radius >= 0");
@@ -530,7 +498,8 @@ void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask
   std::sort(w.candidates.begin(), w.candidates.end());
   for (int index : w.candidates) {
     const Impl::Collider& c = w.slots[index].collider;
-    if (c.desc.enabled && MaskHasLayer(layerMask, c.desc.layer) && c.geometry.OverlapsSphere(centre, radius))
+    if (c.desc.enabled && MaskHasLayer(layerMask, c.desc.layer) && (!keep || keep(c.desc, context)) &&
+        c.geometry.OverlapsSphere(centre, radius))
       out.push_back(w.IdOf(index));
   }
 }

@@ -75,6 +75,11 @@ class CollisionWorld {
   /// The same into `out` (replaced), to reuse its storage.
   void OverlapSphere(Vec3 centre, float radius, uint32_t layerMask,
                      std::vector<ColliderId>& out) const;
+  /// The same, keeping only the colliders for which `keep(desc, context)` holds; it is asked
+  /// before the exact shape test, in id order.
+  using DescFilter = bool (*)(const ColliderDesc& desc, const void* context);
+  void OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, std::vector<ColliderId>& out,
+                     DescFilter keep, const void* context) const;
 
   /// The first enabled collider (triggers included) on a layer of `layerMask` that a ray of
   /// unlimited length enters; colliders containing the origin are not hit.

@@ -15,6 +15,13 @@ size_t Physics::OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>&
   return results.size();
 }
 
+size_t Physics::OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& results, uint32_t mask,
+                              ColliderFilter filter) {
+  results.clear();
+  if (PhysicsSystem* s = PhysicsSystem::Current()) s->OverlapSphere(centre, radius, mask, results, filter);
+  return results.size();
+}
+
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask) {
   PhysicsSystem* s = PhysicsSystem::Current();
   return s && s->Raycast(origin, direction, hit, mask);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/physics/ColliderFilter.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -25,6 +26,9 @@ class Physics {
   /// list asks every frame without allocating). Returns the number found.
   static size_t OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& results,
                               uint32_t mask = kAllLayers);
+  /// The same, listing only the colliders `filter` keeps (in the same order).
+  static size_t OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& results, uint32_t mask,
+                              ColliderFilter filter);
   /// The first collider on a layer of `mask` that a ray of unlimited length from `origin`
   /// along `direction` (any non-zero length) enters; fills `hit` and returns true.
   static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask = kDefaultRaycastMask);

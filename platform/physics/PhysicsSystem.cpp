@@ -146,11 +146,16 @@ void PhysicsSystem::Sync(Collider& c) {
   const Rigidbody* b = c.attachedRigidbody();
   const uint64_t body = b ? Key(b->entity()) : 0;
   Collider::Synced& last = c.synced_;
-  if (last.known && !c.badShape_ && p == last.position && r == last.rotation && s == last.scale &&
-      SameShape(shape, last.shape) && c.center == last.centre && layer == last.layer &&
-      c.isTrigger == last.isTrigger && body == last.body)
-    return;
+  const bool settingsKept = last.known && !c.badShape_ && SameShape(shape, last.shape) && c.center == last.centre &&
+                            layer == last.layer && c.isTrigger == last.isTrigger && body == last.body;
+  const bool poseKept = p == last.position && r == last.rotation && s == last.scale;
+  if (settingsKept && poseKept) return;
   last = {true, p, s, c.center, r, shape, layer, c.isTrigger, body};
+  // Most steps move colliders and change nothing else: the world already holds the rest.
+  if (settingsKept) {
+    if (IsFinite(p) && IsFinite(s)) world_.SetPose(c.id_, p, r, s);
+    return;
+  }
   const ColliderDesc* d = world_.Find(c.id_);
   if (!d) return;
   if ((p != d->position || r != d->rotation || s != d->scale) && IsFinite(p) && IsFinite(s))
@@ -261,14 +266,23 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vec3 centre, float radius, u
   return out;
 }
 
-void PhysicsSystem::OverlapSphere(Vec3 centre, float radius, uint32_t mask, std::vector<Collider*>& out) {
+void PhysicsSystem::OverlapSphere(Vec3 centre, float radius, uint32_t mask, std::vector<Collider*>& out,
+                                  ColliderFilter filter) {
   out.clear();
   if (!std::isfinite(radius) || radius < 0) {
     log_.Warning("Physics.OverlapSphere: the radius must be a number >= 0");
     return;
   }
   if (posesStale_) SyncTransforms();
-  world_.OverlapSphere(centre, radius, mask, found_);
+  if (filter.keep) {
+    const auto keep = [](const ColliderDesc& d, const void* f) {
+      const auto* c = static_cast<const Collider*>(FromKey(d.user));
+      return c && static_cast<const ColliderFilter*>(f)->Keeps(*c);
+    };
+    world_.OverlapSphere(centre, radius, mask, found_, keep, &filter);
+  } else {
+    world_.OverlapSphere(centre, radius, mask, found_);
+  }
   // A caller's list grows in one step to room for a crowd, not by one each time a wave
   // brings one more collider into range.
   if (out.capacity() < found_.size()) out.reserve(std::max<size_t>(found_.size(), 64));

@@ -9,6 +9,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/math/Math.h"
+#include "platform/physics/ColliderFilter.h"
 #include "platform/physics/CollisionWorld.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -44,7 +45,8 @@ class PhysicsSystem : public EngineSystem {
   /// See Physics::OverlapSphere.
   [[nodiscard]] std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t mask);
   /// The same into `out` (replaced).
-  void OverlapSphere(Vec3 centre, float radius, uint32_t mask, std::vector<Collider*>& out);
+  void OverlapSphere(Vec3 centre, float radius, uint32_t mask, std::vector<Collider*>& out,
+                     ColliderFilter filter = {});
   /// See Physics::Raycast.
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, uint32_t mask);
   /// Places every collider at its entity's current pose (shape, layer and trigger flag too).

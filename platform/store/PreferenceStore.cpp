@@ -37,7 +37,7 @@ constexpr int kRepeatFailureLogEvery = 40;
 }  // namespace
 
 struct PreferenceStore::Impl {
-  explicit Impl(Log& l) : log(l), db(l) {}
+  explicit Impl(Log& l) : log(l), db(l) { batch.Prepare(StoreWriter::kReadyRows, StoreWriter::kReadyKeyRoom); }
 
   Log& log;
   StoreDatabase db;

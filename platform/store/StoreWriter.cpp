@@ -2,7 +2,9 @@
 
 namespace mf {
 
-StoreWriter::StoreWriter(StoreDatabase& db) : db_(db), thread_([this] { Run(); }) {}
+StoreWriter::StoreWriter(StoreDatabase& db) : db_(db), thread_([this] { Run(); }) {
+  batch_.Prepare(kReadyRows, kReadyKeyRoom);
+}
 
 StoreWriter::~StoreWriter() {
   {

@@ -41,11 +41,21 @@ struct StoreBatch {
     if (count == rows.size()) rows.emplace_back();
     return rows[count++];
   }
+  /// Rows made ready up front, each with room for a key of `keyRoom` characters: a commit
+  /// with more changed keys than any before (a battle's gold, then its kills) then takes a
+  /// ready row instead of allocating one mid-frame.
+  void Prepare(size_t n, size_t keyRoom) {
+    while (rows.size() < n) rows.emplace_back().key.reserve(keyRoom);
+  }
   [[nodiscard]] bool Empty() const { return count == 0 && !clearAll; }
 };
 
 class StoreWriter {
  public:
+  // Each of the two swapped batches starts with this many rows ready (keys up to this long).
+  static constexpr size_t kReadyRows = 32;
+  static constexpr size_t kReadyKeyRoom = 32;
+
   /// `db` must be open; from now until Stop only the writer thread touches it.
   explicit StoreWriter(StoreDatabase& db);
   /// Waits for the batch in flight, then stops the thread.

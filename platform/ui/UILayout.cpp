@@ -93,6 +93,14 @@ struct UILayout::Seen {
   ObjectId animatorId;
   bool animating = false;  // it ran, and the pass showed `pose`
   AnimPose pose;
+  // How the walk reached the element, so that its part can be laid out again alone.
+  Rect parentRect;
+  Map map;
+  std::optional<Rect> clip;
+  float alpha = 1;
+  float factor = 1;
+  uint32_t end = 0;    // index past its part (itself and everything below) in its canvas's nodes
+  bool alone = false;  // no scroll view around it or in its part, no nested canvas in its part
 };
 
 struct UILayout::CanvasSeen {
@@ -193,7 +201,8 @@ void UILayout::Run(World& world, Vec2 screen) {
 }
 
 void UILayout::Remember(const Entity& e, UICanvasLayout& out) {
-  index_.push_back({&e, uint32_t(&out - canvases_.data()), uint32_t(out.nodes.size() - 1)});
+  // A part laid out again keeps its entities at their places: the index stands.
+  if (&out != &part_) index_.push_back({&e, uint32_t(&out - canvases_.data()), uint32_t(out.nodes.size() - 1)});
   Seen& s = seen_.emplace_back();
   s.entity = e.id();
   s.parent = e.parent();
@@ -230,6 +239,8 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
     return;
   }
   const size_t scrollDepth = scrolls_.size();
+  const size_t nestedBefore = nested_.size();
+  const uint64_t scrollViewsBefore = scrollViewsMet_;
   Transform& tf = e.transform();
   Rect rect = parent;
   Vec2 pivotPoint = parent.center();
@@ -274,6 +285,15 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
   const float opacity = alpha * std::clamp(pose.alpha, 0.0f, 1.0f);
   out.nodes.push_back({&e, drawn, clip, factor_ * std::abs(own.scale.y), rect, opacity});
   Remember(e, out);
+  const size_t seenIndex = seen_.size() - 1;
+  {
+    Seen& s = seen_.back();
+    s.parentRect = parent;
+    s.map = map;
+    s.clip = clip;
+    s.alpha = alpha;
+    s.factor = factor_;
+  }
   if (any) {
     Seen& s = seen_.back();
     s.animator = any;
@@ -296,30 +316,29 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
         break;
       }
     scrolls_.push_back({sv, viewport, content, viewportNode});
+    ++scrollViewsMet_;
   }
   std::optional<Rect> childClip = clip;
   for (const ScrollFrame& f : scrolls_)
     if (f.viewport == &e) childClip = childClip ? childClip->Intersect(drawn) : drawn;
   for (Entity* ch : e.children()) Visit(*ch, rect, own, childClip, opacity, out);
   scrolls_.resize(scrollDepth);
+  Seen& s = seen_[seenIndex];
+  s.end = uint32_t(out.nodes.size());
+  s.alone = scrollDepth == 0 && nested_.size() == nestedBefore && scrollViewsMet_ == scrollViewsBefore;
 }
 
-bool UILayout::StillStands(const Seen& s, const UINode& n) const {
+// Everything a pass read of an element but its values: the same element, where it was, with
+// the same components, so that laying out its part again visits the same elements.
+bool UILayout::SameShape(const Seen& s, const UINode& n) const {
   const Entity& e = *n.entity;
   if (!Alive(s.entity, &e) || !Laid(e) || e.parent() != s.parent) return false;
   const auto& siblings = Siblings(e);
   if (s.siblingIndex >= siblings.size() || siblings[s.siblingIndex] != &e) return false;
   if (LaidChildren(e) != s.laidChildren) return false;
   if (s.canvas && (!Alive(s.canvasId, s.canvas) || (e.parent() && OwnLayer(e)) != s.ownLayer)) return false;
-  const Transform& tf = e.transform();
-  if (tf.localPosition() != s.localPosition || tf.localScale() != s.localScale) return false;
-  if (s.rect && (!Alive(s.rectId, s.rect) || RectFields(s.rect) != s.rectFields)) return false;
-  // An animation that plays, starts or stops moves what is drawn.
-  if (s.animator) {
-    if (!Alive(s.animatorId, s.animator)) return false;
-    const bool animating = s.animator->isActiveAndEnabled();
-    if (animating != s.animating || (animating && s.animator->pose() != s.pose)) return false;
-  }
+  if (s.rect && !Alive(s.rectId, s.rect)) return false;
+  if (s.animator && !Alive(s.animatorId, s.animator)) return false;
   if (s.scroll) {
     if (!Alive(s.scrollId, s.scroll)) return false;
     const ScrollView& sv = *s.scroll;
@@ -330,23 +349,96 @@ bool UILayout::StillStands(const Seen& s, const UINode& n) const {
   return true;
 }
 
+bool UILayout::StillStands(const Seen& s, const UINode& n) const {
+  if (!SameShape(s, n)) return false;
+  const Transform& tf = n.entity->transform();
+  if (tf.localPosition() != s.localPosition || tf.localScale() != s.localScale) return false;
+  if (s.rect && RectFields(s.rect) != s.rectFields) return false;
+  // An animation that plays, starts or stops moves what is drawn.
+  if (s.animator) {
+    const bool animating = s.animator->isActiveAndEnabled();
+    if (animating != s.animating || (animating && s.animator->pose() != s.pose)) return false;
+  }
+  return true;
+}
+
+bool UILayout::CanvasStands(size_t i) const {
+  const UICanvasLayout& c = canvases_[i];
+  const CanvasSeen& cs = canvasSeen_[i];
+  if (!Alive(cs.canvas, c.canvas) || !c.canvas->isActiveAndEnabled() || c.canvas->sortingOrder != cs.sortingOrder)
+    return false;
+  if (cs.scaler) {
+    if (!Alive(cs.scalerId, cs.scaler) || cs.scaler->enabled() != cs.scalerEnabled ||
+        cs.scaler->referenceResolution != cs.referenceResolution ||
+        cs.scaler->matchWidthOrHeight != cs.matchWidthOrHeight)
+      return false;
+  }
+  return c.canvas->transform().position() == cs.position;
+}
+
+// First every changed element is found and its part checked (nothing is laid out unless all
+// can be), then each part is walked again from the inputs the pass gave it: its ancestors
+// still stand, so those inputs are what a whole pass would give it too.
+UILayout::Patched UILayout::Patch(Vec2 screen) {
+  if (!ran_ || screen != screen_) return Patched::No;
+  parts_.clear();
+  size_t base = 0;
+  for (size_t i = 0; i < canvasCount_; ++i) {
+    const UICanvasLayout& c = canvases_[i];
+    if (!CanvasStands(i)) return Patched::No;
+    for (size_t k = 0; k < c.nodes.size();) {
+      const Seen& s = seen_[base + k];
+      if (StillStands(s, c.nodes[k])) {
+        ++k;
+        continue;
+      }
+      if (k == 0 || !s.alone) return Patched::No;
+      for (size_t j = k; j < s.end; ++j)
+        if (!SameShape(seen_[base + j], c.nodes[j])) return Patched::No;
+      parts_.push_back({i, base, k});
+      k = s.end;
+    }
+    base += c.nodes.size();
+  }
+  if (parts_.empty()) return Patched::Nothing;
+  for (const Part& p : parts_)
+    if (!Relay(canvases_[p.canvas], p.base, p.node)) return Patched::No;
+  return Patched::Parts;
+}
+
+bool UILayout::Relay(UICanvasLayout& c, size_t base, size_t k) {
+  const Seen s = seen_[base + k];
+  Entity& e = *c.nodes[k].entity;
+  const size_t seenMark = seen_.size();
+  part_.nodes.clear();
+  part_.canvas = c.canvas;
+  scrolls_.clear();
+  nested_.clear();
+  nestedRoot_ = nullptr;
+  factor_ = s.factor;
+  Visit(e, s.parentRect, s.map, s.clip, s.alpha, part_);
+  const size_t n = s.end - k;
+  bool same = part_.nodes.size() == n && nested_.empty();
+  for (size_t j = 0; same && j < n; ++j) same = part_.nodes[j].entity == c.nodes[k + j].entity;
+  if (same)
+    for (size_t j = 0; j < n; ++j) {
+      c.nodes[k + j] = part_.nodes[j];
+      Seen& to = seen_[base + k + j];
+      to = seen_[seenMark + j];
+      to.end += uint32_t(k);
+    }
+  seen_.resize(seenMark);
+  nested_.clear();
+  return same;
+}
+
 bool UILayout::Current(Vec2 screen) const {
   if (!ran_ || screen != screen_) return false;
   size_t k = 0;
   for (size_t i = 0; i < canvasCount_; ++i) {
-    const UICanvasLayout& c = canvases_[i];
-    const CanvasSeen& cs = canvasSeen_[i];
-    if (!Alive(cs.canvas, c.canvas) || !c.canvas->isActiveAndEnabled() || c.canvas->sortingOrder != cs.sortingOrder)
-      return false;
-    if (cs.scaler) {
-      if (!Alive(cs.scalerId, cs.scaler) || cs.scaler->enabled() != cs.scalerEnabled ||
-          cs.scaler->referenceResolution != cs.referenceResolution ||
-          cs.scaler->matchWidthOrHeight != cs.matchWidthOrHeight)
-        return false;
-    }
-    for (const UINode& n : c.nodes)
+    if (!CanvasStands(i)) return false;
+    for (const UINode& n : canvases_[i].nodes)
       if (!StillStands(seen_[k++], n)) return false;
-    if (c.canvas->transform().position() != cs.position) return false;
   }
   return true;
 }

@@ -61,6 +61,13 @@ class UILayout {
   /// give the same answer. Elements or canvases that came through OnEnable are not seen here
   /// (their components report them); everything else that moves the layout is.
   [[nodiscard]] bool Current(Vec2 screen) const;
+  /// Brings the last pass up to date where that can be done in part: when only the values of
+  /// some elements changed (their transform, rect fields or animation pose), their parts are
+  /// laid out again alone, from what the pass gave them, with the same result a whole pass
+  /// would give. False when a whole pass is needed (anything else changed, or a changed
+  /// element lies in or around a scroll view or holds a nested canvas).
+  enum class Patched { Nothing, Parts, No };
+  [[nodiscard]] Patched Patch(Vec2 screen);
 
   /// The canvases of the last pass in drawing order. Transient: the next pass rewrites them.
   [[nodiscard]] std::span<const UICanvasLayout* const> canvases() const { return drawOrder_; }
@@ -94,6 +101,9 @@ class UILayout {
              UICanvasLayout& out);
   void Remember(const Entity& e, UICanvasLayout& out);
   [[nodiscard]] bool StillStands(const Seen& s, const UINode& n) const;
+  [[nodiscard]] bool SameShape(const Seen& s, const UINode& n) const;  // StillStands but for values
+  [[nodiscard]] bool CanvasStands(size_t i) const;
+  bool Relay(UICanvasLayout& c, size_t base, size_t k);
 
   std::vector<UICanvasLayout> canvases_;  // never shrinks, so node lists keep their storage
   size_t canvasCount_ = 0;                // of the last pass
@@ -105,6 +115,12 @@ class UILayout {
   std::vector<Nested> nested_;        // scratch of Run
   const Entity* nestedRoot_ = nullptr;  // the nested canvas being laid out as its own
   std::vector<ScrollFrame> scrolls_;  // scroll views enclosing the element being visited
+  uint64_t scrollViewsMet_ = 0;       // by the walk so far
+  struct Part {
+    size_t canvas, base, node;
+  };
+  std::vector<Part> parts_;           // scratch of Patch
+  UICanvasLayout part_;               // scratch of Patch: one part laid out again
   float factor_ = 1;
   Vec2 screen_{0, 0};
   bool ran_ = false;

@@ -51,8 +51,19 @@ void UISystem::MarkChanged() {
   if (UISystem* ui = Find()) ui->changed_ = true;
 }
 
+// Elements whose values alone changed (a pop-up flying, a button's press animation) are laid
+// out again by themselves; anything else takes a whole pass.
 void UISystem::EnsureLayout() {
-  if (changed_ || !layout_.Current(Screen::Size())) Layout();
+  if (!changed_) {
+    const UILayout::Patched p = layout_.Patch(Screen::Size());
+    if (p == UILayout::Patched::Nothing) return;
+    if (p == UILayout::Patched::Parts) {
+      ++passes_;
+      ++partialPasses_;
+      return;
+    }
+  }
+  Layout();
 }
 
 Entity* UISystem::HitTarget(Vec2 p) {

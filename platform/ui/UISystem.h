@@ -58,6 +58,8 @@ class UISystem : public EngineSystem {
   [[nodiscard]] std::span<const UICanvasDraw> DrawList();
   /// Layout passes run so far (for tests and benchmarks of the frame's work).
   [[nodiscard]] uint64_t layoutPasses() const { return passes_; }
+  /// Of those, the passes that laid out only the elements whose values changed.
+  [[nodiscard]] uint64_t partialLayoutPasses() const { return partialPasses_; }
 
   /// The button held down right now, or null.
   [[nodiscard]] Button* pressedButton() const { return pressed_.get(); }
@@ -76,6 +78,7 @@ class UISystem : public EngineSystem {
   UILayout layout_;
   bool changed_ = true;  // reported since the last pass
   uint64_t passes_ = 0;
+  uint64_t partialPasses_ = 0;
   std::vector<UICanvasDraw> draw_;  // never shrinks, so item lists keep their storage
   size_t drawCount_ = 0;
   Ref<Button> pressed_;

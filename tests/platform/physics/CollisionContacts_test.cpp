@@ -222,7 +222,32 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"CapsuleBesideTurnedBoxEdge", Trig(ColliderShape::Capsule(0.3f, 2), {0.6f, 0, 0.6f}),
                   Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y), false},
         ShapeCase{"CapsuleIntoTurnedBoxCorner", Trig(ColliderShape::Capsule(0.3f, 2), {0.95f, 0, 0}),
-                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y), true}),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, kTurn45Y), true},
+        // Every pair is decided in closed form, touching included.
+        ShapeCase{"BoxAndBallTouching", Trig(ColliderShape::Sphere(0.5f), {1, 0, 0}),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}), true},
+        ShapeCase{"BoxesFaceToFace", Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0.99f, 0.3f, 0}), true},
+        // Edge over crossed edge: only the axis across both edges separates them (apart above
+        // y = sqrt(2) = 1.414, while every face axis still sees an overlap there).
+        ShapeCase{"BoxesEdgeOverCrossedEdgeApart",
+                  Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, EulerDegrees({45, 0, 0})),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 1.5f, 0}, kTurn45Z), false},
+        ShapeCase{"BoxesEdgeOnCrossedEdge",
+                  Trig(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}, EulerDegrees({45, 0, 0})),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 1.4f, 0}, kTurn45Z), true},
+        // A long capsule lying over a box, its ends beyond the box on both sides.
+        ShapeCase{"CapsuleLyingOnABox",
+                  Trig(ColliderShape::Capsule(0.3f, 4), {0, 0.79f, 0}, EulerDegrees({0, 0, 90})),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}), true},
+        ShapeCase{"CapsuleLyingJustAboveABox",
+                  Trig(ColliderShape::Capsule(0.3f, 4), {0, 0.81f, 0}, EulerDegrees({0, 0, 90})),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}), false},
+        // A thin capsule through a box, its ends far outside and far from every edge.
+        ShapeCase{"ThinCapsuleThroughABox", Trig(ColliderShape::Capsule(0.1f, 6), {0, 0, 0}),
+                  Solid(ColliderShape::Box(Vec3(0.5f)), {0, 0, 0}), true},
+        ShapeCase{"CapsulesSkewTouching", Trig(ColliderShape::Capsule(0.5f, 3), {0, 0, 0}),
+                  Solid(ColliderShape::Capsule(0.5f, 3), {0, 0, 0.99f}, EulerDegrees({0, 0, 90})), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CollisionContacts, PoseScaleAndCentreOffsetPlaceTheShape) {

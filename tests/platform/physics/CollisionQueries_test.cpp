@@ -47,6 +47,26 @@ TEST_F(OverlapSphereTest, FindsTriggersAndSolidsByIdWithinTheMask) {
   EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 3, LayerBit(0)), std::vector<ColliderId>{});
 }
 
+TEST_F(OverlapSphereTest, AFilterKeepsItsCollidersInIdOrderAndIsAskedOnlyWithinTheMask) {
+  std::vector<ColliderId> all;
+  for (uint64_t e = 1; e <= 6; ++e)
+    all.push_back(Add(Sphere({float(e) - 3.5f, 0, 0}, 0.5f, e == 3, e, 0), e == 6 ? 4 : 0));
+  struct Asked {
+    std::vector<uint64_t> entities;
+  } asked;
+  const auto even = [](const ColliderDesc& d, const void* a) {
+    static_cast<Asked*>(const_cast<void*>(a))->entities.push_back(d.entity);
+    return d.entity % 2 == 0;
+  };
+  std::vector<ColliderId> found;
+  world.OverlapSphere({0, 0, 0}, 10, LayerBit(0), found, even, &asked);
+  EXPECT_EQ(found, (std::vector{all[1], all[3]})) << "entity 6 is on layer 4, outside the mask";
+  EXPECT_EQ(asked.entities, (std::vector<uint64_t>{1, 2, 3, 4, 5}));
+  // Kept ones still need their shape in the sphere: entity 2 is in the box around this one.
+  world.OverlapSphere({-2.5f, 0, 0}, 0.4f, kAllLayers, found, even, &asked);
+  EXPECT_EQ(found, std::vector<ColliderId>{});
+}
+
 TEST_F(OverlapSphereTest, SeesMovedCollidersAtOnceAndIsExactAtCorners) {
   const ColliderId box = Add(WithShape(Sphere({0, 0, 0}, 1, false, 1, 0),
                                        ColliderShape::Box(Vec3(1)), EulerDegrees({0, 45, 0})),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/UILayout.h"
 #include "tests/platform/ui/UIFixture.h"
 
 namespace mf::test {
@@ -54,9 +55,7 @@ TEST_P(EveryChangeTest, ShowsInTheNextQuery) {
   EXPECT_EQ(ui().ScreenRect(*panel), c.panel);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layout, EveryChangeTest,
-    ::testing::Values(
+const Change kChanges[] = {
         Change{"anchored position", [](auto& t) { t.rt(*t.panel).anchoredPosition = Vec2(10, 20); },
                Rect{{450, 930}, {650, 1030}}},
         Change{"size", [](auto& t) { t.rt(*t.panel).sizeDelta = Vec2(100, 100); }, Rect{{490, 910}, {590, 1010}}},
@@ -74,7 +73,50 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"moved under another element", [](auto& t) { t.panel->SetParent(t.other, false); },
                Rect{{740, 910}, {940, 1010}}},
         Change{"its canvas switched off", [](auto& t) { t.canvas->template GetComponent<Canvas>()->SetEnabled(false); },
-               std::nullopt}));
+               std::nullopt}};
+
+INSTANTIATE_TEST_SUITE_P(Layout, EveryChangeTest, ::testing::ValuesIn(kChanges));
+
+// The same changes with a badge on the panel: whether laid out in part or whole, every
+// element stands where a whole pass from scratch puts it.
+class WholePassTest : public EveryChangeTest {
+ protected:
+  void SetUp() override {
+    EveryChangeTest::SetUp();
+    badge = &MakeElement(*panel, "Badge", Vec2(1, 1), Vec2(-10, -10), Vec2(20, 20));
+    badge->AddComponent<Image>();
+    Frames(1);
+  }
+  Entity* badge = nullptr;
+};
+
+TEST_P(WholePassTest, AgreesWithAWholePass) {
+  GetParam().make(*this);
+  Frames(1);
+  UILayout whole;
+  whole.Run(world(), Screen::Size());
+  for (Entity* e : {canvas, panel, badge, other}) {
+    const UINode* expected = whole.Find(*e);
+    EXPECT_EQ(ui().ScreenRect(*e), expected ? std::optional<Rect>(expected->rect) : std::nullopt) << e->name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, WholePassTest, ::testing::ValuesIn(kChanges));
+
+TEST_F(LayoutChangeTest, AnElementThatOnlyMovedIsLaidOutAlone) {
+  const uint64_t partial = ui().partialLayoutPasses();
+  panel->transform().SetPosition(Vec3(100, 200, 0));  // a pop-up flying
+  rt(*other).sizeDelta = Vec2(50, 50);
+  Frames(1);
+  EXPECT_EQ(ui().partialLayoutPasses(), partial + 1);
+  EXPECT_EQ(ui().ScreenRect(*panel), (Rect{{0, 150}, {200, 250}}));
+  EXPECT_EQ(ui().ScreenRect(*other), (Rect{{815, 935}, {865, 985}}));
+
+  group->SetActive(false);  // one gone: a whole pass
+  Frames(1);
+  EXPECT_EQ(ui().partialLayoutPasses(), partial + 1);
+  EXPECT_EQ(ui().ScreenRect(*panel), std::nullopt);
+}
 
 TEST_F(LayoutChangeTest, AStillInterfaceLaysNothingOutAndAChangeAtMostOnceAFrame) {
   const uint64_t passes = ui().layoutPasses();
