@@ -45,6 +45,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/support/TimeScaleSeam.h"
 
 // --- the allocation counter: every malloc-family call of the process -------------------------
 namespace {
@@ -290,7 +291,7 @@ struct Battle {
       copies[i]->SetParent(nullptr, false);
     }
     for (Entity* e : copies) ObjectPoolManager::ReturnObjectToPool(e);
-    engine->time().SetTimeScale(kTimeScale);
+    TimeScaleSeam::Set(engine->time(), kTimeScale);
   }
   ~Battle() {
     engine.reset();

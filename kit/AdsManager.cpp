@@ -86,10 +86,7 @@ void AdsManager::OnDestroy() {
   sdk->onRewardedHidden.Remove(this, &AdsManager::OnRewardedHidden);
   sdk->onRewardedRevenuePaid.Remove(this, &AdsManager::OnRewardedRevenuePaid);
   sdk->onRewardedRevenuePaid.Remove(this, &AdsManager::OnRewardedRevenueReport);
-  if (_isEnableRewarded && rewardedVisible_) {
-    Engine::Current().freeze().Release(TimeFreeze::kRewardedVideo);  // never leave the game frozen
-    Engine::Current().freeze().Request(_onDisplayTimeScale);
-  }
+  if (_isEnableRewarded && rewardedVisible_) TimeScaleOn();  // never leave the game frozen
 }
 
 void AdsManager::StartAttribution() {
@@ -156,13 +153,17 @@ bool AdsManager::ShowRewarded(const Component* owner, std::function<void(bool)> 
 }
 
 void AdsManager::TimeScaleOff() {
+  TimeFreeze& freeze = Engine::Current().freeze();
   _onDisplayTimeScale = Engine::Current().time().timeScale;
-  Engine::Current().freeze().Take(TimeFreeze::kRewardedVideo);
+  savedUnderFreeze_ = freeze.Frozen();
+  videoFreeze_ = freeze.Freeze(TimeFreeze::kRewardedVideo);
 }
 
 void AdsManager::TimeScaleOn() {
-  Engine::Current().freeze().Release(TimeFreeze::kRewardedVideo);
-  Engine::Current().freeze().Request(_onDisplayTimeScale);
+  videoFreeze_.Release();
+  // A 0 saved under another freeze is not ours to give back: what the game runs at then is
+  // what its writers asked for meanwhile, which the release applied.
+  if (!savedUnderFreeze_) Engine::Current().freeze().Request(_onDisplayTimeScale);
 }
 
 // --- rewarded events ---------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "kit/BaseManager.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TimeFreeze.h"
 
 namespace mf {
 
@@ -95,6 +96,8 @@ class AdsManager : public BaseManager {
   bool _finishRewarded = false;
   bool _isEnableRewarded = false;
   float _onDisplayTimeScale = 0.0f;
+  bool savedUnderFreeze_ = false;  // the game was already frozen when the video appeared
+  TimeFreeze::Handle videoFreeze_;
   std::map<std::string, double> _tooSmallRevenuesRR;
 
   std::string adUnitId_;

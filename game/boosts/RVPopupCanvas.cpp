@@ -223,7 +223,7 @@ Routine RVPopupCanvas::SpeedUpCo() {
   Show(durationContent, true);
   Show(speedDurationContent, true);
   SpeedUpCanvas* speedUp = SpeedUpCanvas::instance.get();
-  if (speedUp) speedUp->disabled = true;
+  if (speedUp) speedUp->Disable();
   const float speed = (speedUp ? speedUp->SpeedMultiplier() : 1.0f) * speedUpSettings->effectAmount;
   const float duration = speedUpSettings->effectDuration;
   float remaining = duration;

@@ -9,7 +9,14 @@
 
 namespace mf {
 
-void SpeedUpCanvas::Awake() { instance = this; }
+void SpeedUpCanvas::Awake() {
+  instance = this;
+  Engine::Current().freeze().onThawed.Add(this, &SpeedUpCanvas::OnThawed);
+}
+
+void SpeedUpCanvas::OnDestroy() {
+  if (Engine* engine = Engine::TryCurrent()) engine->freeze().onThawed.Remove(this, &SpeedUpCanvas::OnThawed);
+}
 
 void SpeedUpCanvas::Update() {
   if (!disabled) SpeedUpTime();
@@ -33,10 +40,25 @@ void SpeedUpCanvas::SpeedUpTime() {
   StartRoutine("SpeedUp", SpeedUp());
 }
 
+void SpeedUpCanvas::Disable() {
+  disabled = true;
+  clearKept_ = false;
+}
+
 bool SpeedUpCanvas::ClearDisabled() {
-  if (Engine::Current().freeze().Frozen()) return false;
+  if (Engine::Current().freeze().Frozen()) {
+    clearKept_ = true;
+    return false;
+  }
   disabled = false;
+  clearKept_ = false;
   return true;
+}
+
+void SpeedUpCanvas::OnThawed() {
+  if (!clearKept_) return;
+  clearKept_ = false;
+  disabled = false;
 }
 
 Routine SpeedUpCanvas::SpeedUp() {

@@ -97,5 +97,21 @@ TEST(LayeringTest, TheKitIncludesNothingOfTheGame) {
   for (const Include& inc : IncludesUnder("kit")) EXPECT_FALSE(inc.target.starts_with("game/")) << inc.file;
 }
 
+// The time scale has one writer, the engine's TimeFreeze; the seam that sets it directly is
+// for tests and benchmarks.
+TEST(LayeringTest, OnlyTestsAndBenchmarksReachTheTimeScaleSeam) {
+  for (const std::string folder : {"game", "kit", "app", "platform"}) {
+    for (const Include& inc : IncludesUnder(folder))
+      EXPECT_FALSE(inc.target.starts_with("tests/")) << inc.file << " includes " << inc.target;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(MF_SOURCE_DIR) / folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const bool declares = entry.path().filename() == "Time.h";  // befriends it, nothing more
+      EXPECT_TRUE(declares || text.find("TimeScaleSeam") == std::string::npos) << entry.path();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mf::test
