@@ -32,7 +32,7 @@
 #include "game/battle/ObjectPoolManager.h"
 #include "game/battle/ProjectileController.h"
 #include "game/battle/ProjectileWeapon.h"
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 #include "game/economy/GoldCanvas.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeOf.h"

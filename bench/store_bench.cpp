@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/window/RenderFrame.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/math/Math.h"
 
 namespace mf {

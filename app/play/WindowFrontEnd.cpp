@@ -18,7 +18,7 @@
 #include "app/window/Screenshot.h"
 #include "app/window/Window.h"
 #include "game/settings/SettingsCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/I18nManager.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"

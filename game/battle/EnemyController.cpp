@@ -7,7 +7,7 @@
 #include "game/economy/DiamondsCanvas.h"
 #include "game/economy/GoldCanvas.h"
 #include "game/settings/HapticsController.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"

@@ -3,9 +3,9 @@
 #include "game/battle/EnemyMovement.h"
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/ObjectPoolManager.h"
-#include "game/economy/UpgradeCostObj.h"
+#include "game/core/UpgradeCostObj.h"
 #include "game/settings/DebugCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
 

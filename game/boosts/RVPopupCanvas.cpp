@@ -4,7 +4,7 @@
 
 #include "game/boosts/BoostServices.h"
 #include "game/boosts/SpeedUpCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"

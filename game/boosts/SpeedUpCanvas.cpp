@@ -1,7 +1,7 @@
 #include "game/boosts/SpeedUpCanvas.h"
 
 #include "game/boosts/BoostServices.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/log/Log.h"

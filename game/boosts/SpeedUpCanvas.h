@@ -5,7 +5,7 @@
 // clear of `disabled` asked for while frozen is kept until the last freeze is released.
 #pragma once
 
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TimeFreeze.h"

@@ -11,7 +11,7 @@
 #include "game/economy/UnitSlots.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "kit/VelmManager.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"

@@ -3,7 +3,7 @@
 #include "game/boosts/SpeedUpCanvas.h"
 #include "game/economy/BaseUpgradeCanvas.h"
 #include "game/economy/DiamondsCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"

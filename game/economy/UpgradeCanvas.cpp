@@ -5,7 +5,7 @@
 #include "game/economy/GoldCanvas.h"
 #include "game/economy/UnitSlots.h"
 #include "game/settings/HapticsController.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/economy/UpgradeCostObj.h"
-#include "game/state/SaveManager.h"
+#include "game/core/UpgradeCostObj.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/ui/Text.h"
 

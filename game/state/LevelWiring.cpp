@@ -13,7 +13,7 @@
 #include "game/economy/UpgradeCanvas.h"
 #include "game/state/LevelManager.h"
 #include "game/state/LevelProgressCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/PickupController.h"
 #include "game/units/PlayerSpotManager.h"
 #include "game/units/UnitServices.h"

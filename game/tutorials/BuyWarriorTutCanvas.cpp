@@ -1,6 +1,6 @@
 #include "game/tutorials/BuyWarriorTutCanvas.h"
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/tutorials/TutorialServices.h"
 #include "platform/core/Reflect.h"
 

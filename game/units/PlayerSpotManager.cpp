@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/economy/SummonSettingsObj.h"
+#include "game/core/SummonSettingsObj.h"
 #include "game/economy/UpgradeCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"

@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kOrder = {"state",  "battle",    "units",    "economy",
-                                         "boosts", "tutorials", "settings", "scene"};
+const std::vector<std::string> kOrder = {"state",  "battle",    "units",    "economy", "boosts",
+                                         "tutorials", "settings", "scene", "core"};
 
 struct Include {
   std::string file;  // relative to the source folder

@@ -6,7 +6,7 @@
 
 #include "game/battle/FlyDiamond.h"
 #include "game/settings/HapticsController.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/scene/Camera.h"
 #include "platform/services/LocalHaptics.h"
 #include "platform/ui/Canvas.h"

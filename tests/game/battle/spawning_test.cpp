@@ -6,7 +6,7 @@
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/EnemySpawnerV2.h"
 #include "game/settings/DebugCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/ui/Text.h"
 #include "tests/game/battle/BattleFixture.h"
 #include "tests/support/TimeScaleSeam.h"

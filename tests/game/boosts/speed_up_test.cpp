@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/PickupController.h"
 #include "platform/data/AssetDatabase.h"
 #include "tests/game/GameFixture.h"

@@ -2,7 +2,7 @@
 // looks, purchases with their deficits and tier weights, and the panel's open and close.
 #include <gtest/gtest.h>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/TimeScaleSeam.h"
 

@@ -1,7 +1,7 @@
 // Prices of the gold upgrades and the upgrade tier, in both sample branches.
 #include <gtest/gtest.h>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "tests/game/GameFixture.h"
 

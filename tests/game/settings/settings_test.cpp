@@ -9,7 +9,7 @@
 #include "game/settings/HapticsController.h"
 #include "game/settings/SettingToggleCanvas.h"
 #include "game/settings/SettingsCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/SettingManager.h"
 #include "platform/scene/AudioSystem.h"
 #include "platform/services/LocalHaptics.h"

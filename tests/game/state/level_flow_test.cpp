@@ -2,7 +2,7 @@
 // delay, and the advance that rewrites the per-level keys once.
 #include <gtest/gtest.h>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/ScriptedScenes.h"
 #include "tests/support/TimeScaleSeam.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state/GameManager.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/StaticCommands.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/ui/Button.h"
