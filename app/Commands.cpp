@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Autoplayer.h"
+#include "app/CopiedSiblingWarnings.h"
 #include "app/Driver.h"
 #include "app/FrozenPanelWarnings.h"
 #include "app/ReportRun.h"
@@ -127,8 +128,10 @@ int RunCheck(const std::string& assetsDir) {
   const size_t languages = LanguageTables::Load(assetsDir, languageProblems).size();
   errors.insert(errors.end(), languageProblems.begin(), languageProblems.end());
   for (const auto& e : errors) std::cerr << e << "\n";
-  if (errors.empty())
+  if (errors.empty()) {
     for (const auto& w : FrozenPanelWarnings(assets)) std::cerr << w << "\n";
+    for (const auto& w : CopiedSiblingWarnings(assetsDir)) std::cerr << w << "\n";
+  }
   if (errors.empty()) {
     std::cout << "check: " << assetsDir << ": all designer data is valid (" << assets.SceneNames().size()
               << " scenes, " << assets.TemplateNames().size() << " templates, " << assets.ConfigNames().size()
