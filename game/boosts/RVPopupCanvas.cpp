@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/RequiredHook.h"
 #include "game/boosts/BoostServices.h"
 #include "game/boosts/SpeedUpCanvas.h"
 #include "game/core/SaveManager.h"
@@ -288,6 +289,11 @@ void RVPopupCanvas::CreditDiamonds() {
 
 using mf::RVPopupCanvas;
 MF_TYPE(RVPopupCanvas, mf::Component) {
+  MF_REQUIRE_HOOK(t, BoostServices::levelDiamondReward);
+  MF_REQUIRE_HOOK(t, BoostServices::addDiamonds);
+  MF_REQUIRE_HOOK(t, BoostServices::refreshBaseUpgrades);
+  MF_REQUIRE_HOOK(t, BoostServices::launchDiamond);
+  MF_REQUIRE_HOOK(t, BoostServices::landDiamond);
   t.Field("durationContent", &RVPopupCanvas::durationContent);
   t.Field("goldDurationContent", &RVPopupCanvas::goldDurationContent);
   t.Field("speedDurationContent", &RVPopupCanvas::speedDurationContent);

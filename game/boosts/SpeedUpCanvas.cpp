@@ -1,5 +1,6 @@
 #include "game/boosts/SpeedUpCanvas.h"
 
+#include "game/core/RequiredHook.h"
 #include "game/boosts/BoostServices.h"
 #include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
@@ -82,6 +83,7 @@ Routine SpeedUpCanvas::SpeedUpTimeCo() {
 
 using mf::SpeedUpCanvas;
 MF_TYPE(SpeedUpCanvas, mf::Component) {
+  MF_REQUIRE_HOOK(t, BoostServices::unitCarried);
   t.Field("baseUpgradeValue", &SpeedUpCanvas::baseUpgradeValue);
   t.Field("speedUpDuration", &SpeedUpCanvas::speedUpDuration);
   t.Property("disabled", [](const SpeedUpCanvas& c) { return c.disabled; });

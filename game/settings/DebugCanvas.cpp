@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/GameEvents.h"
 #include "game/core/UpgradeCostObj.h"
 #include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
@@ -20,6 +21,15 @@ void ShowLine(Text& label, std::string_view prefix, std::string_view value) {
   t.assign(prefix);
   t.append(value);
 }
+
+// The spawners' wave lists, shown while the level has a debug panel.
+const bool kHearsWaves = [] {
+  GameEvents::onWaveList.Add([](const std::string& waveList, bool elite) {
+    if (elite) DebugCanvas::ShowEliteEnemyStage(waveList);
+    else DebugCanvas::ShowNormalEnemyStage(waveList);
+  });
+  return true;
+}();
 
 }  // namespace
 

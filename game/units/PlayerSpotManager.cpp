@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/RequiredHook.h"
 #include "game/core/SummonSettingsObj.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "game/core/SaveManager.h"
@@ -154,6 +155,7 @@ Entity* PlayerSpotManager::SummonOnEmptySpot(const Entity& unit) {
 
 using mf::PlayerSpotManager;
 MF_TYPE(PlayerSpotManager, mf::Component) {
+  MF_REQUIRE_HOOK(t, PlayerSpotManager::levelWon);
   t.Field("playerSpots", &PlayerSpotManager::playerSpots);
   t.Field("allPlayers", &PlayerSpotManager::allPlayers);
   t.Check("playerSpots", "at most 99 slots (the store keeps and resets 99 slot keys)",

@@ -1,7 +1,8 @@
 // The game's folders depend one way: a folder includes only itself and the folders below it,
-// in the order state, units, battle, economy, boosts, tutorials, settings, scene, core. core
+// in the order state, settings, units, battle, economy, boosts, tutorials, scene, core. core
 // (the store gateway SaveManager, QuickMaths and the shared config assets) is the bottom that
-// every folder may include. A call the other way goes through an event or a narrow interface.
+// every folder may include. A call the other way goes through an event or a narrow interface:
+// the settings (haptics, debug panel) hear the battle and the upgrade panel through GameEvents.
 // The kit includes nothing of the game, and the game reaches the kit only through its root.
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kOrder = {"state",     "units",    "battle", "economy", "boosts",
-                                         "tutorials", "settings", "scene",  "core"};
+const std::vector<std::string> kOrder = {"state",  "settings",  "units", "battle", "economy",
+                                         "boosts", "tutorials", "scene", "core"};
 
 struct Include {
   std::string file;  // relative to the source folder
