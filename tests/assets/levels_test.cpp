@@ -217,17 +217,14 @@ const BadChange kBadChanges[] = {
      "entity (it has RectTransform, LevelProgressCanvas)"},
     {"scene name", R"("nextLevelName": "Level003")", R"("nextLevelName": "Level011")",
      "scenes/Level002.json: /entities/0/set/LevelManager/LevelManager/nextLevelName: no scene named \"Level011\""},
-    {"asset", R"("upgradeCosts": {"asset": "Level002Costs"})", R"("upgradeCosts": {"asset": "Level002Cost"})",
-     "scenes/Level002.json: /entities/0/set/LevelManager/LevelManager/upgradeCosts: no config asset named "
-     "\"Level002Cost\""},
-    {"spawner asset", R"("Battlefield/GemSpawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level002Costs"}})",
-     R"("Battlefield/GemSpawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level02Costs"}})",
-     "scenes/Level002.json: /entities/0/set/Battlefield~1GemSpawner~1SpawnerV2/EnemySpawnerV2/upgradeCostObj: no "
-     "config asset named \"Level02Costs\""},
-    {"spawner asset type", R"("Battlefield/Spawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level002Costs"}})",
-     R"("Battlefield/Spawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "NormalWaves"}})",
-     "scenes/Level002.json: /entities/0/set/Battlefield~1Spawner~1SpawnerV2/EnemySpawnerV2/upgradeCostObj: config "
-     "asset \"NormalWaves\" is a SpawnSettingsList, expected UpgradeCostObj"},
+    {"asset", R"("params": {"costs": "Level002Costs"})", R"("params": {"costs": "Level002Cost"})",
+     "scenes/Level002.json: /entities/0/params/costs: no config asset named \"Level002Cost\""},
+    {"asset type", R"("params": {"costs": "Level002Costs"})", R"("params": {"costs": "NormalWaves"})",
+     "scenes/Level002.json: /entities/0/params/costs: config asset \"NormalWaves\" is a SpawnSettingsList, expected "
+     "UpgradeCostObj"},
+    {"parameter", R"("params": {"costs": "Level002Costs"})", R"("params": {"cost": "Level002Costs"})",
+     "scenes/Level002.json: /entities/0/params/cost: template \"LevelCommon\" has no parameter \"cost\" (it has "
+     "\"costs\")"},
 };
 
 void PrintTo(const BadChange& c, std::ostream* os) { *os << c.label; }
