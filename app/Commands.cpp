@@ -11,6 +11,7 @@
 #include "app/FrozenPanelWarnings.h"
 #include "app/ReportRun.h"
 #include "app/Session.h"
+#include "app/UnusedComponentTypes.h"
 #include "app/WindowEntry.h"
 #include "kit/LanguageTables.h"
 #include "platform/core/World.h"
@@ -97,7 +98,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   return errors || session.failedLoads() ? 1 : 0;
 }
 
-int RunCheck(const std::string& assetsDir) {
+int RunCheck(const std::string& assetsDir, bool listUnused) {
   // A path that holds no designer data is not "all valid".
   std::error_code ec;
   const auto status = std::filesystem::status(assetsDir, ec);
@@ -132,6 +133,8 @@ int RunCheck(const std::string& assetsDir) {
     for (const auto& w : FrozenPanelWarnings(assets)) std::cerr << w << "\n";
     for (const auto& w : CopiedSiblingWarnings(assetsDir)) std::cerr << w << "\n";
   }
+  if (listUnused)
+    for (const std::string& type : UnusedComponentTypes(assetsDir)) std::cout << "unused: " << type << "\n";
   if (errors.empty()) {
     std::cout << "check: " << assetsDir << ": all designer data is valid (" << assets.SceneNames().size()
               << " scenes, " << assets.TemplateNames().size() << " templates, " << assets.ConfigNames().size()

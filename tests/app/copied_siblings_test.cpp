@@ -1,10 +1,12 @@
 // `check` tells of same-shape sibling copies big enough to be worth a template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "app/CopiedSiblingWarnings.h"
+#include "app/UnusedComponentTypes.h"
 #include "tests/support/TempDir.h"
 
 namespace mf::test {
@@ -39,6 +41,27 @@ TEST(CopiedSiblingWarnings, TellsOfBigSameShapeSiblingsOnly) {
   EXPECT_EQ(warnings[0].rfind("templates/Panel.json: Panel/List: warning: 3 same-shape siblings (A, B, C) of 242", 0), 0u)
       << warnings[0];
   EXPECT_EQ(warnings[1].rfind("scenes/Roots.json: (roots): warning: 2 same-shape siblings (X, Y)", 0), 0u) << warnings[1];
+}
+
+// The types no asset places: a type placed anywhere (in a template's child, in a scene) or
+// derived from by a placed type is not listed.
+TEST(UnusedComponentTypes, ListsWhatNoSceneOrTemplatePlaces) {
+  TempDir tmp;
+  std::filesystem::create_directories(tmp.Path() / "templates");
+  std::filesystem::create_directories(tmp.Path() / "scenes");
+  std::ofstream(tmp.Path() / "templates" / "T.json")
+      << R"({"name": "T", "children": [{"name": "C", "components": [{"type": "ProjectileWeapon"}]}]})";
+  std::ofstream(tmp.Path() / "scenes" / "S.json")
+      << R"({"entities": [{"template": "T", "set": {"T/C": {"Text": {"text": "a change places nothing"}}}},
+                         {"name": "E", "components": [{"type": "GoldCanvas"}]}]})";
+  const std::vector<std::string> unused = UnusedComponentTypes(tmp.Path());
+  const auto listed = [&](const char* type) { return std::find(unused.begin(), unused.end(), type) != unused.end(); };
+  EXPECT_FALSE(listed("ProjectileWeapon"));
+  EXPECT_FALSE(listed("Weapon"));  // its base
+  EXPECT_FALSE(listed("GoldCanvas"));
+  EXPECT_TRUE(listed("Text"));
+  EXPECT_TRUE(listed("DiamondsCanvas"));
+  EXPECT_TRUE(std::is_sorted(unused.begin(), unused.end()));
 }
 
 }  // namespace
