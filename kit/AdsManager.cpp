@@ -56,7 +56,7 @@ void AdsManager::Start() {
   // The attribution services do not wait for an SDK that will never start, and wait only so
   // long for one that does not come up (offline): the launch and level milestones need them.
   if (!subscribed_) StartAttribution();
-  else mmpDeadline_ = RealNow() + MMP_WAIT_SECONDS;
+  else mmpDeadline_ = RealNow() + kMmpWaitSeconds;
 }
 
 void AdsManager::Update() {
@@ -169,13 +169,13 @@ void AdsManager::TimeScaleOn() {
 // --- rewarded events ---------------------------------------------------------------------
 
 void AdsManager::OnRewardedLoaded(const std::string&, const AdInfo&) {
-  retryDelay_ = LOAD_RETRY_SECONDS;
+  retryDelay_ = kLoadRetrySeconds;
 }
 
 void AdsManager::OnRewardedLoadFailed(const std::string&, const AdError&) {
   if (retryAt_) return;  // one retry pending at a time
   retryAt_ = RealNow() + retryDelay_;
-  retryDelay_ = std::min(retryDelay_ * 2, LOAD_RETRY_MAX_SECONDS);
+  retryDelay_ = std::min(retryDelay_ * 2, kLoadRetryMaxSeconds);
 }
 
 void AdsManager::OnRewardedDisplayed(const std::string&, const AdInfo&) {
@@ -245,7 +245,7 @@ void AdsManager::OnRewardedRevenueReport(const std::string&, const AdInfo& info)
   const std::string key = info.adFormat + info.networkName + (sdk ? sdk->configuration().countryCode : "");
   double v = info.revenue;
   if (auto it = _tooSmallRevenuesRR.find(key); it != _tooSmallRevenuesRR.end()) v += it->second;
-  if (v >= MIN_REVENUE) {
+  if (v >= kMinRevenue) {
     _tooSmallRevenuesRR.erase(key);
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     params["ad_platform"] = AD_PLATFORM;

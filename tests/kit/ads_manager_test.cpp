@@ -113,7 +113,7 @@ TEST_P(AdSequenceTest, CallersHearOnceAndTheScaleComesBack) {
     else if (step == "loadFailed") {
       const size_t loads = sdk->loads.size();
       sdk->onRewardedLoadFailed.Raise("unit", AdError{204, "No fill"});
-      Frames(int(AdsManager::LOAD_RETRY_SECONDS * 60) + 1);
+      Frames(int(AdsManager::kLoadRetrySeconds * 60) + 1);
       EXPECT_EQ(sdk->loads.size(), loads + 1) << "retried although the game is frozen";
       sdk->ready = true;
     }
@@ -249,7 +249,7 @@ TEST_F(AdsManagerTest, AnSdkThatNeverComesUpStillLetsAttributionStart) {
   EXPECT_EQ(sdk->initializeCalls, 1);
   EXPECT_FALSE(sdk->userId.empty());
   EXPECT_FALSE(ads.ShowRewarded([](bool) {}));  // before the SDK is up: no video
-  Frames(int(AdsManager::MMP_WAIT_SECONDS * 60) - 2);
+  Frames(int(AdsManager::kMmpWaitSeconds * 60) - 2);
   EXPECT_FALSE(kit.mmp->initialized());
   Frames(3);
   EXPECT_TRUE(kit.mmp->initialized());
