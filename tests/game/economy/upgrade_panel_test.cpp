@@ -65,7 +65,9 @@ TEST_F(UpgradePanelTest, ButtonRowsShowLevelsPricesAndLooks) {
     EXPECT_EQ(TextOf(base.costDisplay), c.baseCost);
     EXPECT_EQ(Shown(base.availableContent), c.baseAvailable);
     EXPECT_EQ(Shown(base.rvContent), c.baseVideo);
-    if (std::string(c.enemyCost) == "MAXED") EXPECT_FALSE(Shown(enemy.rvContent));
+    if (std::string(c.enemyCost) == "MAXED") {
+      EXPECT_FALSE(Shown(enemy.rvContent));
+    }
   }
 }
 
