@@ -12,7 +12,7 @@
 #include "game/economy/GoldCanvas.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "game/state/LevelManager.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/state/WinCanvas.h"
 #include "game/units/PickupController.h"
 #include "game/units/PlayerController.h"

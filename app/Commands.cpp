@@ -6,10 +6,12 @@
 #include <iostream>
 
 #include "app/Autoplayer.h"
+#include "app/CopiedSiblingWarnings.h"
 #include "app/Driver.h"
 #include "app/FrozenPanelWarnings.h"
 #include "app/ReportRun.h"
 #include "app/Session.h"
+#include "app/UnusedComponentTypes.h"
 #include "app/WindowEntry.h"
 #include "kit/LanguageTables.h"
 #include "platform/core/World.h"
@@ -130,7 +132,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
   return errors || session.failedLoads() ? 1 : 0;
 }
 
-int RunCheck(const std::string& assetsDir) {
+int RunCheck(const std::string& assetsDir, bool listUnused) {
   // A path that holds no designer data is not "all valid".
   std::error_code ec;
   const auto status = std::filesystem::status(assetsDir, ec);
@@ -161,8 +163,12 @@ int RunCheck(const std::string& assetsDir) {
   const size_t languages = LanguageTables::Load(assetsDir, languageProblems).size();
   errors.insert(errors.end(), languageProblems.begin(), languageProblems.end());
   for (const auto& e : errors) std::cerr << e << "\n";
-  if (errors.empty())
+  if (errors.empty()) {
     for (const auto& w : FrozenPanelWarnings(assets)) std::cerr << w << "\n";
+    for (const auto& w : CopiedSiblingWarnings(assetsDir)) std::cerr << w << "\n";
+  }
+  if (listUnused)
+    for (const std::string& type : UnusedComponentTypes(assetsDir)) std::cout << "unused: " << type << "\n";
   if (errors.empty()) {
     std::cout << "check: " << assetsDir << ": all designer data is valid (" << assets.SceneNames().size()
               << " scenes, " << assets.TemplateNames().size() << " templates, " << assets.ConfigNames().size()

@@ -53,6 +53,6 @@ int DriveLoop(Session& session, Driver& driver, std::istream& in, const std::str
 int RunPlay(const CommonOptions& common);
 int RunSim(const CommonOptions& common, const SimOptions& sim);
 int RunDrive(const CommonOptions& common, const DriveOptions& drive);
-int RunCheck(const std::string& assetsDir);
+int RunCheck(const std::string& assetsDir, bool listUnused = false);
 
 }  // namespace mf

@@ -99,7 +99,7 @@ std::string Driver::Handle(const std::string& line, bool* ok) {
 json Driver::FrameState() const {
   const Time& t = engine_.time();
   return {{"frame", t.frameCount}, {"time", t.time}, {"realtime", t.realtimeSinceStartup},
-          {"timeScale", t.timeScale}, {"scene", engine_.world().sceneName()}};
+          {"timeScale", float(t.timeScale)}, {"scene", engine_.world().sceneName()}};
 }
 
 Entity& Driver::TargetEntity(const json& cmd) {

@@ -4,7 +4,7 @@
 
 #include "app/ReportProgressBar.h"
 #include "game/state/LevelProgressCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/PlayerSpotManager.h"
 #include "platform/core/Entity.h"
 

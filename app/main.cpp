@@ -61,11 +61,13 @@ int main(int argc, char** argv) {
   std::string checkDir;
   CLI::App* checkCmd = app.add_subcommand("check", "Validate every scene, template and config asset");
   checkCmd->add_option("dir", checkDir, "Designer data folder (default: the game's assets)");
+  bool listUnused = false;
+  checkCmd->add_flag("--unused", listUnused, "Also list the component types that no scene or template places");
 
   CLI11_PARSE(app, argc, argv);
 
   if (*simCmd) return mf::RunSim(common, sim);
   if (*driveCmd) return mf::RunDrive(common, drive);
-  if (*checkCmd) return mf::RunCheck(checkDir.empty() ? common.assetsDir : checkDir);
+  if (*checkCmd) return mf::RunCheck(checkDir.empty() ? common.assetsDir : checkDir, listUnused);
   return mf::RunPlay(common);
 }

@@ -37,7 +37,7 @@
 #include "game/battle/ObjectPoolManager.h"
 #include "game/battle/ProjectileController.h"
 #include "game/battle/ProjectileWeapon.h"
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 #include "game/economy/GoldCanvas.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeOf.h"
@@ -51,6 +51,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/store/PreferenceStore.h"
+#include "tests/support/TimeScaleSeam.h"
 
 // --- the allocation counter: every malloc-family call of the process -------------------------
 namespace {
@@ -305,7 +306,7 @@ struct Battle {
     }
     for (Entity* e : copies) ObjectPoolManager::ReturnObjectToPool(e);
     PreFill(enemies);
-    engine->time().SetTimeScale(kTimeScale);
+    TimeScaleSeam::Set(engine->time(), kTimeScale);
   }
   // E enemies at random points of the first 95 % of their lanes, each walking the rest of it.
   void PreFill(int enemies) {

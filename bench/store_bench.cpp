@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/BenchMain.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferenceStore.h"
 

@@ -56,7 +56,7 @@ void AdsManager::Start() {
   // The attribution services do not wait for an SDK that will never start, and wait only so
   // long for one that does not come up (offline): the launch and level milestones need them.
   if (!subscribed_) StartAttribution();
-  else mmpDeadline_ = RealNow() + MMP_WAIT_SECONDS;
+  else mmpDeadline_ = RealNow() + kMmpWaitSeconds;
 }
 
 void AdsManager::Update() {
@@ -86,10 +86,7 @@ void AdsManager::OnDestroy() {
   sdk->onRewardedHidden.Remove(this, &AdsManager::OnRewardedHidden);
   sdk->onRewardedRevenuePaid.Remove(this, &AdsManager::OnRewardedRevenuePaid);
   sdk->onRewardedRevenuePaid.Remove(this, &AdsManager::OnRewardedRevenueReport);
-  if (_isEnableRewarded && rewardedVisible_) {
-    Engine::Current().freeze().Release(TimeFreeze::kRewardedVideo);  // never leave the game frozen
-    Engine::Current().freeze().Request(_onDisplayTimeScale);
-  }
+  if (_isEnableRewarded && rewardedVisible_) TimeScaleOn();  // never leave the game frozen
 }
 
 void AdsManager::StartAttribution() {
@@ -156,25 +153,29 @@ bool AdsManager::ShowRewarded(const Component* owner, std::function<void(bool)> 
 }
 
 void AdsManager::TimeScaleOff() {
+  TimeFreeze& freeze = Engine::Current().freeze();
   _onDisplayTimeScale = Engine::Current().time().timeScale;
-  Engine::Current().freeze().Take(TimeFreeze::kRewardedVideo);
+  savedUnderFreeze_ = freeze.Frozen();
+  videoFreeze_ = freeze.Freeze(TimeFreeze::kRewardedVideo);
 }
 
 void AdsManager::TimeScaleOn() {
-  Engine::Current().freeze().Release(TimeFreeze::kRewardedVideo);
-  Engine::Current().freeze().Request(_onDisplayTimeScale);
+  videoFreeze_.Release();
+  // A 0 saved under another freeze is not ours to give back: what the game runs at then is
+  // what its writers asked for meanwhile, which the release applied.
+  if (!savedUnderFreeze_) Engine::Current().freeze().Request(_onDisplayTimeScale);
 }
 
 // --- rewarded events ---------------------------------------------------------------------
 
 void AdsManager::OnRewardedLoaded(const std::string&, const AdInfo&) {
-  retryDelay_ = LOAD_RETRY_SECONDS;
+  retryDelay_ = kLoadRetrySeconds;
 }
 
 void AdsManager::OnRewardedLoadFailed(const std::string&, const AdError&) {
   if (retryAt_) return;  // one retry pending at a time
   retryAt_ = RealNow() + retryDelay_;
-  retryDelay_ = std::min(retryDelay_ * 2, LOAD_RETRY_MAX_SECONDS);
+  retryDelay_ = std::min(retryDelay_ * 2, kLoadRetryMaxSeconds);
 }
 
 void AdsManager::OnRewardedDisplayed(const std::string&, const AdInfo&) {
@@ -244,7 +245,7 @@ void AdsManager::OnRewardedRevenueReport(const std::string&, const AdInfo& info)
   const std::string key = info.adFormat + info.networkName + (sdk ? sdk->configuration().countryCode : "");
   double v = info.revenue;
   if (auto it = _tooSmallRevenuesRR.find(key); it != _tooSmallRevenuesRR.end()) v += it->second;
-  if (v >= MIN_REVENUE) {
+  if (v >= kMinRevenue) {
     _tooSmallRevenuesRR.erase(key);
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     params["ad_platform"] = AD_PLATFORM;

@@ -12,6 +12,7 @@
 
 #include "kit/BaseManager.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TimeFreeze.h"
 
 namespace mf {
 
@@ -25,10 +26,10 @@ class AdsManager : public BaseManager {
  public:
   static constexpr const char* QUENROW_REVENUE = "QUENROW_REVENUE";  // the small-revenue carry table
   static constexpr const char* AD_PLATFORM = "HouseAds";             // the mediation service's display name
-  static constexpr double MIN_REVENUE = 0.0001;                      // US dollars logged at once
-  static constexpr double LOAD_RETRY_SECONDS = 2.0;                  // real time before the first retry
-  static constexpr double LOAD_RETRY_MAX_SECONDS = 60.0;             // longest wait between retries
-  static constexpr double MMP_WAIT_SECONDS = 10.0;  // real time the SDK gets before attribution starts anyway
+  static constexpr double kMinRevenue = 0.0001;                      // US dollars logged at once
+  static constexpr double kLoadRetrySeconds = 2.0;                  // real time before the first retry
+  static constexpr double kLoadRetryMaxSeconds = 60.0;             // longest wait between retries
+  static constexpr double kMmpWaitSeconds = 10.0;  // real time the SDK gets before attribution starts anyway
   /// The privacy-policy page opened outside the GDPR region.
   static inline std::string DATA_PRIVACY_URL = "https://mergefront.example.com/privacy";
 
@@ -95,13 +96,15 @@ class AdsManager : public BaseManager {
   bool _finishRewarded = false;
   bool _isEnableRewarded = false;
   float _onDisplayTimeScale = 0.0f;
+  bool savedUnderFreeze_ = false;  // the game was already frozen when the video appeared
+  TimeFreeze::Handle videoFreeze_;
   std::map<std::string, double> _tooSmallRevenuesRR;
 
   std::string adUnitId_;
   bool showing_ = false;    // a show started and has not ended
   bool displayed_ = false;  // the show on screen reported displayed
   std::optional<double> retryAt_;  // real time of the one pending load retry
-  double retryDelay_ = LOAD_RETRY_SECONDS;
+  double retryDelay_ = kLoadRetrySeconds;
   std::optional<double> mmpDeadline_;  // real time after which attribution starts without the SDK
   bool subscribed_ = false;
 };

@@ -150,7 +150,7 @@ void AnalyticsManager::OnPause(bool paused) {
 void AnalyticsManager::OnQuit() {
   isQuitting = true;
   EndSession();
-  if (uploader_) uploader_->WaitForPosts(QUIT_WAIT_SECONDS);
+  if (uploader_) uploader_->WaitForPosts(kQuitWaitSeconds);
 }
 
 void AnalyticsManager::RecordGameStarted(int level) {

@@ -21,7 +21,7 @@ class AnalyticsManager : public AnalyticsRecorder {
  public:
   static inline bool SHOW_DEBUG = false;
   static constexpr int TIME_LOAD_NB = 10;  // frames measured as loading time
-  static constexpr double QUIT_WAIT_SECONDS = 2.0;  // real time the upload gets at quit
+  static constexpr double kQuitWaitSeconds = 2.0;  // real time the upload gets at quit
   static constexpr const char* OUT_OF_BOUNDS =
       "[Analytics Manager] The custom event ID  you are trying to send is out of bounds. Please have it "
       "between 0 and 63 included";

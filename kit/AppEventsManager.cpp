@@ -39,19 +39,19 @@ void AppEventsManager::OnVisibility(bool shown) {
     hidden_ = true;
     savedTimeScale_ = e.time().timeScale;
     savedUnderFreeze_ = e.freeze().Frozen();
-    e.freeze().Take(TimeFreeze::kAppHidden);
+    freeze_ = e.freeze().Freeze(TimeFreeze::kAppHidden);
   } else if (hidden_) {
     hidden_ = false;
-    e.freeze().Release(TimeFreeze::kAppHidden);
+    freeze_.Release();
     // A 0 saved under another freeze (a panel or a video) is not ours to give back; if that
-    // freeze ended while the game was hidden, its owner's scale was refused under our hold, so
-    // the game resumes at 1, the show's own value. Under a freeze that still stands, 0.
+    // freeze ended while the game was hidden, the game resumes at 1, the show's own value.
+    // Under a freeze that still stands, 0.
     e.freeze().Request(savedUnderFreeze_ ? 1.0f : savedTimeScale_);
   }
 }
 
 void AppEventsManager::OnDestroy() {
-  if (hidden_) Engine::Current().freeze().Release(TimeFreeze::kAppHidden);
+  freeze_.Release();
 }
 
 }  // namespace mf

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kit/BaseManager.h"
+#include "platform/core/TimeFreeze.h"
 
 namespace mf {
 
@@ -22,6 +23,7 @@ class AppEventsManager : public BaseManager {
   bool hidden_ = false;
   float savedTimeScale_ = 1.0f;  // the time scale when the SDK hid the game
   bool savedUnderFreeze_ = false;  // the game was frozen then
+  TimeFreeze::Handle freeze_;
 };
 
 }  // namespace mf

@@ -77,13 +77,13 @@ void SettingManager::UpdateCanvasScaler() {
   if (!scaler) return;
   const DeviceInfo* d = Engine::Current().Find<DeviceInfo>();
   const bool wide = d && d->ScreenWidth() > d->ScreenHeight();
-  scaler->matchWidthOrHeight = wide ? WIDE_MATCH : 0.0f;
+  scaler->matchWidthOrHeight = wide ? kWideMatch : 0.0f;
 }
 
 void SettingManager::OnVersionTap() {
   const double now = Engine::Current().time().time;
   // A microsecond of slack, so taps 0.3 s apart on the summed clock never count as closer.
-  if (now - _versionLastClick < DOUBLE_TAP_SECONDS - 1e-6) {
+  if (now - _versionLastClick < kDoubleTapSeconds - 1e-6) {
     if (auto* ads = Engine::Current().Find<AdMediation>()) ads->ShowMediationDebugger();
   }
   _versionLastClick = now;

@@ -17,8 +17,8 @@ class Text;
 
 class SettingManager : public BaseManager {
  public:
-  static constexpr double DOUBLE_TAP_SECONDS = 0.3;  // game clock
-  static constexpr float WIDE_MATCH = 0.69f;         // canvas match on a screen wider than high
+  static constexpr double kDoubleTapSeconds = 0.3;  // game clock
+  static constexpr float kWideMatch = 0.69f;         // canvas match on a screen wider than high
 
   Ref<Entity> content;       // the visible part
   Ref<Button> bClose;        // closes the panel

@@ -23,7 +23,7 @@ bool Inside(const gfx::UiRect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w
 
 }  // namespace
 
-bool PauseMenu::FocusPause(const PreferenceStore& store) { return store.GetInt(kFocusPauseKey, 1) != 0; }
+bool PauseMenu::FocusPause(const PreferenceStore& store) { return store.GetInt(kFocusPauseKey, SaveManager::Keys::PauseOnFocusLoss.def) != 0; }
 
 void PauseMenu::Open() {
   showing_ = true;

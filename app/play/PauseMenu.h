@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window/RenderFrame.h"
+#include "game/core/SaveManager.h"
 #include "platform/math/Math.h"
 
 namespace mf {
@@ -17,7 +18,7 @@ class PreferenceStore;
 class PauseMenu {
  public:
   /// Stored int: non-zero (the default) pauses the game while the window has no focus.
-  static constexpr const char* kFocusPauseKey = "PauseOnFocusLoss";
+  static constexpr const char* kFocusPauseKey = SaveManager::Keys::PauseOnFocusLoss.key;
   [[nodiscard]] static bool FocusPause(const PreferenceStore& store);
 
   enum class Page { Main, Settings };

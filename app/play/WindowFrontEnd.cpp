@@ -19,6 +19,7 @@
 #include "app/window/Screenshot.h"
 #include "app/window/Window.h"
 #include "game/settings/SettingsCanvas.h"
+#include "game/core/SaveManager.h"
 #include "kit/I18nManager.h"
 #include "platform/core/World.h"
 #include "platform/log/DataFolderLock.h"
@@ -219,11 +220,11 @@ bool WindowFrontEnd::Carry(PauseMenu::Action action) {
     case PauseMenu::Action::ToggleSound:
       // Through the game's own panel when a level shows one, so its marker follows.
       if (settings) settings->ToggleSound();
-      else flip("SoundDisabled");
+      else flip(SaveManager::Keys::SoundDisabled.key);
       break;
     case PauseMenu::Action::ToggleVibration:
       if (settings) settings->ToggleVibrations();
-      else flip("VibrationDisabled");
+      else flip(SaveManager::Keys::VibrationDisabled.key);
       break;
     case PauseMenu::Action::ToggleFocusPause:
       store.SetInt(PauseMenu::kFocusPauseKey, PauseMenu::FocusPause(store) ? 0 : 1);
@@ -330,8 +331,8 @@ void WindowFrontEnd::Draw() {
   if (menu_.showing()) {
     const PreferenceStore& store = session_.engine().store();
     PauseMenu::Switches switches;
-    switches.sound = store.GetInt("SoundDisabled") == 0;
-    switches.vibration = store.GetInt("VibrationDisabled") == 0;
+    switches.sound = store.GetInt(SaveManager::Keys::SoundDisabled.key) == 0;
+    switches.vibration = store.GetInt(SaveManager::Keys::VibrationDisabled.key) == 0;
     switches.focusPause = PauseMenu::FocusPause(store);
     const auto translate = [](const std::string& key, const std::string& fallback) {
       const I18nManager* i18n = I18nManager::instance.get();

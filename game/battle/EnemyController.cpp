@@ -6,8 +6,8 @@
 #include "game/battle/ObjectPoolManager.h"
 #include "game/economy/DiamondsCanvas.h"
 #include "game/economy/GoldCanvas.h"
-#include "game/settings/HapticsController.h"
-#include "game/state/SaveManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -65,7 +65,7 @@ Entity* EnemyController::Spawn(const Ref<Entity>& fx, const Ref<Entity>& point, 
 }
 
 void EnemyController::OnDeath(float, Entity*) {
-  if (HapticsController::instance) HapticsController::instance->Light();
+  GameEvents::onEnemyDied.Raise();
   if (deathFx) Spawn(deathFx, deathFxPoint, deathFx->transform().rotation());
   if (giveGold) {
     // Clamped like every other level lookup: an income level past the list must not stop kills.

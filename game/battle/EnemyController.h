@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/battle/HealthController.h"
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 

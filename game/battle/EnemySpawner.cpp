@@ -3,9 +3,9 @@
 #include "game/battle/EnemyMovement.h"
 #include "game/battle/EnemySpawnerV2.h"
 #include "game/battle/ObjectPoolManager.h"
-#include "game/economy/UpgradeCostObj.h"
-#include "game/settings/DebugCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/UpgradeCostObj.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -58,7 +58,7 @@ Routine EnemySpawner::SpawnCo() {
     }
     const Entity& enemy = *kind->enemies[i];
     Entity& e = ObjectPoolManager::SpawnObject(enemy, spawnPoint->transform().position(), enemy.transform().rotation());
-    DebugCanvas::ShowNormalEnemyStage(spawnSettings->assetName());
+    GameEvents::onWaveList.Raise(spawnSettings->assetName(), false);
     SendOff(e);
     co_await WaitForSeconds(kind->SpawnInterval());
     ++i;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/battle/SpawnSettingsList.h"
+#include "game/core/SpawnSettingsList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 

@@ -3,9 +3,9 @@
 #include "game/battle/EnemyMovement.h"
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/ObjectPoolManager.h"
-#include "game/economy/UpgradeCostObj.h"
-#include "game/settings/DebugCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/UpgradeCostObj.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
 
@@ -42,10 +42,8 @@ Routine EnemySpawnerV2::SpawnCo() {
       StartRoutine("CheckForSpawn", CheckForSpawn());
       co_return;
     }
-    if (UpgradeCostObj::InUpgradeTierSample() && !strongerEnemies)
-      DebugCanvas::ShowNormalEnemyStage(allSpawnSettings[t]->assetName());
-    else
-      DebugCanvas::ShowEliteEnemyStage(allSpawnSettings[t]->assetName());
+    GameEvents::onWaveList.Raise(allSpawnSettings[t]->assetName(),
+                                   !(UpgradeCostObj::InUpgradeTierSample() && !strongerEnemies));
     if (kind->enemies.empty()) co_await WaitForNextFrame();  // nothing to spawn: try again next frame
     for (const Ref<Entity>& enemy : kind->enemies) {
       Entity& e = ObjectPoolManager::SpawnObject(*enemy, spawnPoint->transform().position(), enemy->transform().rotation());

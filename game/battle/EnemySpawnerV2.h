@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "game/battle/SpawnSettingsList.h"
-#include "game/economy/UpgradeCostObj.h"
+#include "game/core/SpawnSettingsList.h"
+#include "game/core/UpgradeCostObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 

@@ -1,6 +1,6 @@
 #include "game/boosts/BoostServices.h"
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/numbers/Numbers.h"
 
 namespace mf {

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "game/core/RequiredHook.h"
 #include "game/boosts/BoostServices.h"
 #include "game/boosts/SpeedUpCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
@@ -223,7 +224,7 @@ Routine RVPopupCanvas::SpeedUpCo() {
   Show(durationContent, true);
   Show(speedDurationContent, true);
   SpeedUpCanvas* speedUp = SpeedUpCanvas::instance.get();
-  if (speedUp) speedUp->disabled = true;
+  if (speedUp) speedUp->Disable();
   const float speed = (speedUp ? speedUp->SpeedMultiplier() : 1.0f) * speedUpSettings->effectAmount;
   const float duration = speedUpSettings->effectDuration;
   float remaining = duration;
@@ -288,6 +289,11 @@ void RVPopupCanvas::CreditDiamonds() {
 
 using mf::RVPopupCanvas;
 MF_TYPE(RVPopupCanvas, mf::Component) {
+  MF_REQUIRE_HOOK(t, BoostServices::levelDiamondReward);
+  MF_REQUIRE_HOOK(t, BoostServices::addDiamonds);
+  MF_REQUIRE_HOOK(t, BoostServices::refreshBaseUpgrades);
+  MF_REQUIRE_HOOK(t, BoostServices::launchDiamond);
+  MF_REQUIRE_HOOK(t, BoostServices::landDiamond);
   t.Field("durationContent", &RVPopupCanvas::durationContent);
   t.Field("goldDurationContent", &RVPopupCanvas::goldDurationContent);
   t.Field("speedDurationContent", &RVPopupCanvas::speedDurationContent);

@@ -1,7 +1,8 @@
 #include "game/boosts/SpeedUpCanvas.h"
 
+#include "game/core/RequiredHook.h"
 #include "game/boosts/BoostServices.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/log/Log.h"
@@ -9,7 +10,14 @@
 
 namespace mf {
 
-void SpeedUpCanvas::Awake() { instance = this; }
+void SpeedUpCanvas::Awake() {
+  instance = this;
+  Engine::Current().freeze().onThawed.Add(this, &SpeedUpCanvas::OnThawed);
+}
+
+void SpeedUpCanvas::OnDestroy() {
+  if (Engine* engine = Engine::TryCurrent()) engine->freeze().onThawed.Remove(this, &SpeedUpCanvas::OnThawed);
+}
 
 void SpeedUpCanvas::Update() {
   if (!disabled) SpeedUpTime();
@@ -33,10 +41,25 @@ void SpeedUpCanvas::SpeedUpTime() {
   StartRoutine("SpeedUp", SpeedUp());
 }
 
+void SpeedUpCanvas::Disable() {
+  disabled = true;
+  clearKept_ = false;
+}
+
 bool SpeedUpCanvas::ClearDisabled() {
-  if (Engine::Current().freeze().Frozen()) return false;
+  if (Engine::Current().freeze().Frozen()) {
+    clearKept_ = true;
+    return false;
+  }
   disabled = false;
+  clearKept_ = false;
   return true;
+}
+
+void SpeedUpCanvas::OnThawed() {
+  if (!clearKept_) return;
+  clearKept_ = false;
+  disabled = false;
 }
 
 Routine SpeedUpCanvas::SpeedUp() {
@@ -60,6 +83,7 @@ Routine SpeedUpCanvas::SpeedUpTimeCo() {
 
 using mf::SpeedUpCanvas;
 MF_TYPE(SpeedUpCanvas, mf::Component) {
+  MF_REQUIRE_HOOK(t, BoostServices::unitCarried);
   t.Field("baseUpgradeValue", &SpeedUpCanvas::baseUpgradeValue);
   t.Field("speedUpDuration", &SpeedUpCanvas::speedUpDuration);
   t.Property("disabled", [](const SpeedUpCanvas& c) { return c.disabled; });

@@ -1,12 +1,14 @@
 // The permanent speed-up: holds the global time scale at the click-power multiplier,
 // renewed at the end of every frame while not `disabled`. The panels that freeze the game
 // and the rewarded speed boost switch it off through `disabled` and set the time scale
-// themselves. Its writes go through the engine's freeze, so it never lifts a frozen game.
+// themselves. Its writes go through the engine's freeze, so it never lifts a frozen game; a
+// clear of `disabled` asked for while frozen is kept until the last freeze is released.
 #pragma once
 
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TimeFreeze.h"
 
 namespace mf {
 
@@ -19,6 +21,7 @@ class SpeedUpCanvas : public Component {
   bool disabled = false;      // while true the speed-up is not renewed
 
   void Awake() override;
+  void OnDestroy() override;
   void Update() override;
 
   /// clockPowerValues at the stored click-power level, clamped into the list; 1 for an empty
@@ -29,15 +32,22 @@ class SpeedUpCanvas : public Component {
   /// Sets the time scale to SpeedMultiplier, then back to 1 after speedUpDuration real
   /// seconds unless the next renewal stops it first.
   Routine SpeedUpTimeCo();
-  /// Clears `disabled` unless a freeze holds the game (the freeze's owner lets it go later);
-  /// true when cleared.
+  /// Sets `disabled`, and drops a clear kept from earlier in the freeze.
+  void Disable();
+  /// Clears `disabled` now, unless a freeze holds the game: then the clear is kept and
+  /// applied when the last freeze is released (unless `Disable` comes first). True when
+  /// cleared now.
   bool ClearDisabled();
+  [[nodiscard]] bool clearKept() const { return clearKept_; }
 
  private:
   /// At the end of the frame, starts SpeedUpTimeCo unless a unit is carried.
   Routine SpeedUp();
 
+  void OnThawed();
+
   mutable bool reportedEmpty_ = false;
+  bool clearKept_ = false;  // a clear refused under a freeze, for when it ends
 };
 
 }  // namespace mf

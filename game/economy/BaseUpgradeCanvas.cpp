@@ -7,10 +7,11 @@
 #include "game/boosts/RVPopupCanvas.h"
 #include "game/boosts/SpeedUpCanvas.h"
 #include "game/economy/DiamondsCanvas.h"
+#include "game/economy/DiamondsRewardCanvas.h"
 #include "game/economy/UnitSlots.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "kit/VelmManager.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
@@ -182,9 +183,8 @@ void BaseUpgradeCanvas::CloseContent() {
     if (Canvas* own = OwnCanvas(this)) Reorder(own, Numbers::SaturatingSub(own->sortingOrder, 1));
   open_ = false;
   Reorder(OwnCanvas(DiamondsCanvas::instance.get()), 1);
-  TimeFreeze& freeze = Engine::Current().freeze();
-  freeze.Release(TimeFreeze::kRewardPanel);  // the level reward's pause ends here
-  freeze.Request(1);
+  if (DiamondsRewardCanvas::instance) DiamondsRewardCanvas::instance->EndPause();  // the level reward's pause
+  Engine::Current().freeze().Request(1);
   // A running speed boost owns the speed-up until it ends.
   const bool boosting = RVPopupCanvas::instance && RVPopupCanvas::instance->SpeedBoostRunning();
   if (SpeedUpCanvas::instance && !boosting) SpeedUpCanvas::instance->ClearDisabled();

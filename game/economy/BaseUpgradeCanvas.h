@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/economy/BaseUpgradeContent.h"
-#include "game/economy/BaseUpgradeCostObj.h"
-#include "game/economy/BaseUpgradeValuesObj.h"
-#include "game/economy/UpgradeCostObj.h"
+#include "game/core/BaseUpgradeCostObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
+#include "game/core/UpgradeCostObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/ScrollView.h"

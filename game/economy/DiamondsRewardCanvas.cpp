@@ -3,7 +3,7 @@
 #include "game/boosts/SpeedUpCanvas.h"
 #include "game/economy/BaseUpgradeCanvas.h"
 #include "game/economy/DiamondsCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
@@ -15,16 +15,18 @@ void DiamondsRewardCanvas::Awake() { instance = this; }
 
 void DiamondsRewardCanvas::OnDestroy() {
   // The next scene starts unfrozen even if this one went before its base-upgrade panel closed.
-  if (Engine* engine = Engine::TryCurrent()) engine->freeze().Release(TimeFreeze::kRewardPanel);
+  freeze_.Release();
 }
 
 void DiamondsRewardCanvas::Start() {
   if (SaveManager::DiamondsToGive() <= 0) return;
-  if (SpeedUpCanvas::instance) SpeedUpCanvas::instance->disabled = true;
+  if (SpeedUpCanvas::instance) SpeedUpCanvas::instance->Disable();
   // Held through the claim until the base-upgrade panel it opens closes.
-  Engine::Current().freeze().Take(TimeFreeze::kRewardPanel);
+  freeze_ = Engine::Current().freeze().Freeze(TimeFreeze::kRewardPanel);
   OpenCanvas();
 }
+
+void DiamondsRewardCanvas::EndPause() { freeze_.Release(); }
 
 void DiamondsRewardCanvas::OpenCanvas() {
   const int reward = SaveManager::DiamondsToGive();

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TimeFreeze.h"
 #include "platform/ui/Text.h"
 
 namespace mf {
@@ -30,11 +31,15 @@ class DiamondsRewardCanvas : public Component {
   void Claim();
   /// Asks for a rewarded video; watched to the end, the doubled reward is claimed.
   void RVClaim();
+  /// Ends the level reward's pause (the base-upgrade panel it leads to closed).
+  void EndPause();
 
  private:
   void DoubleClaim();
   /// Refreshes every row of the base-upgrade panel and opens it.
   void OpenBaseUpgrades();
+
+  TimeFreeze::Handle freeze_;  // from the opening until the base-upgrade panel closes
 };
 
 }  // namespace mf

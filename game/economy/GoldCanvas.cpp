@@ -1,7 +1,7 @@
 #include "game/economy/GoldCanvas.h"
 
-#include "game/state/QuickMaths.h"
-#include "game/state/SaveManager.h"
+#include "game/core/QuickMaths.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
 

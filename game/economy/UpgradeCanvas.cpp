@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "game/core/RequiredHook.h"
 #include "game/economy/GoldCanvas.h"
 #include "game/economy/UnitSlots.h"
-#include "game/settings/HapticsController.h"
-#include "game/state/SaveManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -100,7 +101,7 @@ void UpgradeCanvas::Trigger(const Ref<Upgrade>& u, const char* name) {
 
 // Every press of the three buttons taps, bought or not (the controller limits the rate).
 void UpgradeCanvas::Tap() {
-  if (HapticsController::instance) HapticsController::instance->Light();
+  GameEvents::onUpgradePress.Raise();
 }
 
 void UpgradeCanvas::OnUpgradePlayerDown() {
@@ -202,6 +203,8 @@ void UpgradeCanvas::BaseUpgradeRV() { ShowVideo(&UpgradeCanvas::DoBaseUpgrade, k
 
 using mf::UpgradeCanvas;
 MF_TYPE(UpgradeCanvas, mf::Component) {
+  MF_REQUIRE_HOOK(t, UpgradeCanvas::stageGoal);
+  MF_REQUIRE_HOOK(t, UpgradeCanvas::showMergeTutorial);
   t.Field("upgradeCosts", &UpgradeCanvas::upgradeCosts);
   t.Field("playerUpgradeSetting", &UpgradeCanvas::playerUpgradeSetting);
   t.Field("enemyUpgradeSetting", &UpgradeCanvas::enemyUpgradeSetting);

@@ -4,9 +4,9 @@
 // a rewarded video while the player is short of gold.
 #pragma once
 
-#include "game/economy/SummonSettingsObj.h"
+#include "game/core/SummonSettingsObj.h"
 #include "game/economy/Upgrade.h"
-#include "game/economy/UpgradeCostObj.h"
+#include "game/core/UpgradeCostObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"

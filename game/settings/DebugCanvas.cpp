@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/economy/UpgradeCostObj.h"
-#include "game/state/SaveManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/UpgradeCostObj.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/ui/Text.h"
 
@@ -20,6 +21,15 @@ void ShowLine(Text& label, std::string_view prefix, std::string_view value) {
   t.assign(prefix);
   t.append(value);
 }
+
+// The spawners' wave lists, shown while the level has a debug panel.
+const bool kHearsWaves = [] {
+  GameEvents::onWaveList.Add([](const std::string& waveList, bool elite) {
+    if (elite) DebugCanvas::ShowEliteEnemyStage(waveList);
+    else DebugCanvas::ShowNormalEnemyStage(waveList);
+  });
+  return true;
+}();
 
 }  // namespace
 

@@ -1,10 +1,23 @@
 #include "game/settings/HapticsController.h"
 
+#include "game/core/GameEvents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/services/Haptics.h"
 
 namespace mf {
+
+namespace {
+// A kill and an upgrade press tap once each, through the level's haptics while it has one.
+void TapThroughLevel() {
+  if (HapticsController::instance) HapticsController::instance->Light();
+}
+const bool kHearsTaps = [] {
+  GameEvents::onEnemyDied.Add(&TapThroughLevel);
+  GameEvents::onUpgradePress.Add(&TapThroughLevel);
+  return true;
+}();
+}  // namespace
 
 void HapticsController::Awake() { instance = this; }
 

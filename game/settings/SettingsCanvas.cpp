@@ -1,7 +1,7 @@
 #include "game/settings/SettingsCanvas.h"
 
 #include "game/settings/SettingToggleCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"

@@ -1,7 +1,7 @@
 #include "game/state/GameManager.h"
 
 #include "game/state/LevelManager.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeOf.h"

@@ -1,7 +1,7 @@
 #include "game/state/LevelManager.h"
 
 #include "game/economy/DiamondsRewardCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/state/WinCanvas.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Engine.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/economy/UpgradeCostObj.h"
+#include "game/core/UpgradeCostObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"

@@ -2,8 +2,8 @@
 
 #include "game/economy/GoldCanvas.h"
 #include "game/state/LevelManager.h"
-#include "game/state/QuickMaths.h"
-#include "game/state/SaveManager.h"
+#include "game/core/QuickMaths.h"
+#include "game/core/SaveManager.h"
 #include "game/state/WinCanvas.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Reflect.h"

@@ -3,8 +3,8 @@
 // the first gain that reaches it wins the level. It hears the gains from the gold panel.
 #pragma once
 
-#include "game/economy/FloatList.h"
-#include "game/economy/UpgradeCostObj.h"
+#include "game/core/FloatList.h"
+#include "game/core/UpgradeCostObj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Image.h"

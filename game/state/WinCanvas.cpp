@@ -11,25 +11,26 @@ void WinCanvas::Awake() { instance = this; }
 
 void WinCanvas::OnDestroy() {
   // A panel that goes without its button (a scene loaded by other means) frees the game.
-  if (Engine* engine = Engine::TryCurrent()) engine->freeze().Release(TimeFreeze::kWinPanel);
+  freeze_.Release();
 }
 
 void WinCanvas::OpenCanvas() {
   if (soundFx) soundFx->Play();
   if (SpeedUpCanvas::instance) {
     SpeedUpCanvas::instance->StopAllRoutines();  // no leftover countdown puts the time scale back to 1
-    SpeedUpCanvas::instance->disabled = true;
+    SpeedUpCanvas::instance->Disable();
   }
   if (content) content->SetActive(true);
-  Engine::Current().freeze().Take(TimeFreeze::kWinPanel);
+  if (!freeze_.Held()) freeze_ = Engine::Current().freeze().Freeze(TimeFreeze::kWinPanel);
 }
 
 void WinCanvas::PlayNextLevel() {
   if (pressed) return;
   pressed = true;
-  TimeFreeze& freeze = Engine::Current().freeze();
-  freeze.Release(TimeFreeze::kWinPanel);
-  freeze.Request(1);
+  // The speed-up stays off into the next scene: a clear kept during the panel is dropped.
+  if (SpeedUpCanvas::instance) SpeedUpCanvas::instance->Disable();
+  Engine::Current().freeze().Request(1);
+  freeze_.Release();
   if (LevelManager::instance) LevelManager::instance->PlayNextLevel();
 }
 

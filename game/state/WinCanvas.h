@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TimeFreeze.h"
 #include "platform/scene/AudioSource.h"
 
 namespace mf {
@@ -25,6 +26,9 @@ class WinCanvas : public Component {
   /// Bound to the next-level button: the first press lets the game go, asks for time
   /// scale 1 and advances.
   void PlayNextLevel();
+
+ private:
+  TimeFreeze::Handle freeze_;
 };
 
 }  // namespace mf

@@ -1,6 +1,7 @@
 #include "game/tutorials/BuyWarriorTutCanvas.h"
 
-#include "game/state/SaveManager.h"
+#include "game/core/RequiredHook.h"
+#include "game/core/SaveManager.h"
 #include "game/tutorials/TutorialServices.h"
 #include "platform/core/Reflect.h"
 
@@ -26,4 +27,7 @@ void BuyWarriorTutCanvas::OnSummon() {
 }  // namespace mf
 
 using mf::BuyWarriorTutCanvas;
-MF_TYPE(BuyWarriorTutCanvas, mf::Component) { t.Field("content", &BuyWarriorTutCanvas::content); }
+MF_TYPE(BuyWarriorTutCanvas, mf::Component) {
+  t.Field("content", &BuyWarriorTutCanvas::content);
+  MF_REQUIRE_HOOK(t, TutorialServices::summonEvent);
+}

@@ -1,6 +1,7 @@
 #include "game/tutorials/MergeTut.h"
 
-#include "game/state/SaveManager.h"
+#include "game/core/RequiredHook.h"
+#include "game/core/SaveManager.h"
 #include "game/tutorials/TutorialServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
@@ -109,6 +110,9 @@ Routine MergeTut::MergeTutCo() {
 
 using mf::MergeTut;
 MF_TYPE(MergeTut, mf::Component) {
+  MF_REQUIRE_HOOK(t, TutorialServices::hasEmptySpot);
+  MF_REQUIRE_HOOK(t, TutorialServices::summonEvent);
+  MF_REQUIRE_HOOK(t, TutorialServices::twoMergables);
   t.Field("content", &MergeTut::content);
   t.Field("handContent", &MergeTut::handContent);
   t.Property("targetA", [](const MergeTut& m) { return m.targetA; });

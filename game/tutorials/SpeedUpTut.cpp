@@ -1,6 +1,7 @@
 #include "game/tutorials/SpeedUpTut.h"
 
-#include "game/state/SaveManager.h"
+#include "game/core/RequiredHook.h"
+#include "game/core/SaveManager.h"
 #include "game/tutorials/TutorialServices.h"
 #include "platform/core/Reflect.h"
 
@@ -32,6 +33,7 @@ Routine SpeedUpTut::ShowTutCo() {
 
 using mf::SpeedUpTut;
 MF_TYPE(SpeedUpTut, mf::Component) {
+  MF_REQUIRE_HOOK(t, TutorialServices::enemyUpgradeEvent);
   t.Field("content", &SpeedUpTut::content);
   t.Field("showTutDuration", &SpeedUpTut::showTutDuration);
   t.Check("showTutDuration", "seconds, 0 or more", [](const SpeedUpTut& s) { return s.showTutDuration >= 0; });

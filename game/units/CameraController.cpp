@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "game/battle/ObjectPoolManager.h"
+#include "game/battle/Weapon.h"
 #include "game/units/MergeController.h"
 #include "game/units/PickupController.h"
-#include "game/units/UnitServices.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 
@@ -42,7 +43,7 @@ Routine CameraController::DoMergeCamMovementCo(Ref<Entity> target) {
   co_await WaitForEndOfFrame();
   const Vec3 home = transform().position();
   if (anim) anim->SetTrigger("Merge");
-  if (target) UnitServices::StopWeapon(*target);
+  if (Weapon* w = target ? target->GetComponent<Weapon>() : nullptr) w->StopWeapon();
   co_await WaitForNextFrame();
   co_await WaitForEndOfFrame();
   if (target) {
@@ -55,7 +56,7 @@ Routine CameraController::DoMergeCamMovementCo(Ref<Entity> target) {
   while (target && StepToward(target->transform().position())) co_await WaitForNextFrame();
   if (target) co_await WaitForSecondsRealtime(normalCamDelay);
   if (anim) anim->SetTrigger("Normal");
-  if (target) UnitServices::StartWeapon(*target);
+  if (Weapon* w = target ? target->GetComponent<Weapon>() : nullptr) w->StartWeapon();
   while (StepToward(home)) co_await WaitForNextFrame();
   transform().SetPosition(home);
   SetPickupDisabled(false);
@@ -71,7 +72,7 @@ Routine CameraController::PlayTargetMergeAnim(Ref<Entity> target) {
   const MergeController* merge = target->GetComponent<MergeController>();
   if (merge && merge->mergeUnlockFx) {
     const Quat r = merge->mergeFx ? merge->mergeFx->transform().rotation() : kIdentityRotation;
-    UnitServices::SpawnEffect(*merge->mergeUnlockFx, target->transform().position() + merge->mergeFxOffset, r);
+    ObjectPoolManager::SpawnObject(*merge->mergeUnlockFx, target->transform().position() + merge->mergeFxOffset, r);
   }
 }
 

@@ -1,10 +1,11 @@
 #include "game/units/MergeController.h"
 
+#include "game/core/RequiredHook.h"
+#include "game/battle/ObjectPoolManager.h"
 #include "game/economy/UpgradeCanvas.h"
 #include "game/units/PickupController.h"
 #include "game/units/PlayerController.h"
 #include "game/units/PlayerSpotManager.h"
-#include "game/units/UnitServices.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -59,7 +60,7 @@ bool MergeController::TryMerge() {
   Entity& next = world().Instantiate(*partnerKind.mergeResult, partner.transform().position(), kIdentityRotation);
   if (PlayerController* p = next.GetComponent<PlayerController>()) p->CheckForUnlockCamMovement();
   if (mergeFx)
-    UnitServices::SpawnEffect(*mergeFx, next.transform().position() + mergeFxOffset, mergeFx->transform().rotation());
+    ObjectPoolManager::SpawnObject(*mergeFx, next.transform().position() + mergeFxOffset, mergeFx->transform().rotation());
   if (PlayerSpot* partnerSpot = slots.GetSpot(&partner)) partnerSpot->occupant = &next;
   if (UpgradeCanvas::instance) UpgradeCanvas::instance->UpdatePlayerDisplay();
   SetOutline(false);
@@ -73,6 +74,7 @@ bool MergeController::TryMerge() {
 
 using mf::MergeController;
 MF_TYPE(MergeController, mf::Component) {
+  MF_REQUIRE_HOOK(t, MergeController::stopMergeTutorial);
   t.Field("mergeFx", &MergeController::mergeFx);
   t.Field("mergeUnlockFx", &MergeController::mergeUnlockFx);
   t.Field("mergeFxOffset", &MergeController::mergeFxOffset);

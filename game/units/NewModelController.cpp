@@ -1,6 +1,7 @@
 #include "game/units/NewModelController.h"
 
-#include "game/units/UnitServices.h"
+#include "game/battle/MultiProjectileWeapon.h"
+#include "game/battle/ProjectileWeapon.h"
 #include "platform/core/Reflect.h"
 
 namespace mf {
@@ -13,20 +14,33 @@ void SetAll(const std::vector<Ref<Entity>>& list, bool active) {
 
 }  // namespace
 
+namespace {
+
+// The unit's single-projectile weapon gets `point`, or its multi-projectile weapon `points`.
+void SetProjectilePoints(Entity& unit, bool multi, const Ref<Entity>& point, const std::vector<Ref<Entity>>& points) {
+  if (multi) {
+    if (auto* w = unit.GetComponent<MultiProjectileWeapon>()) w->projectilePoint = points;
+  } else if (auto* w = unit.GetComponent<ProjectileWeapon>()) {
+    w->projectilePoint = point;
+  }
+}
+
+}  // namespace
+
 void NewModelController::Awake() { anim = GetComponent<Animator>(); }
 void NewModelController::Start() { ShowNewModels(); }
 
 void NewModelController::ShowNewModels() {
   SetAll(oldModels, false);
   SetAll(newModels, true);
-  UnitServices::SetProjectilePoints(entity(), !oldProjectilePoints.empty(), newProjectilePoint, newProjectilePoints);
+  SetProjectilePoints(entity(), !oldProjectilePoints.empty(), newProjectilePoint, newProjectilePoints);
   if (anim) anim->SetRig(newAvatar);
 }
 
 void NewModelController::ShowOldModels() {
   SetAll(oldModels, true);
   SetAll(newModels, false);
-  UnitServices::SetProjectilePoints(entity(), !oldProjectilePoints.empty(), oldProjectilePoint, oldProjectilePoints);
+  SetProjectilePoints(entity(), !oldProjectilePoints.empty(), oldProjectilePoint, oldProjectilePoints);
   if (anim) anim->SetRig(oldAvatar);
 }
 

@@ -1,8 +1,8 @@
 #include "game/units/PickupController.h"
 
+#include "game/battle/Weapon.h"
 #include "game/units/MergeController.h"
 #include "game/units/PlayerSpotManager.h"
-#include "game/units/UnitServices.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/core/Reflect.h"
@@ -42,7 +42,7 @@ void PickupController::Lift() {
   MergeController* merge = unit.GetComponent<MergeController>();
   if (!merge) return;
   currentPickedUpUnit = &unit;
-  UnitServices::StopWeapon(unit);
+  if (Weapon* w = unit.GetComponent<Weapon>()) w->StopWeapon();
   merge->OnPickup();
   // A unit on no slot (one left carried by an earlier release) is simply lifted again.
   if (PlayerSpotManager::instance)
@@ -84,7 +84,7 @@ bool PickupController::DropToClosestSpot() {
   }
   spot->occupant = &unit;
   unit.transform().SetPosition(spot->SpotPosition());
-  UnitServices::StartWeapon(unit);
+  if (Weapon* w = unit.GetComponent<Weapon>()) w->StartWeapon();
   if (MergeController* merge = unit.GetComponent<MergeController>()) merge->OnDrop();
   currentPickedUpUnit.Reset();
   return true;

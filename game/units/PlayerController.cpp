@@ -1,6 +1,6 @@
 #include "game/units/PlayerController.h"
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/CameraController.h"
 #include "platform/core/Reflect.h"
 

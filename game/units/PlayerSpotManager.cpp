@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "game/economy/SummonSettingsObj.h"
+#include "game/core/RequiredHook.h"
+#include "game/core/SummonSettingsObj.h"
 #include "game/economy/UpgradeCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -154,6 +155,7 @@ Entity* PlayerSpotManager::SummonOnEmptySpot(const Entity& unit) {
 
 using mf::PlayerSpotManager;
 MF_TYPE(PlayerSpotManager, mf::Component) {
+  MF_REQUIRE_HOOK(t, PlayerSpotManager::levelWon);
   t.Field("playerSpots", &PlayerSpotManager::playerSpots);
   t.Field("allPlayers", &PlayerSpotManager::allPlayers);
   t.Check("playerSpots", "at most 99 slots (the store keeps and resets 99 slot keys)",

@@ -7,7 +7,7 @@
 
 #include "game/economy/UnitSlots.h"
 #include "game/units/PlayerSpot.h"
-#include "game/units/TemplateListObj.h"
+#include "game/core/TemplateListObj.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
 

@@ -9,6 +9,17 @@
 
 namespace mf {
 
+// The global time scale (>= 0), read by anyone as a float. Only `TimeFreeze` sets it (tests
+// and benchmarks through their seam), so no writer can unfreeze a frozen game.
+class TimeScale {
+ public:
+  constexpr operator float() const { return value_; }  // NOLINT: reads as the float it is
+
+ private:
+  friend struct Time;
+  float value_ = 1;
+};
+
 struct Time {
   static constexpr int64_t kTicksPerSecond = 3'000'000'000;
   static constexpr int64_t kMaxFrameTicks = kTicksPerSecond / 3;  // a frame counts at most 1/3 s
@@ -19,7 +30,7 @@ struct Time {
   double time = 0;                // game clock: sum of deltaTime
   double realtimeSinceStartup = 0;
   float fixedDeltaTime = 0.02f;   // physics step, scaled seconds
-  float timeScale = 1;            // the global time scale (>= 0); read at the start of a frame
+  TimeScale timeScale;            // read at the start of a frame; set through TimeFreeze
   int64_t frameCount = 0;
   int targetFrameRate = 60;
 
@@ -27,9 +38,6 @@ struct Time {
   int64_t scaledTicks = 0;
   int64_t realTicks = 0;
   int64_t fixedTicks = 0;  // scaled ticks not yet taken by physics steps
-
-  /// Sets the global time scale; negative values clamp to 0. Shows from the next frame.
-  void SetTimeScale(float s) { timeScale = s < 0 ? 0 : s; }
 
   /// Starts a frame of `realDelta` seconds of real time (capped at 1/3 s, at least 0).
   void Advance(double realDelta);
@@ -44,6 +52,12 @@ struct Time {
   [[nodiscard]] static int64_t DurationTicks(double seconds);
 
  private:
+  friend class TimeFreeze;
+  friend struct TimeScaleSeam;  // tests and benchmarks
+
+  /// Sets the global time scale; negative values clamp to 0. Shows from the next frame.
+  void SetTimeScale(float s) { timeScale.value_ = s < 0 ? 0 : s; }
+
   float stepSeconds_ = -1;  // the fixedDeltaTime stepTicks_ was worked out from
   int64_t stepTicks_ = 0;
 };

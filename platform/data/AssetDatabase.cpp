@@ -158,7 +158,7 @@ const AssetDatabase::TemplateEntry* AssetDatabase::TemplateFor(const std::string
     // Known before its contents are read: they may use it.
     e.group = AssetLoader::IsSceneTemplate(doc);
     l.PublishRootsTo(&e.roots);
-    l.ReadTemplate(doc, name);
+    l.ReadTemplate(doc, name, &e.params, &e.paramUses);
   };
   auto settle = [&](TemplateEntry& e, const std::string& display) {
     if (e.errors.empty() && e.roots.empty() && !e.group) e.errors.push_back(display + ": could not be loaded");

@@ -94,9 +94,18 @@ class AssetDatabase {
     bool loading = false;  // its file is being read (a file that uses itself meets this)
     bool logged = false;
   };
+  /// A field inside a template that takes the value of one of its parameters.
+  struct ParamUse {
+    std::string entityPath;  // from the template's root (or one of a scene template's roots)
+    std::string component;   // "Type" or "Type#N"
+    std::string field;
+    std::string param;
+  };
   struct TemplateEntry : Entry {
     std::vector<Ref<Entity>> roots;  // one, or the roots of a scene template
     bool group = false;              // a scene template: {"entities": [...]}
+    std::shared_ptr<const nlohmann::json> params;  // declared parameters and their defaults, or null
+    std::vector<ParamUse> paramUses;
   };
   struct ConfigEntry : Entry {
     std::unique_ptr<ConfigAsset> object;

@@ -1,5 +1,6 @@
 #include "platform/data/AssetLoader.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/core/ConfigAsset.h"
@@ -21,7 +22,7 @@ std::string Step(const std::string& path, size_t index) { return JsonFile::Step(
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 constexpr const char* kEntityKeys = "name, tag, layer, active, transform, components, children";
-constexpr const char* kPlacementKeys = "template, name, tag, layer, active, transform, set";
+constexpr const char* kPlacementKeys = "template, name, tag, layer, active, transform, set, params";
 constexpr const char* kChangedEntityKeys = "name, tag, layer, active, transform";
 
 bool IsPlacement(const json& j) { return j.is_object() && j.contains("template"); }
@@ -61,7 +62,10 @@ std::string AssetLoader::Format(const std::string& file, const std::string& json
 }
 
 void AssetLoader::Error(const std::string& jsonPath, const std::string& message) {
-  errors_.push_back(Format(file_, jsonPath, message));
+  std::string line = Format(file_, jsonPath, message);
+  // A parameter used by several fields is told once.
+  if (std::find(errors_.begin(), errors_.end(), line) != errors_.end()) return;
+  errors_.push_back(std::move(line));
   errorPaths_.push_back(jsonPath);
 }
 
@@ -85,12 +89,29 @@ std::vector<Entity*> AssetLoader::ReadScene(const json& doc) {
   return roots_;
 }
 
-void AssetLoader::ReadTemplate(const json& doc, const std::string& name) {
-  if (IsSceneTemplate(doc)) {
-    ReadScene(doc);
+void AssetLoader::ReadTemplate(const json& doc, const std::string& name, std::shared_ptr<const json>* params,
+                               std::vector<AssetDatabase::ParamUse>* uses) {
+  const json* body = &doc;
+  if (doc.is_object() && doc.contains("params")) {
+    const json& declared = doc["params"];
+    if (!declared.is_object() || declared.empty()) {
+      Error("/params", "expected an object {NAME: default value, ...}, found " + JsonTypeName(declared));
+    } else {
+      params_ = std::make_shared<const json>(declared);
+      paramUses_ = uses;
+      if (params) *params = params_;
+    }
+    // The rest is read as if "params" were not there; pending reads point into the copy kept.
+    json rest = doc;
+    rest.erase("params");
+    made_.push_back(std::move(rest));
+    body = &made_.back();
+  }
+  if (IsSceneTemplate(*body)) {
+    ReadScene(*body);
     return;
   }
-  const std::vector<Entity*> made = ReadEntry(doc, "", nullptr, /*sceneLevel=*/false);
+  const std::vector<Entity*> made = ReadEntry(*body, "", nullptr, /*sceneLevel=*/false);
   if (made.empty()) return;
   // Copies are named after the root, and paths inside the file start with it.
   const std::string& found = made.front()->name();
@@ -211,7 +232,7 @@ std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string
                                                 bool sceneLevel) {
   for (const auto& [key, value] : j.items())
     if (key != "template" && key != "name" && key != "tag" && key != "layer" && key != "active" &&
-        key != "transform" && key != "set")
+        key != "transform" && key != "set" && key != "params")
       Error(Step(path, key), "unknown key " + Quoted(key) + "; a placed template has " + kPlacementKeys);
   const json& t = *j.find("template");
   const std::string templatePath = Step(path, "template");
@@ -247,6 +268,7 @@ std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string
   const std::vector<Entity*> copies = world_.CopyForBuild(sources, parent, inert_);
   if (!parent)
     for (Entity* c : copies) AddRoot(c);
+  if (auto given = j.find("params"); given != j.end()) ReadParams(*given, Step(path, "params"), copies, *entry, name);
   if (auto set = j.find("set"); set != j.end()) ReadChanges(*set, Step(path, "set"), copies, name);
   if (!entry->group) {
     Entity& root = *copies.front();
@@ -389,10 +411,76 @@ void AssetLoader::ReadComponent(const json& j, const std::string& path, Entity& 
   pending_.push_back({&added, type, &j, path, false});
 }
 
+void AssetLoader::ReadParams(const json& given, const std::string& path, const std::vector<Entity*>& copies,
+                             const AssetDatabase::TemplateEntry& entry, const std::string& templateName) {
+  if (!given.is_object()) {
+    Error(path, "expected an object {NAME: value, ...}, found " + JsonTypeName(given));
+    return;
+  }
+  for (const auto& [name, value] : given.items()) {
+    if (!entry.params || !entry.params->contains(name)) {
+      std::string names;
+      if (entry.params)
+        for (const auto& [n, v] : entry.params->items()) names += (names.empty() ? "" : ", ") + Quoted(n);
+      Error(Step(path, name), "template " + Quoted(templateName) + " has no parameter " + Quoted(name) +
+                                  " (it has " + (names.empty() ? "none" : names) + ")");
+      continue;
+    }
+    // A name stands for a reference of the default's kind: "Level002Costs" for {"asset": ...}.
+    const json& def = (*entry.params)[name];
+    json v = value;
+    if (value.is_string() && def.is_object() && def.size() == 1 && def.begin()->is_string())
+      v = json{{def.begin().key(), value}};
+    for (const AssetDatabase::ParamUse& use : entry.paramUses) {
+      if (use.param != name) continue;
+      Entity* e = Entity::FindPath(copies, use.entityPath);
+      Component* c = e ? FindComponent(*e, use.component) : nullptr;
+      if (!c) continue;  // the template's own lines said why
+      made_.push_back(json{{use.field, v}});
+      pending_.push_back({c, &c->type(), &made_.back(), Step(path, name), false, true});
+    }
+  }
+}
+
+const json* AssetLoader::ParamValue(const json& value, const Pending& p, const std::string& key,
+                                    const std::string& path) {
+  if (!value.is_object() || value.size() != 1 || !value.contains("param")) return &value;
+  const json& name = value["param"];
+  if (!name.is_string()) {
+    Error(Step(path, "param"), "expected a parameter name (a string), found " + JsonTypeName(name));
+    return nullptr;
+  }
+  if (!params_ || !params_->contains(name.get<std::string>())) {
+    Error(path, "no parameter " + Quoted(name.get<std::string>()) +
+                    (params_ ? " among this template's \"params\"" : ": only a template with \"params\" has them"));
+    return nullptr;
+  }
+  if (p.isConfig) {
+    Error(path, "a config asset takes no parameters");
+    return nullptr;
+  }
+  if (paramUses_) {
+    const auto* c = static_cast<const Component*>(p.object);
+    const Entity& e = c->entity();
+    int index = 0, count = 0;
+    for (const auto& other : e.components())
+      if (other->type().name == c->type().name) {
+        if (other.get() == c) index = count;
+        ++count;
+      }
+    const std::string component = count > 1 ? c->type().name + "#" + std::to_string(index) : c->type().name;
+    paramUses_->push_back({e.Path(), component, key, name.get<std::string>()});
+  }
+  return &(*params_)[name.get<std::string>()];
+}
+
 void AssetLoader::ReadFields(const Pending& p) {
-  for (const auto& [key, value] : p.json->items()) {
+  for (const auto& [key, written] : p.json->items()) {
     if (key == "type" || (!p.isConfig && key == "enabled")) continue;
-    const std::string path = Step(p.path, key);
+    const std::string path = p.fromParam ? p.path : Step(p.path, key);
+    const json* read = ParamValue(written, p, key, path);
+    if (!read) continue;
+    const json& value = *read;
     const FieldInfo* field = p.type->FindField(key);
     if (!field || !field->read) {
       std::string names;
@@ -444,7 +532,8 @@ void AssetLoader::Finish() {
     else if (!d.assign(*e)) Error(d.jsonPath, "expected " + d.expected);
   }
   deferred_.clear();
-  for (const Pending& p : pending_) RunChecks(p);
+  for (const Pending& p : pending_)
+    if (!p.fromParam) RunChecks(p);
   // An asset judges its own data only once every field read cleanly.
   for (const Pending& p : pending_)
     if (p.isConfig && errorPaths_.empty())

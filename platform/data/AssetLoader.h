@@ -5,6 +5,7 @@
 // the entity references (which may point forward), then the checks.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "platform/core/LoadContext.h"
 #include "platform/core/Ref.h"
+#include "platform/data/AssetDatabase.h"
 #include "platform/data/AssetIndex.h"
 
 namespace mf {
@@ -38,8 +40,11 @@ class AssetLoader final : public LoadContext {
   /// {"entities": [...]}: makes the roots in file order; returns those made (also on errors).
   std::vector<Entity*> ReadScene(const nlohmann::json& doc);
   /// A template file: one entity (or placed template) whose name should be `name`, or a
-  /// scene template {"entities": [...]}. The roots made are roots().
-  void ReadTemplate(const nlohmann::json& doc, const std::string& name);
+  /// scene template {"entities": [...]}. The roots made are roots(). Its "params" (names and
+  /// default values) go to `params`, and the fields that use them to `uses`.
+  void ReadTemplate(const nlohmann::json& doc, const std::string& name,
+                    std::shared_ptr<const nlohmann::json>* params = nullptr,
+                    std::vector<AssetDatabase::ParamUse>* uses = nullptr);
   /// Whether a template file holds a scene template (a list of roots) rather than one entity.
   [[nodiscard]] static bool IsSceneTemplate(const nlohmann::json& doc);
   /// {"type": ..., fields}; null when the type is unusable. `doc` must outlive Finish().
@@ -71,6 +76,7 @@ class AssetLoader final : public LoadContext {
     const nlohmann::json* json;
     std::string path;
     bool isConfig;
+    bool fromParam = false;  // a placement's parameter: errors at its path, no second run of the checks
   };
   struct Deferred {
     std::string jsonPath, entityPath, expected;
@@ -91,6 +97,12 @@ class AssetLoader final : public LoadContext {
   void ReadTransform(const nlohmann::json& j, const std::string& path, Entity& e);
   void ReadComponent(const nlohmann::json& j, const std::string& path, Entity& e);
   void ReadFields(const Pending& p);
+  // A field written {"param": NAME}: the default of the file's parameter, the use recorded.
+  const nlohmann::json* ParamValue(const nlohmann::json& value, const Pending& p, const std::string& key,
+                                   const std::string& path);
+  // A placement's "params": each use of the parameter inside the copy reads the given value.
+  void ReadParams(const nlohmann::json& given, const std::string& path, const std::vector<Entity*>& copies,
+                  const AssetDatabase::TemplateEntry& entry, const std::string& templateName);
   void RunChecks(const Pending& p);
   void AddRoot(Entity* e);
   void Use(AssetKind kind, const std::string& name);
@@ -109,6 +121,9 @@ class AssetLoader final : public LoadContext {
   std::vector<std::string> errorPaths_;  // JSON pointers of this file's own errors
   std::set<std::string> merged_;         // templates and assets whose errors are already in
   std::vector<std::pair<AssetKind, std::string>> uses_;
+  std::shared_ptr<const nlohmann::json> params_;        // this template file's parameters
+  std::vector<AssetDatabase::ParamUse>* paramUses_ = nullptr;
+  std::deque<nlohmann::json> made_;  // values made here that pending reads point at
 };
 
 }  // namespace mf

@@ -13,7 +13,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/Session.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/ABTestingManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/World.h"

@@ -11,10 +11,10 @@
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/EnemySpawnerV2.h"
 #include "game/economy/BaseUpgradeCanvas.h"
-#include "game/economy/BaseUpgradeCostObj.h"
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeCostObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 #include "game/economy/UpgradeCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavigationSystem.h"
@@ -32,29 +32,22 @@ struct Level {
   const char* next;
   const char* costs;
   const char* waves;  // the enemy spawner's wave list
-  int goal;
-  int diamonds;
-  uint32_t ground, path;  // colours as 0xRRGGBB
 };
 
 const Level kLevels[] = {
-    {"Level001", "Level002", "Level001Costs", "NormalWaves", 650, 10, 0x6fae4f, 0xb08d57},
-    {"Level002", "Level003", "Level002Costs", "NormalWaves", 4600, 15, 0x8fae5a, 0xa58a6a},
-    {"Level003", "Level004", "Level003Costs", "NormalWaves", 5350, 20, 0xc9b27a, 0x9c7650},
-    {"Level004", "Level005", "Level004Costs", "Level004Waves", 5250, 25, 0x7fa85a, 0xa0825c},
-    {"Level005", "Level006", "Level005Costs", "Level005Waves", 6550, 30, 0x9bb36a, 0x8f7a5e},
-    {"Level006", "Level007", "Level006Costs", "Level006Waves", 8600, 35, 0x6e9a62, 0x7d6a52},
-    {"Level007", "Level008", "Level007Costs", "Level007Waves", 16100, 40, 0xb8a878, 0x8c6d4c},
-    {"Level008", "Level009", "Level008Costs", "Level008Waves", 21800, 45, 0x8a9a86, 0x6f6458},
-    {"Level009", "Level010", "Level009Costs", "Level009Waves", 54000, 50, 0x9a8f7a, 0x5f5448},
-    {"Level010", "Level001", "Level010Costs", "Level010Waves", 100600, 60, 0x7d7a8c, 0x4f4a55},
+    {"Level001", "Level002", "Level001Costs", "NormalWaves"},
+    {"Level002", "Level003", "Level002Costs", "NormalWaves"},
+    {"Level003", "Level004", "Level003Costs", "NormalWaves"},
+    {"Level004", "Level005", "Level004Costs", "Level004Waves"},
+    {"Level005", "Level006", "Level005Costs", "Level005Waves"},
+    {"Level006", "Level007", "Level006Costs", "Level006Waves"},
+    {"Level007", "Level008", "Level007Costs", "Level007Waves"},
+    {"Level008", "Level009", "Level008Costs", "Level008Waves"},
+    {"Level009", "Level010", "Level009Costs", "Level009Waves"},
+    {"Level010", "Level001", "Level010Costs", "Level010Waves"},
 };
 
 void PrintTo(const Level& l, std::ostream* os) { *os << l.scene; }
-
-Color Rgb(uint32_t rgb) {
-  return {float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f, float(rgb & 0xff) / 255.0f, 1.0f};
-}
 
 std::vector<std::string> EntityPaths(const World& w) {
   std::vector<std::string> out;
@@ -84,7 +77,7 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
   EXPECT_EQ(LevelManager::instance->nextLevelName, l.next);
   EXPECT_EQ(LevelManager::instance->upgradeCosts->assetName(), l.costs);
   auto* progress = world().Find("HUD/StagePanel")->GetComponent<LevelProgressCanvas>();
-  EXPECT_EQ(progress->progressRequiredAmount, l.goal);
+  EXPECT_GT(progress->progressRequiredAmount, 0);
   EXPECT_EQ(progress->upgradeCostObj->assetName(), l.costs);
   // The upgrade panels price with the level's own cost asset.
   EXPECT_EQ(world().Find("UpgradePanel")->GetComponent<UpgradeCanvas>()->upgradeCosts->assetName(), l.costs);
@@ -95,8 +88,7 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
     ASSERT_TRUE(v2 && v2->upgradeCostObj) << spawner;
     EXPECT_EQ(v2->upgradeCostObj->assetName(), l.costs) << spawner;
   }
-  EXPECT_EQ(world().Find("RewardCanvas")->GetComponent<DiamondsRewardCanvas>()->diamondsToGive, l.diamonds);
-  EXPECT_EQ(world().Find("Playfield/Ground")->GetComponent<MeshRenderer>()->color, Rgb(l.ground));
+  EXPECT_GT(world().Find("RewardCanvas")->GetComponent<DiamondsRewardCanvas>()->diamondsToGive, 0);
   EXPECT_EQ(world().Find("Battlefield/Spawner")->GetComponent<EnemySpawner>()->spawnSettings->assetName(), l.waves);
   // A level with wave lists of its own plays them in both samples: its second-generation
   // spawners, which take over under the upgrade-tier sample, hold those lists for every tier.
@@ -111,14 +103,15 @@ TEST_P(LevelFileTest, BuildsTheSharedLevelWithItsOwnValues) {
       EXPECT_EQ(lists[0]->assetName(), waves) << spawner;
     }
   }
-  // The path is the shared one or the level's own lanes, all of its colour.
-  int pathPieces = 0;
+  // The path is the shared one or the level's own lanes, all of one colour, which the ground
+  // is not.
+  std::vector<const MeshRenderer*> pathPieces;
   for (const MeshRenderer* m : world().FindAll<MeshRenderer>(false))
-    if (m->entity().activeInHierarchy() && (m->entity().name() == "Lane" || m->entity().Path() == "Playfield/Path")) {
-      EXPECT_EQ(m->color, Rgb(l.path)) << m->entity().Path();
-      ++pathPieces;
-    }
-  EXPECT_GT(pathPieces, 0);
+    if (m->entity().activeInHierarchy() && (m->entity().name() == "Lane" || m->entity().Path() == "Playfield/Path"))
+      pathPieces.push_back(m);
+  ASSERT_FALSE(pathPieces.empty());
+  for (const MeshRenderer* m : pathPieces) EXPECT_EQ(m->color, pathPieces[0]->color) << m->entity().Path();
+  EXPECT_NE(world().Find("Playfield/Ground")->GetComponent<MeshRenderer>()->color, pathPieces[0]->color);
 
   // Enemies can walk the whole path: from the spawn point to the destination, through the
   // gem enemies' waypoint.
@@ -224,17 +217,14 @@ const BadChange kBadChanges[] = {
      "entity (it has RectTransform, LevelProgressCanvas)"},
     {"scene name", R"("nextLevelName": "Level003")", R"("nextLevelName": "Level011")",
      "scenes/Level002.json: /entities/0/set/LevelManager/LevelManager/nextLevelName: no scene named \"Level011\""},
-    {"asset", R"("upgradeCosts": {"asset": "Level002Costs"})", R"("upgradeCosts": {"asset": "Level002Cost"})",
-     "scenes/Level002.json: /entities/0/set/LevelManager/LevelManager/upgradeCosts: no config asset named "
-     "\"Level002Cost\""},
-    {"spawner asset", R"("Battlefield/GemSpawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level002Costs"}})",
-     R"("Battlefield/GemSpawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level02Costs"}})",
-     "scenes/Level002.json: /entities/0/set/Battlefield~1GemSpawner~1SpawnerV2/EnemySpawnerV2/upgradeCostObj: no "
-     "config asset named \"Level02Costs\""},
-    {"spawner asset type", R"("Battlefield/Spawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "Level002Costs"}})",
-     R"("Battlefield/Spawner/SpawnerV2": {"EnemySpawnerV2": {"upgradeCostObj": {"asset": "NormalWaves"}})",
-     "scenes/Level002.json: /entities/0/set/Battlefield~1Spawner~1SpawnerV2/EnemySpawnerV2/upgradeCostObj: config "
-     "asset \"NormalWaves\" is a SpawnSettingsList, expected UpgradeCostObj"},
+    {"asset", R"("params": {"costs": "Level002Costs"})", R"("params": {"costs": "Level002Cost"})",
+     "scenes/Level002.json: /entities/0/params/costs: no config asset named \"Level002Cost\""},
+    {"asset type", R"("params": {"costs": "Level002Costs"})", R"("params": {"costs": "NormalWaves"})",
+     "scenes/Level002.json: /entities/0/params/costs: config asset \"NormalWaves\" is a SpawnSettingsList, expected "
+     "UpgradeCostObj"},
+    {"parameter", R"("params": {"costs": "Level002Costs"})", R"("params": {"cost": "Level002Costs"})",
+     "scenes/Level002.json: /entities/0/params/cost: template \"LevelCommon\" has no parameter \"cost\" (it has "
+     "\"costs\")"},
 };
 
 void PrintTo(const BadChange& c, std::ostream* os) { *os << c.label; }

@@ -67,11 +67,15 @@ void Collect(const json& node, const std::string& where, std::vector<Label>& out
     for (const json& c : *comps)
       if (c.value("type", "") == "Text") out.push_back({here, c.value("text", ""), key});
   }
-  // A scene or template override that sets a label's text puts a text on screen no key covers.
+  // A scene or template override that sets a label's text puts a text on screen no key covers,
+  // unless the same change gives the label its key (a placed row's title).
   if (auto set = node.find("set"); set != node.end() && set->is_object())
     for (const auto& [path, byType] : set->items())
-      if (auto t = byType.find("Text"); t != byType.end() && t->contains("text"))
-        out.push_back({here + " set " + path, (*t)["text"].get<std::string>(), ""});
+      if (auto t = byType.find("Text"); t != byType.end() && t->contains("text")) {
+        const auto k = byType.find("I18nText");
+        const std::string key = k != byType.end() && k->contains("key") ? (*k)["key"].get<std::string>() : "";
+        out.push_back({here + " set " + path, (*t)["text"].get<std::string>(), key});
+      }
   for (const auto& [name, child] : node.items())
     if (name != "components" && name != "set") Collect(child, here, out);
 }

@@ -1,9 +1,9 @@
-// The game's folders depend one way: a folder includes only the folders after it in the
-// order state, battle, units, economy, boosts, tutorials, settings, scene. A call the other
-// way goes through an event or a narrow interface. The shared types — the store gateway
-// SaveManager, QuickMaths and the config assets — may be included from anywhere and include
-// only shared types themselves. The kit includes nothing of the game, and the game reaches
-// the kit only through its root.
+// The game's folders depend one way: a folder includes only itself and the folders below it,
+// in the order state, settings, units, battle, economy, boosts, tutorials, scene, core. core
+// (the store gateway SaveManager, QuickMaths and the shared config assets) is the bottom that
+// every folder may include. A call the other way goes through an event or a narrow interface:
+// the settings (haptics, debug panel) hear the battle and the upgrade panel through GameEvents.
+// The kit includes nothing of the game, and the game reaches the kit only through its root.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kOrder = {"state",  "battle",    "units",    "economy",
-                                         "boosts", "tutorials", "settings", "scene"};
+const std::vector<std::string> kOrder = {"state",  "settings",  "units", "battle", "economy",
+                                         "boosts", "tutorials", "scene", "core"};
 
 struct Include {
   std::string file;  // relative to the source folder
@@ -52,39 +52,27 @@ std::pair<std::string, std::string> FolderAndClass(const std::string& path) {
   return {p.parent_path().filename().string(), p.stem().string()};
 }
 
-std::set<std::string> SharedClasses() {
-  std::set<std::string> shared = {"SaveManager", "QuickMaths"};
-  const std::regex configAsset(R"(:\s*public\s+ConfigAsset\b)");
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(MF_SOURCE_DIR) / "game")) {
-    if (entry.path().extension() != ".h") continue;
-    std::ifstream in(entry.path());
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (std::regex_search(text, configAsset)) shared.insert(entry.path().stem().string());
-  }
-  return shared;
-}
-
 int Rank(const std::string& folder) {
   const auto it = std::find(kOrder.begin(), kOrder.end(), folder);
   return it == kOrder.end() ? -1 : int(it - kOrder.begin());
 }
 
+TEST(LayeringTest, EveryGameFolderHasItsPlaceInTheOrder) {
+  std::set<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(fs::path(MF_SOURCE_DIR) / "game"))
+    if (entry.is_directory()) folders.insert(entry.path().filename().string());
+  EXPECT_EQ(folders, std::set<std::string>(kOrder.begin(), kOrder.end()));
+}
+
 TEST(LayeringTest, GameFoldersDependOneWay) {
-  const std::set<std::string> shared = SharedClasses();
-  ASSERT_TRUE(shared.count("UpgradeCostObj"));  // the config assets were found
   std::vector<std::string> wrong;
   for (const Include& inc : IncludesUnder("game")) {
     const auto [from, fromClass] = FolderAndClass(inc.file);
-    EXPECT_NE(Rank(from), -1) << inc.file << " is in no folder of the game's layout";
     if (inc.target.starts_with("kit/") && inc.target != "kit/VelmManager.h")
       wrong.push_back(inc.file + " includes " + inc.target + " (the game uses the kit through its root)");
     if (!inc.target.starts_with("game/")) continue;
     const auto [to, toClass] = FolderAndClass(inc.target);
-    const bool toShared = shared.count(toClass) > 0;
-    if (shared.count(fromClass) && !toShared && toClass != fromClass)
-      wrong.push_back(inc.file + " includes " + inc.target + " (a shared type includes only shared types)");
-    else if (to != from && !toShared && Rank(to) < Rank(from))
-      wrong.push_back(inc.file + " includes " + inc.target + " (" + to + " comes before " + from + ")");
+    if (Rank(to) < Rank(from)) wrong.push_back(inc.file + " includes " + inc.target + " (" + to + " is above " + from + ")");
   }
   EXPECT_TRUE(wrong.empty()) << [&] {
     std::string all;
@@ -95,6 +83,22 @@ TEST(LayeringTest, GameFoldersDependOneWay) {
 
 TEST(LayeringTest, TheKitIncludesNothingOfTheGame) {
   for (const Include& inc : IncludesUnder("kit")) EXPECT_FALSE(inc.target.starts_with("game/")) << inc.file;
+}
+
+// The time scale has one writer, the engine's TimeFreeze; the seam that sets it directly is
+// for tests and benchmarks.
+TEST(LayeringTest, OnlyTestsAndBenchmarksReachTheTimeScaleSeam) {
+  for (const std::string folder : {"game", "kit", "app", "platform"}) {
+    for (const Include& inc : IncludesUnder(folder))
+      EXPECT_FALSE(inc.target.starts_with("tests/")) << inc.file << " includes " << inc.target;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(MF_SOURCE_DIR) / folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const bool declares = entry.path().filename() == "Time.h";  // befriends it, nothing more
+      EXPECT_TRUE(declares || text.find("TimeScaleSeam") == std::string::npos) << entry.path();
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "tests/kit/FakeAdSdk.h"
 #include "tests/kit/KitFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -88,7 +89,7 @@ TEST_P(AdSequenceTest, CallersHearOnceAndTheScaleComesBack) {
   const SequenceCase& c = GetParam();
   AdsManager& ads = ReadyAds();
   sdk->ready = c.ready;
-  time().SetTimeScale(2.0f);  // the speed-up's multiplier
+  TimeScaleSeam::Set(time(), 2.0f);  // the speed-up's multiplier
   Entity& ownerEntity = world().CreateEntity("Offer");
   Component& owner = ownerEntity.AddComponent<Text>();
   std::vector<std::string> heard;
@@ -112,7 +113,7 @@ TEST_P(AdSequenceTest, CallersHearOnceAndTheScaleComesBack) {
     else if (step == "loadFailed") {
       const size_t loads = sdk->loads.size();
       sdk->onRewardedLoadFailed.Raise("unit", AdError{204, "No fill"});
-      Frames(int(AdsManager::LOAD_RETRY_SECONDS * 60) + 1);
+      Frames(int(AdsManager::kLoadRetrySeconds * 60) + 1);
       EXPECT_EQ(sdk->loads.size(), loads + 1) << "retried although the game is frozen";
       sdk->ready = true;
     }
@@ -213,7 +214,7 @@ TEST_F(AdsManagerTest, AVideoOverTheWinPanelLeavesTheGameFrozen) {
 TEST_F(AdsManagerTest, FailedLoadsRetryOnRealTimeWithACappedBackoff) {
   AdsManager& ads = ReadyAds();
   ASSERT_EQ(sdk->loads.size(), 1u);  // the first load, at start-up
-  time().SetTimeScale(0.0f);  // the game is frozen: scaled waits would never end
+  TimeScaleSeam::Set(time(), 0.0f);  // the game is frozen: scaled waits would never end
   const std::vector<double> waits{2, 4, 8, 16, 32, 60, 60};
   for (double wait : waits) {
     const size_t before = sdk->loads.size();
@@ -248,7 +249,7 @@ TEST_F(AdsManagerTest, AnSdkThatNeverComesUpStillLetsAttributionStart) {
   EXPECT_EQ(sdk->initializeCalls, 1);
   EXPECT_FALSE(sdk->userId.empty());
   EXPECT_FALSE(ads.ShowRewarded([](bool) {}));  // before the SDK is up: no video
-  Frames(int(AdsManager::MMP_WAIT_SECONDS * 60) - 2);
+  Frames(int(AdsManager::kMmpWaitSeconds * 60) - 2);
   EXPECT_FALSE(kit.mmp->initialized());
   Frames(3);
   EXPECT_TRUE(kit.mmp->initialized());
@@ -424,7 +425,7 @@ TEST_P(HouseAdModesTest, EachModeTellsTheCallerOnceAndGivesTheScaleBack) {
   Frames(60);  // started and loaded, on real time
   ASSERT_TRUE(ads.IsRewardedAdReady());
   sim->SetScriptedMode(c.mode);
-  time().SetTimeScale(1.5f);
+  TimeScaleSeam::Set(time(), 1.5f);
   std::vector<bool> heard;
   ads.ShowRewarded([&](bool got) { heard.push_back(got); });
   Frames(10);

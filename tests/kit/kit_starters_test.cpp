@@ -9,6 +9,7 @@
 #include "platform/core/TimeFreeze.h"
 #include "platform/services/AppEventsService.h"
 #include "tests/kit/KitFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -50,7 +51,7 @@ TEST_F(KitStartersTest, TheAppEventsSdkFreezesTheGameWhileItHidesIt) {
   EXPECT_EQ(events.appId, "app-1");
   EXPECT_EQ(events.activations, 1);
   ASSERT_TRUE(events.listener);
-  time().SetTimeScale(2.5f);  // the speed-up's value
+  TimeScaleSeam::Set(time(), 2.5f);  // the speed-up's value
   events.listener(false);
   EXPECT_EQ(time().timeScale, 0.0f);
   EXPECT_FALSE(engine_->freeze().Request(2.5f));  // the speed-up's renewal cannot start it behind the SDK
@@ -70,7 +71,7 @@ TEST_F(KitStartersTest, TheAppEventsSdkNeverUnfreezesAFrozenGame) {
   TestKit k = MakeFullKit([](VelmConfig& c) { c.appEventsAppId = "app-1"; });
   k.root->entity().AddComponent<AppEventsManager>();
   TimeFreeze& freeze = engine_->freeze();
-  time().SetTimeScale(2.0f);
+  TimeScaleSeam::Set(time(), 2.0f);
   freeze.Take(TimeFreeze::kWinPanel);
   events.listener(false);
   events.listener(true);  // shown while the win panel is open: it stays frozen

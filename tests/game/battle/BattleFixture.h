@@ -13,7 +13,7 @@
 #include "game/battle/LookTowardsMoveDir.h"
 #include "game/battle/ObjectPoolManager.h"
 #include "game/battle/ProjectileController.h"
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"

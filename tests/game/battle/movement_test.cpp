@@ -2,7 +2,7 @@
 // the field (refilled, back in the pool) when they arrive.
 #include <gtest/gtest.h>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationSystem.h"
 #include "tests/game/battle/BattleFixture.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(PoolTest, PoolsGoWithTheManagersEntity) {
 
 TEST_F(PoolTest, LifeTimeCountsScaledTimeFromEachActivation) {
   Entity& t = Effect("Puff", 2.0f);
-  time().SetTimeScale(0.5f);
+  TimeScaleSeam::Set(time(), 0.5f);
   Entity& e = Spawn(t);
   Frames(240);  // 4 real seconds counted from the first frame, not from the copy
   EXPECT_TRUE(e.activeSelf());

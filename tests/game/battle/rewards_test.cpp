@@ -6,12 +6,13 @@
 
 #include "game/battle/FlyDiamond.h"
 #include "game/settings/HapticsController.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/scene/Camera.h"
 #include "platform/services/LocalHaptics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -192,11 +193,11 @@ TEST_F(DeathTest, ACertainDiamondIsCreditedOnlyWhenItReachesTheIcon) {
   EXPECT_EQ(flying[0]->parent(), &level_.diamonds->entity());
   EXPECT_NEAR(glm::dot(flying[0]->transform().rotation(), diamond_->transform().rotation()), 1.0f, 1e-5f);
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 0);
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   const Vec3 held = flying[0]->transform().position();
   Frames(30);
   EXPECT_EQ(flying[0]->transform().position(), held);  // frozen with the game
-  time().SetTimeScale(1);
+  TimeScaleSeam::Set(time(), 1);
   Frames(180);
   EXPECT_EQ(SaveManager::CurrentDiamonds(), 2);
   EXPECT_FALSE(flying[0]->activeSelf());

@@ -6,9 +6,10 @@
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/EnemySpawnerV2.h"
 #include "game/settings/DebugCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/ui/Text.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -137,10 +138,10 @@ TEST_F(SpawnerTest, WaveKindsRepeatInOrderAndALevelChangeWaitsForTheEndOfTheList
 
 TEST_F(SpawnerTest, TheFirstGenerationsInitialDelayRunsOnScaledTime) {
   First(Waves({&Wave({&Kind("A")}, 1.0f)}), true);
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   Frames(120);
   EXPECT_TRUE(Seen().empty());
-  time().SetTimeScale(1);
+  TimeScaleSeam::Set(time(), 1);
   Frames(59);
   EXPECT_TRUE(Seen().empty());
   Frames(1);
@@ -149,7 +150,7 @@ TEST_F(SpawnerTest, TheFirstGenerationsInitialDelayRunsOnScaledTime) {
 
 TEST_F(SpawnerTest, TheSecondGenerationsInitialDelayRunsOnRealTime) {
   Second({&Waves({&Wave({&Kind("A")}, 1.0f)})}, true);
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   Frames(62);
   EXPECT_EQ(Seen(), Names{"A"});  // the first wait ran out while paused
   Frames(120);

@@ -4,6 +4,7 @@
 
 #include "game/battle/Weapon.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -81,11 +82,11 @@ TEST_F(TargetingTest, AKilledTargetIsSearchedAgainOrClearedWhenNobodyIsLeft) {
 TEST_F(TargetingTest, AttacksFollowTheIntervalOnScaledTime) {
   At(3);
   CountingWeapon& w = Unit(6, 1.0f);
-  time().SetTimeScale(2);
+  TimeScaleSeam::Set(time(), 2);
   Frames(1);
   Frames(300);  // 5 real seconds at time scale 2: ten more attacks
   EXPECT_EQ(w.attacks, 11);
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   Frames(300);
   EXPECT_EQ(w.attacks, 11);
 }

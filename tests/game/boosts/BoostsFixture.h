@@ -12,7 +12,7 @@
 #include "game/battle/ObjectPoolManager.h"
 #include "game/boosts/RVPopupCanvas.h"
 #include "game/boosts/RVPopupSetting.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "tests/game/GameFixture.h"
 #include "tests/kit/FakeAdSdk.h"
 #include "tests/kit/KitDoubles.h"

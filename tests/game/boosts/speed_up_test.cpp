@@ -4,10 +4,11 @@
 
 #include <fstream>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/PickupController.h"
 #include "platform/data/AssetDatabase.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(SpeedUpTest, SwitchedOffTheLastSpeedUpPutsOneBackAfterItsRealDuration) {
   TestLevel t = Level(/*duration=*/1.0f);
   Frames(1);
   t.speedUp->disabled = true;
-  time().SetTimeScale(4.0f);  // as the rewarded boost would
+  TimeScaleSeam::Set(time(), 4.0f);  // as the rewarded boost would
   Frames(59);
   EXPECT_FLOAT_EQ(time().timeScale, 4.0f);
   Frames(2);

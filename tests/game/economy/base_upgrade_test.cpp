@@ -2,8 +2,9 @@
 // looks, purchases with their deficits and tier weights, and the panel's open and close.
 #include <gtest/gtest.h>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(BaseUpgradeTest, OpeningBringsThePanelForwardAndClosingResumesTheGame) {
   Canvas& counter = *t.diamonds->GetComponent<Canvas>();
   t.baseUpgrades->scrollRect->SetVerticalNormalizedPosition(0.0f);
   t.speedUp->disabled = true;
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
 
   t.baseUpgrades->OpenContent();
   EXPECT_TRUE(Shown(t.baseUpgrades->content));
@@ -240,7 +241,7 @@ TEST_F(BaseUpgradeTest, ClosingLeavesTimeFrozenWhileTheWinPanelHoldsIt) {
   Frames(1);
   t.baseUpgrades->OpenContent();
   t.win->OpenCanvas();
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   t.baseUpgrades->CloseContent();
   EXPECT_FLOAT_EQ(time().timeScale, 0.0f);
   EXPECT_TRUE(t.speedUp->disabled);

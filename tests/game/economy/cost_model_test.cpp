@@ -1,7 +1,8 @@
 // Prices of the gold upgrades and the upgrade tier, in both sample branches.
 #include <gtest/gtest.h>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
+#include "game/economy/BaseUpgradeCanvas.h"
 #include "platform/core/Reflect.h"
 #include "tests/game/GameFixture.h"
 
@@ -14,15 +15,28 @@ class CostModelTest : public GameTest {
     MakeKit(3, {"UpgradeTier"});
     store().SetString("VELM_PLAYER_SAMPLE1", in ? "3-UpgradeTier" : "3-control");
   }
-  // A base-upgrade purchase as the base-upgrade panel makes it.
+  // An income purchase made by the base-upgrade panel of a level built on first use.
   void BuyIncome() {
-    SaveManager::AllUpgradeDeficit();
-    SaveManager::SetIncomeLevel(SaveManager::IncomeLevel() + 1);
+    if (!panel_) {
+      BaseUpgradeCostObj& prices = BaseCosts();
+      prices.incomeUpgradeCosts = {1, 1, 1, 1, 1};
+      BaseUpgradeValuesObj& values = Values();
+      values.incomeValues = {1, 2, 3, 4, 5, 6};
+      UpgradeCostObj& costs = Costs();
+      panel_ = MakeLevel(costs, List({1.0f}), 1000, [&](TestLevel& l) { AddBaseUpgrades(l, costs, prices, values); })
+                   .baseUpgrades;
+    }
+    SaveManager::SetCurrentDiamonds(100);
+    const int before = SaveManager::IncomeLevel();
+    panel_->UpgradeIncome();
+    ASSERT_EQ(SaveManager::IncomeLevel(), before + 1) << "the panel refused the purchase";
   }
   void BuySummon() {
     SaveManager::SetPlayerUpgradeLevel(SaveManager::PlayerUpgradeLevel() + 1);
     SaveManager::SetPlayerUpgradeDeficit(0);
   }
+
+  BaseUpgradeCanvas* panel_ = nullptr;
 };
 
 TEST_F(CostModelTest, WorkedExampleOutsideTheSample) {

@@ -3,7 +3,7 @@
 
 #include "game/economy/GoldCanvas.h"
 #include "game/state/LevelProgressCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "tests/game/GameFixture.h"
 #include "tests/kit/KitDoubles.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/economy/BaseUpgradeCanvas.h"
 #include "game/economy/UpgradeCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UISystem.h"
 #include "tests/game/GameFixture.h"

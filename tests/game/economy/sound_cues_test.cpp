@@ -7,7 +7,7 @@
 
 #include "game/economy/GoldCanvas.h"
 #include "game/economy/UpgradeCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/scene/AudioSystem.h"
 #include "tests/game/GameFixture.h"
 

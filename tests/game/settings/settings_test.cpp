@@ -9,11 +9,12 @@
 #include "game/settings/HapticsController.h"
 #include "game/settings/SettingToggleCanvas.h"
 #include "game/settings/SettingsCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/SettingManager.h"
 #include "platform/scene/AudioSystem.h"
 #include "platform/services/LocalHaptics.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(SettingsTest, LightTapsAreRateLimitedOnTheGameClock) {
 
 TEST_F(SettingsTest, TapsComeFasterInRealTimeWhileTheGameIsSpedUp) {
   HapticsController& h = MakeHaptics(0.1f);
-  time().SetTimeScale(3);
+  TimeScaleSeam::Set(time(), 3);
   for (int i = 0; i < 60; ++i) {  // one second of real time
     Frames(1);
     h.Light();

@@ -2,9 +2,10 @@
 // delay, and the advance that rewrites the per-level keys once.
 #include <gtest/gtest.h>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/ScriptedScenes.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(LevelFlowTest, WinPanelOpensAfterRealSecondsWhateverTheTimeScale) {
     VelmManager& kit = MakeKit();
     TestLevel t = MakeLevel(Costs(), List({1.0f}), 1000, [&](TestLevel& l) { l.level->winCanvasDelay = c.delay; });
     Frames(1);
-    time().SetTimeScale(c.timeScale);
+    TimeScaleSeam::Set(time(), c.timeScale);
     t.level->WinGame();
     EXPECT_TRUE(t.level->won);
     EXPECT_FALSE(kit.HasGameStarted);  // the finish is reported at once

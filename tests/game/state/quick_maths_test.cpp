@@ -1,7 +1,7 @@
 // Short number text of the gold and stage counters.
 #include <gtest/gtest.h>
 
-#include "game/state/QuickMaths.h"
+#include "game/core/QuickMaths.h"
 
 namespace mf {
 namespace {

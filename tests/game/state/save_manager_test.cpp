@@ -5,7 +5,7 @@
 #include <climits>
 #include <set>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/StaticCommands.h"
 #include "tests/game/GameFixture.h"
 

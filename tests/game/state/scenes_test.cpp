@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/state/GameManager.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/StaticCommands.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/ui/Button.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(ScenesTest, NewPlayerPlaysTheFirstLevelThroughToTheSecond) {
 
   (*StaticCommands::Find("SaveManager.AddGold"))();  // 100000 gold: past the goal
   EXPECT_TRUE(LevelManager::instance->won);
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   const float delay = LevelManager::instance->winCanvasDelay;
   Frames(int(delay * 60) - 1);
   EXPECT_FALSE(world().Find("WinCanvas/Content")->activeSelf());

@@ -5,7 +5,7 @@
 #include <climits>
 #include <limits>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "tests/game/GameFixture.h"
 
 namespace mf::test {

@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "tests/platform/anim/AnimTestData.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(HelpersTest, GrowPopStartsOverAtEveryActivation) {
 }
 
 TEST_F(HelpersTest, GrowPopStaysSmallWhileTheGameIsFrozen) {
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   GrowPop& g = Pop(1.2f, 0);
   Frames(120);
   EXPECT_EQ(g.transform().localScale(), Vec3(0));

@@ -9,6 +9,7 @@
 #include "game/tutorials/MergeTut.h"
 #include "game/tutorials/SpeedUpTut.h"
 #include "tests/game/units/UnitsFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -271,7 +272,7 @@ TEST_F(TutorialsTest, TheSpeedUpHintShowsOnceAtEnemyLevelTwoForThreeRealSeconds)
     SaveManager::SetEnemyUpgradeLevel(c.levelBefore);
     SaveManager::SetSpeedUpTutShowed(c.flag);
     Scene s = MakeScene({kNone});
-    time().SetTimeScale(c.timeScale);
+    TimeScaleSeam::Set(time(), c.timeScale);
     Frames(1);
     s.u.panel->DoEnemyUpgrade();
     EXPECT_EQ(SaveManager::SpeedUpTutShowed(), c.shown ? 1 : c.flag);

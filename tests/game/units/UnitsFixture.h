@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/SummonSettingsObj.h"
+#include "game/core/SummonSettingsObj.h"
 #include "game/economy/UpgradeCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/CameraController.h"
 #include "game/units/MergeController.h"
 #include "game/units/PickupController.h"
 #include "game/units/PlayerController.h"
 #include "game/units/PlayerSpotManager.h"
-#include "game/units/TemplateListObj.h"
+#include "game/core/TemplateListObj.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/scene/Camera.h"

@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextCatalog.h"
 #include "tests/platform/ads/AdsFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(AdsTest, ThePanelTakesItsTextsFromTheEnginesCatalog) {
 }
 
 TEST_F(InteractivePanelTest, CountsDownOnRealTimeEvenWithTheGameClockFrozen) {
-  engine_->time().SetTimeScale(0);  // what the kit does while a video is up
+  TimeScaleSeam::Set(engine_->time(), 0);  // what the kit does while a video is up
   Frames(1);
   const double frozenAt = engine_->time().time;
   std::vector<std::string> texts{panel_->countdownText()};

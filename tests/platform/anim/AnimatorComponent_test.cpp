@@ -9,6 +9,7 @@
 #include "platform/core/Reflect.h"
 #include "tests/platform/anim/AnimTestData.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 
@@ -83,7 +84,7 @@ TEST_F(AnimatorTest, EventAtItsTimeCallsTheNamedOperationOncePerPass) {
 TEST_F(AnimatorTest, EventsRunOnScaledTimeAndStopAtSpeedZero) {
   Animator& anim = Unit();
   anim.Play("Shoot");
-  time().SetTimeScale(2);
+  TimeScaleSeam::Set(time(), 2);
   Frames(60);  // two seconds of game time: throws at 0.5 and 1.5
   EXPECT_EQ(thrower_->throws, 2);
   anim.SetSpeed(0);  // a stopped weapon's unit stands still

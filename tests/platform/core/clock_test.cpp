@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -35,7 +36,7 @@ class ExactClockTest : public EngineTest, public ::testing::WithParamInterface<W
 TEST_P(ExactClockTest, WaitEndsAtTheFirstFrameThatReachesIt) {
   const WaitCase& c = GetParam();
   auto& w = world().CreateEntity("w").AddComponent<Waiter>();
-  time().SetTimeScale(c.timeScale);
+  TimeScaleSeam::Set(time(), c.timeScale);
   Frames(int(c.startAfter));
   w.StartRoutine("Wait", w.Wait(c.real, c.seconds));
   while (w.endedAt < 0 && time().frameCount < c.endFrame + 10) Frames(1);
@@ -84,7 +85,7 @@ TEST(TimeTest, FrameLengthsAreCappedAndTheTimeScaleScalesThem) {
   t.Advance(-1.0);
   t.Advance(std::nan(""));
   EXPECT_EQ(t.realTicks, Time::kTicksPerSecond / 3);
-  t.SetTimeScale(0.5f);
+  TimeScaleSeam::Set(t, 0.5f);
   t.Advance(0.1);
   EXPECT_EQ(t.scaledTicks, Time::kTicksPerSecond / 3 + Time::kTicksPerSecond / 20);
   EXPECT_FLOAT_EQ(t.deltaTime, 0.05f);

@@ -4,6 +4,7 @@
 
 #include "platform/core/RoutineFramePool.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(RoutineTest, ScaledWaitFollowsTheTimeScale) {
                  Case{0.0f, 600, false}}) {
     runner->StopAllRoutines();
     runner->endedAt = -1;
-    time().SetTimeScale(c.scale);
+    TimeScaleSeam::Set(time(), c.scale);
     Frames(1);  // the new scale shows from this frame on
     runner->StartRoutine("Seconds", runner->Seconds(1.0));
     Frames(c.frames);
@@ -111,7 +112,7 @@ TEST_F(RoutineTest, ScaledWaitFollowsTheTimeScale) {
 }
 
 TEST_F(RoutineTest, RealtimeWaitEndsOnTimeUnderAFrozenClock) {
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   Frames(1);
   const double start = time().realtimeSinceStartup;
   runner->StartRoutine("Realtime", runner->Realtime(0.5));

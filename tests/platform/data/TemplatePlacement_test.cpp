@@ -132,5 +132,51 @@ TEST_F(DataTest, SceneTemplatesAndVariants) {
   EXPECT_TRUE(engine_->log().Contains("\"Squad\" is a scene template"));
 }
 
+
+// A template's parameters: declared once with a default, used by any field inside (also by a
+// change of a template it places), given once by a placement.
+TEST_F(DataTest, TemplateParametersReachEveryUseInside) {
+  WriteBasics();
+  Write("config/Cheap.json", R"({"type": "Tuning", "costs": [1], "cap": 1})");
+  Write("templates/Camp.json", R"({"params": {"tuning": {"asset": "Costs"}, "count": 3}, "entities": [
+    {"name": "Store", "components": [{"type": "Probe", "tuning": {"param": "tuning"}, "count": {"param": "count"}},
+                                     {"type": "Probe", "tuning": {"param": "tuning"}}]},
+    {"template": "Enemy", "set": {"Enemy": {"Probe": {"tuning": {"param": "tuning"}}}}}]})");
+  Write("scenes/Given.json", R"({"entities": [{"template": "Camp", "params": {"tuning": "Cheap", "count": 8}}]})");
+  Write("scenes/Defaults.json", R"({"entities": [{"template": "Camp"}]})");
+  Write("scenes/Overridden.json", R"({"entities": [{"template": "Camp", "params": {"tuning": "Cheap"},
+    "set": {"Store": {"Probe": {"tuning": {"asset": "Costs"}}}}}]})");
+  Write("scenes/Unknown.json", R"({"entities": [{"template": "Camp", "params": {"costs": "Cheap"}}]})");
+  Write("templates/Loose.json", R"({"name": "Loose", "components": [{"type": "Probe", "count": {"param": "n"}}]})");
+  Start();
+  const Object* costs = db().Config("Costs");
+  const Object* cheap = db().Config("Cheap");
+  ASSERT_TRUE(costs && cheap);
+  struct Case {
+    const char* scene;
+    const Object* store;
+    const Object* storeSecond;
+    const Object* enemy;
+    int count;
+  };
+  for (const Case& c : {Case{"Given", cheap, cheap, cheap, 8}, Case{"Defaults", costs, costs, costs, 3},
+                        Case{"Overridden", costs, cheap, cheap, 3}}) {
+    SCOPED_TRACE(c.scene);
+    ASSERT_TRUE(world().LoadSceneNow(c.scene)) << ::testing::PrintToString(ErrorLines());
+    std::vector<const Probe*> probes;
+    for (const auto& comp : world().Find("Store")->components())
+      if (const auto* probe = dynamic_cast<const Probe*>(comp.get())) probes.push_back(probe);
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0]->tuning.get(), c.store);
+    EXPECT_EQ(probes[1]->tuning.get(), c.storeSecond);
+    EXPECT_EQ(probes[0]->count, c.count);
+    EXPECT_EQ(world().Find("Enemy")->GetComponent<Probe>()->tuning.get(), c.enemy);
+  }
+  EXPECT_FALSE(world().LoadSceneNow("Unknown"));
+  EXPECT_TRUE(engine_->log().Contains("scenes/Unknown.json: /entities/0/params/costs: template \"Camp\" has no parameter"));
+  EXPECT_EQ(db().Template("Loose"), nullptr);
+  EXPECT_TRUE(engine_->log().Contains("templates/Loose.json: /components/0/count: no parameter \"n\""));
+}
+
 }  // namespace
 }  // namespace mf::test

@@ -10,6 +10,7 @@
 #include "platform/nav/NavigationSystem.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScriptedScenes.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -76,7 +77,7 @@ TEST_P(TimeScaleWalkTest, AgentCoversGroundInProportionToTheTimeScale) {
   agent.acceleration = 1000;  // at full speed at once
   agent.SetDestination(Vec3(15, 0, -10));
   const Vec3 start = agent.transform().position();
-  time().SetTimeScale(GetParam());
+  TimeScaleSeam::Set(time(), GetParam());
   Frames(60);  // one real second
   EXPECT_NEAR(Flat(agent.transform().position(), start), 2.0f * GetParam(), 0.1f);
 }

@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "tests/platform/physics/PhysicsScene.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(PhysicsTest, OverlapSphereSkipsDisabledAndInactiveAndSeesMovedEntitiesNex
   EXPECT_THAT(Physics::OverlapSphere(Vec3(0), 2), IsEmpty());
   a.transform().SetPosition(Vec3(1, 0, 0));
   EXPECT_THAT(Physics::OverlapSphere(Vec3(0), 2), IsEmpty());  // poses of this frame's step
-  time().SetTimeScale(0);  // no physics step: the next frame's first query re-places colliders
+  TimeScaleSeam::Set(time(), 0);  // no physics step: the next frame's first query re-places colliders
   Frames(1);
   EXPECT_THAT(Names(Physics::OverlapSphere(Vec3(0), 2)), ElementsAre("A"));
 }

@@ -6,6 +6,7 @@
 
 #include "platform/physics/PhysicsSystem.h"
 #include "tests/platform/physics/PhysicsScene.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -324,7 +325,7 @@ class Gun : public Component {
 
 TEST_F(PhysicsTest, NoTriggerCallbackBeforeTheComponentsStart) {
   Ball(Make("Target", Vec3(0, 0, 0)), 0.5f, false, false);
-  time().SetTimeScale(4);
+  TimeScaleSeam::Set(time(), 4);
   Frames(1);  // the new scale shows from the next frame
   world().CreateEntity("Gun").AddComponent<Gun>().out = &heard;
   Frames(1);  // the Gun starts, fires in its first step; the next step of the frame touches
@@ -366,7 +367,7 @@ TEST_F(PhysicsTest, TimeScaleZeroStopsBodiesAndContacts) {
   Ball(Make("Target", Vec3(0, 0, 0)), 0.5f, false, false);
   Entity& shot = Make("Projectile", Vec3(-3, 0, 0));
   Ball(shot, 0.5f, true, true, Vec3(6, 0, 0));
-  time().SetTimeScale(0);
+  TimeScaleSeam::Set(time(), 0);
   Frames(60);
   EXPECT_EQ(shot.transform().position(), Vec3(-3, 0, 0));
   EXPECT_THAT(Take(), IsEmpty());

@@ -2,6 +2,7 @@
 
 #include "platform/scene/RenderScene.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -39,12 +40,12 @@ TEST_F(ParticleBurstTest, FliesOutFadesAndEndsWithItsLifetime) {
     EXPECT_LT(m.color.a, 1.0f);
     EXPECT_FALSE(m.castShadow);
   }
-  time().SetTimeScale(0);  // a frozen game holds its sparks still
+  TimeScaleSeam::Set(time(), 0);  // a frozen game holds its sparks still
   const Vec3 held(scene_.meshes[0].world[3]);
   Frames(30);
   ASSERT_EQ(DrawnMeshes(), 8u);
   EXPECT_EQ(Vec3(scene_.meshes[0].world[3]), held);
-  time().SetTimeScale(1);
+  TimeScaleSeam::Set(time(), 1);
   Frames(30);
   EXPECT_EQ(DrawnMeshes(), 0u);
 }

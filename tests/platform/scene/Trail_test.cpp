@@ -3,6 +3,7 @@
 #include "platform/scene/Outline.h"
 #include "platform/scene/RenderScene.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TimeScaleSeam.h"
 
 namespace mf::test {
 namespace {
@@ -35,7 +36,7 @@ TEST_F(TrailTest, KeepsThePositionsOfItsTimeOnScaledTime) {
   for (size_t i = 1; i < t.points().size(); ++i)
     EXPECT_FLOAT_EQ(t.points()[i].position.x - t.points()[i - 1].position.x, 1);
 
-  time().SetTimeScale(0);  // frozen game: nothing moves on, nothing ages away
+  TimeScaleSeam::Set(time(), 0);  // frozen game: nothing moves on, nothing ages away
   Frames(20);
   EXPECT_EQ(t.points().size(), 7u + 20u);
 }

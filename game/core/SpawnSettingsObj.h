@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 #include "platform/core/ConfigAsset.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Ref.h"

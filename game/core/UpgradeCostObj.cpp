@@ -1,8 +1,8 @@
-#include "game/economy/UpgradeCostObj.h"
+#include "game/core/UpgradeCostObj.h"
 
 #include <algorithm>
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"

@@ -1,4 +1,4 @@
-#include "game/economy/FloatList.h"
+#include "game/core/FloatList.h"
 
 #include "platform/numbers/Numbers.h"
 

@@ -1,6 +1,6 @@
-#include "game/battle/SpawnSettingsObj.h"
+#include "game/core/SpawnSettingsObj.h"
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
 

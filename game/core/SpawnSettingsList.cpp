@@ -1,4 +1,4 @@
-#include "game/battle/SpawnSettingsList.h"
+#include "game/core/SpawnSettingsList.h"
 
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/economy/FloatList.h"
+#include "game/core/FloatList.h"
 #include "platform/core/ConfigAsset.h"
 #include "platform/core/Ref.h"
 

@@ -1,4 +1,4 @@
-#include "game/economy/BaseUpgradeCostObj.h"
+#include "game/core/BaseUpgradeCostObj.h"
 
 #include "platform/core/Reflect.h"
 

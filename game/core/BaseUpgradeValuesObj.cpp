@@ -1,4 +1,4 @@
-#include "game/economy/BaseUpgradeValuesObj.h"
+#include "game/core/BaseUpgradeValuesObj.h"
 
 #include <cmath>
 

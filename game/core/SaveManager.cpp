@@ -1,4 +1,4 @@
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/StaticCommands.h"

@@ -1,4 +1,4 @@
-#include "game/units/TemplateListObj.h"
+#include "game/core/TemplateListObj.h"
 
 #include "platform/core/Reflect.h"
 

@@ -65,6 +65,7 @@ class SaveKeyFamily {
   X(float, RVGoldMultiplier, 1.0f)          /* kill gold factor while the gold boost runs */       \
   X(int, VibrationDisabled, 0)                                                                     \
   X(int, SoundDisabled, 0)                                                                         \
+  X(int, PauseOnFocusLoss, 1)               /* the window pauses while it has no focus */          \
   X(float, TotalBaseLevels, 0.0f)           /* tier weights of all base upgrades bought */
 
 /// What a property of a stored type reads and writes: strings are stored from a view and

@@ -1,6 +1,6 @@
-#include "game/economy/SummonSettingsObj.h"
+#include "game/core/SummonSettingsObj.h"
 
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/battle/SpawnSettingsObj.h"
+#include "game/core/SpawnSettingsObj.h"
 #include "platform/core/ConfigAsset.h"
 #include "platform/core/Ref.h"
 

@@ -1,4 +1,4 @@
-#include "game/state/QuickMaths.h"
+#include "game/core/QuickMaths.h"
 
 #include "platform/numbers/Numbers.h"
 
