@@ -121,7 +121,7 @@ MF_TYPE(EnemyController, mf::Component) {
   t.Field("decal", &EnemyController::decal);
   t.Field("decalPoint", &EnemyController::decalPoint);
   t.Field("giveGold", &EnemyController::giveGold);
-  t.Field("goldToGive", &EnemyController::goldToGive);
+  t.Field("goldToGive", &EnemyController::goldToGive).Required();
   t.Field("coinFx", &EnemyController::coinFx);
   t.Field("coinFxPoint", &EnemyController::coinFxPoint);
   t.Field("giveDiamond", &EnemyController::giveDiamond);
@@ -132,6 +132,9 @@ MF_TYPE(EnemyController, mf::Component) {
   t.Field("diamondStopDistance", &EnemyController::diamondStopDistance);
   t.Field("chanceToDropGem", &EnemyController::chanceToDropGem);
   t.Check("baseUpgradeValues", "a BaseUpgradeValuesObj asset", [](const EnemyController& c) { return bool(c.baseUpgradeValues); });
+  // A kill never takes gold or diamonds away.
+  t.Check("goldToGive", "an amount of 0 or more", [](const EnemyController& c) { return c.goldToGive >= 0; });
+  t.Check("diamondToGive", "an amount of 0 or more", [](const EnemyController& c) { return c.diamondToGive >= 0; });
   t.Check("diamondFx", "a diamond pop-up template with a FlyDiamond, as giveDiamond is set", [](const EnemyController& c) {
     return !c.giveDiamond || (c.diamondFx && c.diamondFx->GetComponent<mf::FlyDiamond>());
   });

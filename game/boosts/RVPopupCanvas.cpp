@@ -7,6 +7,7 @@
 #include "game/state/SaveManager.h"
 #include "kit/VelmManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 #include "platform/log/Log.h"
 #include "platform/numbers/Numbers.h"
@@ -299,6 +300,7 @@ MF_TYPE(RVPopupCanvas, mf::Component) {
   t.Field("diamondIconTemplate", &RVPopupCanvas::diamondIconTemplate);
   t.Field("diamondSpawnPoint", &RVPopupCanvas::diamondSpawnPoint);
   t.Field("diamondSpawnDelay", &RVPopupCanvas::diamondSpawnDelay);
+  t.Check("diamondSpawnDelay", "seconds, 0 to 3600", [](const RVPopupCanvas& c) { return mf::DataLimits::Seconds(c.diamondSpawnDelay); });
   t.Property("randSettings", [](const RVPopupCanvas& c) { return c.randSettings; });
   t.Property("diamondsToGive", [](const RVPopupCanvas& c) { return c.DiamondsToGive(); });
   t.Property("disabled", [](const RVPopupCanvas& c) { return c.Disabled(); });
@@ -307,6 +309,9 @@ MF_TYPE(RVPopupCanvas, mf::Component) {
                              {"goldSettings", &RVPopupCanvas::goldSettings},
                              {"diamondSettings", &RVPopupCanvas::diamondSettings}})
     t.Check(name, "an offer with an RVPopupSetting", [offer = offer](const RVPopupCanvas& c) { return bool(c.*offer); });
+  // The boost multiplies the game speed by its effectAmount.
+  t.Check("speedUpSettings", "an offer whose effectAmount is a speed factor above 0, at most 100",
+          [](const RVPopupCanvas& c) { return !c.speedUpSettings || mf::DataLimits::TimeScale(c.speedUpSettings->effectAmount); });
   t.Check("diamondIconTemplate", "a flying diamond template",
           [](const RVPopupCanvas& c) { return bool(c.diamondIconTemplate); });
   t.Method("GoldRv", &RVPopupCanvas::GoldRv);

@@ -1,6 +1,7 @@
 #include "game/tutorials/GrowPop.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 
 namespace mf {
@@ -49,6 +50,6 @@ MF_TYPE(GrowPop, mf::Component) {
   t.Field("growSpeed", &GrowPop::growSpeed);
   t.Property("originalSize", [](const GrowPop& g) { return g.originalSize(); });
   t.Property("targetGrowSize", [](const GrowPop& g) { return g.targetGrowSize(); });
-  t.Check("initialDelay", "seconds, 0 or more", [](const GrowPop& g) { return g.initialDelay >= 0; });
+  t.Check("initialDelay", "seconds, 0 to 3600", [](const GrowPop& g) { return mf::DataLimits::Seconds(g.initialDelay); });
   t.Check("growSpeed", "more than 0 (the pop would never end)", [](const GrowPop& g) { return g.growSpeed > 0; });
 }

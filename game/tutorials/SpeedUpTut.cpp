@@ -2,6 +2,7 @@
 
 #include "game/state/SaveManager.h"
 #include "game/tutorials/TutorialServices.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 
 namespace mf {
@@ -34,5 +35,5 @@ using mf::SpeedUpTut;
 MF_TYPE(SpeedUpTut, mf::Component) {
   t.Field("content", &SpeedUpTut::content);
   t.Field("showTutDuration", &SpeedUpTut::showTutDuration);
-  t.Check("showTutDuration", "seconds, 0 or more", [](const SpeedUpTut& s) { return s.showTutDuration >= 0; });
+  t.Check("showTutDuration", "seconds, 0 to 3600", [](const SpeedUpTut& s) { return mf::DataLimits::Seconds(s.showTutDuration); });
 }

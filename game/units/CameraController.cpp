@@ -5,6 +5,7 @@
 #include "game/units/MergeController.h"
 #include "game/units/PickupController.h"
 #include "game/units/UnitServices.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 
@@ -87,7 +88,7 @@ void FillCameraController(mf::TypeBuilder<CameraController>& t) {
           [](const CameraController& c) { return c.mergeCamMoveSpeed > 0; });
   t.Check("stoppingDistance", "a distance above 0 (the camera would never stop)",
           [](const CameraController& c) { return c.stoppingDistance > 0; });
-  t.Check("normalCamDelay", "a delay of 0 or more", [](const CameraController& c) { return c.normalCamDelay >= 0; });
+  t.Check("normalCamDelay", "seconds, 0 to 3600", [](const CameraController& c) { return mf::DataLimits::Seconds(c.normalCamDelay); });
   t.Property("showing", [](const CameraController& c) { return c.showing(); });
 }
 [[maybe_unused]] const mf::TypeInfo& kCameraControllerType =

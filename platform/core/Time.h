@@ -19,7 +19,7 @@ struct Time {
   double time = 0;                // game clock: sum of deltaTime
   double realtimeSinceStartup = 0;
   float fixedDeltaTime = 0.02f;   // physics step, scaled seconds
-  float timeScale = 1;            // the global time scale (>= 0); read at the start of a frame
+  float timeScale = 1;            // the global time scale (0 to 100); read at the start of a frame
   int64_t frameCount = 0;
   int targetFrameRate = 60;
 
@@ -28,8 +28,9 @@ struct Time {
   int64_t realTicks = 0;
   int64_t fixedTicks = 0;  // scaled ticks not yet taken by physics steps
 
-  /// Sets the global time scale; negative values clamp to 0. Shows from the next frame.
-  void SetTimeScale(float s) { timeScale = s < 0 ? 0 : s; }
+  /// Sets the global time scale, clamped to [0, DataLimits::kMaxTimeScale] (NaN gives 0).
+  /// Shows from the next frame.
+  void SetTimeScale(float s);
 
   /// Starts a frame of `realDelta` seconds of real time (capped at 1/3 s, at least 0).
   void Advance(double realDelta);
