@@ -2,8 +2,8 @@
 
 #include "game/boosts/BoostServices.h"
 #include "game/state/SaveManager.h"
-#include "platform/core/Engine.h"
 #include "platform/core/DataLimits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/log/Log.h"
 #include "platform/numbers/Numbers.h"

@@ -2,8 +2,8 @@
 
 #include "game/economy/GoldCanvas.h"
 #include "game/economy/UpgradeCanvas.h"
-#include "platform/core/Engine.h"
 #include "platform/core/DataLimits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 
 namespace mf {

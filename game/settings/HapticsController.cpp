@@ -1,7 +1,7 @@
 #include "game/settings/HapticsController.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/DataLimits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/services/Haptics.h"
 

@@ -1,7 +1,7 @@
 #include "game/tutorials/GrowPop.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/DataLimits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 
 namespace mf {

@@ -2,8 +2,8 @@
 
 #include "game/state/SaveManager.h"
 #include "game/tutorials/TutorialServices.h"
-#include "platform/core/Engine.h"
 #include "platform/core/DataLimits.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/scene/Camera.h"
 

@@ -52,7 +52,7 @@ TEST(CheckCommand, WarnsOfAGrowPopOnAFrozenPanelAndPasses) {
     "components": [{"type": "WinCanvas", "content": {"entity": "Calm/Content"}}],
     "children": [{"name": "Content"}, {"name": "Aside", "components": [{"type": "GrowPop"}]}]})";
   std::ofstream(dir / "templates" / "Group.json") << R"({"entities": [{"template": "Win"},
-    {"name": "Reward", "components": [{"type": "DiamondsRewardCanvas", "content": {"entity": "Reward/Content"}}],
+    {"name": "Reward", "components": [{"type": "DiamondsRewardCanvas", "content": {"entity": "Reward/Content"}, "diamondsToGive": 10}],
      "children": [{"name": "Content", "children": [{"name": "Gem", "components": [{"type": "GrowPop"}]}]}]}]})";
   std::ofstream(dir / "scenes" / "Inline.json") << R"({"entities": [{"name": "Panel",
     "components": [{"type": "WinCanvas", "content": {"entity": "Panel/Content"}}],
