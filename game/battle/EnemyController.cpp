@@ -128,8 +128,8 @@ MF_TYPE(EnemyController, mf::Component) {
   t.Field("diamondToGive", &EnemyController::diamondToGive);
   t.Field("diamondFx", &EnemyController::diamondFx);
   t.Field("diamondFxPoint", &EnemyController::diamondFxPoint);
-  t.Field("diamondFlySpeed", &EnemyController::diamondFlySpeed);
-  t.Field("diamondStopDistance", &EnemyController::diamondStopDistance);
+  t.Field("diamondFlySpeed", &EnemyController::diamondFlySpeed).Required();
+  t.Field("diamondStopDistance", &EnemyController::diamondStopDistance).Required();
   t.Field("chanceToDropGem", &EnemyController::chanceToDropGem);
   t.Check("baseUpgradeValues", "a BaseUpgradeValuesObj asset", [](const EnemyController& c) { return bool(c.baseUpgradeValues); });
   // A kill never takes gold or diamonds away.

@@ -96,7 +96,7 @@ MF_TYPE(MultiProjectileWeapon, mf::Weapon) {
   // past its target without touching it; at 0 it never arrives.
   t.Check("throwSpeed", "world units per second above 0, at most 50",
           [](const MultiProjectileWeapon& w) { return w.throwSpeed > 0 && w.throwSpeed <= 50; });
-  t.Field("targetYOffset", &MultiProjectileWeapon::targetYOffset);
+  t.Field("targetYOffset", &MultiProjectileWeapon::targetYOffset).Required();
   t.Field("idleAnimName", &MultiProjectileWeapon::idleAnimName);
   t.Field("shootAnimName", &MultiProjectileWeapon::shootAnimName);
   t.Field("dontUseShootAnim", &MultiProjectileWeapon::dontUseShootAnim);

@@ -68,7 +68,7 @@ MF_TYPE(ProjectileWeapon, mf::Weapon) {
   // past its target without touching it; at 0 it never arrives.
   t.Check("throwSpeed", "world units per second above 0, at most 50",
           [](const ProjectileWeapon& w) { return w.throwSpeed > 0 && w.throwSpeed <= 50; });
-  t.Field("targetYOffset", &ProjectileWeapon::targetYOffset);
+  t.Field("targetYOffset", &ProjectileWeapon::targetYOffset).Required();
   t.Field("muzzleFx", &ProjectileWeapon::muzzleFx);
   t.Field("muzzlePoint", &ProjectileWeapon::muzzlePoint);
   t.Field("idleAnimName", &ProjectileWeapon::idleAnimName);

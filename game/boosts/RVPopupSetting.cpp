@@ -13,7 +13,7 @@ MF_TYPE(RVPopupSetting, mf::Component) {
   t.Field("effectDuration", &RVPopupSetting::effectDuration).Required();
   t.Field("effectAmount", &RVPopupSetting::effectAmount).Required();
   t.Field("popupTimer", &RVPopupSetting::popupTimer).Required();
-  t.Field("radialFillTimerShowThreashold", &RVPopupSetting::radialFillTimerShowThreashold);
+  t.Field("radialFillTimerShowThreashold", &RVPopupSetting::radialFillTimerShowThreashold).Required();
   t.Field("effectAmountText", &RVPopupSetting::effectAmountText);
   t.Field("durationText", &RVPopupSetting::durationText);
   t.Field("fill", &RVPopupSetting::fill);

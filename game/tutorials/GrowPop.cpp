@@ -44,10 +44,10 @@ bool GrowPop::StepTowards(const Vec3& target, float speed) {
 }  // namespace mf
 using mf::GrowPop;
 MF_TYPE(GrowPop, mf::Component) {
-  t.Field("startSize", &GrowPop::startSize);
+  t.Field("startSize", &GrowPop::startSize).Required();
   t.Field("initialDelay", &GrowPop::initialDelay);
-  t.Field("popSize", &GrowPop::popSize);
-  t.Field("growSpeed", &GrowPop::growSpeed);
+  t.Field("popSize", &GrowPop::popSize).Required();
+  t.Field("growSpeed", &GrowPop::growSpeed).Required();
   t.Property("originalSize", [](const GrowPop& g) { return g.originalSize(); });
   t.Property("targetGrowSize", [](const GrowPop& g) { return g.targetGrowSize(); });
   t.Check("initialDelay", "seconds, 0 to 3600", [](const GrowPop& g) { return mf::DataLimits::Seconds(g.initialDelay); });

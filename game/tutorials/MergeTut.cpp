@@ -114,9 +114,9 @@ MF_TYPE(MergeTut, mf::Component) {
   t.Field("handContent", &MergeTut::handContent);
   t.Property("targetA", [](const MergeTut& m) { return m.targetA; });
   t.Property("targetB", [](const MergeTut& m) { return m.targetB; });
-  t.Field("handMoveSpeed", &MergeTut::handMoveSpeed);
-  t.Field("pauseDelay", &MergeTut::pauseDelay);
-  t.Field("startDelay", &MergeTut::startDelay);
+  t.Field("handMoveSpeed", &MergeTut::handMoveSpeed).Required();
+  t.Field("pauseDelay", &MergeTut::pauseDelay).Required();
+  t.Field("startDelay", &MergeTut::startDelay).Required();
   t.Check("startDelay", "seconds, 0 to 3600", [](const MergeTut& m) { return mf::DataLimits::Seconds(m.startDelay); });
   t.Check("pauseDelay", "seconds, 0 to 3600", [](const MergeTut& m) { return mf::DataLimits::Seconds(m.pauseDelay); });
   t.Check("handMoveSpeed", "more than 0 (the hand would never arrive)",

@@ -81,9 +81,9 @@ Routine CameraController::PlayTargetMergeAnim(Ref<Entity> target) {
 namespace {
 using CameraController = mf::Keldrin::CameraController;
 void FillCameraController(mf::TypeBuilder<CameraController>& t) {
-  t.Field("mergeCamMoveSpeed", &CameraController::mergeCamMoveSpeed);
-  t.Field("stoppingDistance", &CameraController::stoppingDistance);
-  t.Field("normalCamDelay", &CameraController::normalCamDelay);
+  t.Field("mergeCamMoveSpeed", &CameraController::mergeCamMoveSpeed).Required();
+  t.Field("stoppingDistance", &CameraController::stoppingDistance).Required();
+  t.Field("normalCamDelay", &CameraController::normalCamDelay).Required();
   t.Check("mergeCamMoveSpeed", "a speed above 0 (the camera would never arrive)",
           [](const CameraController& c) { return c.mergeCamMoveSpeed > 0; });
   t.Check("stoppingDistance", "a distance above 0 (the camera would never stop)",
