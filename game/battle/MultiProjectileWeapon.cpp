@@ -97,9 +97,9 @@ MF_TYPE(MultiProjectileWeapon, mf::Weapon) {
   t.Check("throwSpeed", "world units per second above 0, at most 50",
           [](const MultiProjectileWeapon& w) { return w.throwSpeed > 0 && w.throwSpeed <= 50; });
   t.Field("targetYOffset", &MultiProjectileWeapon::targetYOffset).Required();
-  t.Field("idleAnimName", &MultiProjectileWeapon::idleAnimName);
-  t.Field("shootAnimName", &MultiProjectileWeapon::shootAnimName);
-  t.Field("dontUseShootAnim", &MultiProjectileWeapon::dontUseShootAnim);
+  t.Field("idleAnimName", &MultiProjectileWeapon::idleAnimName).Required();
+  t.Field("shootAnimName", &MultiProjectileWeapon::shootAnimName).Required();
+  t.Field("dontUseShootAnim", &MultiProjectileWeapon::dontUseShootAnim).Required();
   t.Check("projectileTemplate", "projectile templates, each with a ProjectileController", [](const MultiProjectileWeapon& w) {
     for (const auto& p : w.projectileTemplate)
       if (!p || !p->GetComponent<mf::ProjectileController>()) return false;

@@ -71,8 +71,8 @@ MF_TYPE(ProjectileWeapon, mf::Weapon) {
   t.Field("targetYOffset", &ProjectileWeapon::targetYOffset).Required();
   t.Field("muzzleFx", &ProjectileWeapon::muzzleFx);
   t.Field("muzzlePoint", &ProjectileWeapon::muzzlePoint);
-  t.Field("idleAnimName", &ProjectileWeapon::idleAnimName);
-  t.Field("shootAnimName", &ProjectileWeapon::shootAnimName);
+  t.Field("idleAnimName", &ProjectileWeapon::idleAnimName).Required();
+  t.Field("shootAnimName", &ProjectileWeapon::shootAnimName).Required();
   t.Field("dontUseShootAnim", &ProjectileWeapon::dontUseShootAnim);
   t.Check("projectileTemplate", "a projectile template with a ProjectileController",
           [](const ProjectileWeapon& w) { return w.projectileTemplate && w.projectileTemplate->GetComponent<mf::ProjectileController>(); });

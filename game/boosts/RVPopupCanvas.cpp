@@ -300,7 +300,8 @@ MF_TYPE(RVPopupCanvas, mf::Component) {
   t.Field("diamondIconTemplate", &RVPopupCanvas::diamondIconTemplate);
   t.Field("diamondSpawnPoint", &RVPopupCanvas::diamondSpawnPoint);
   t.Field("diamondSpawnDelay", &RVPopupCanvas::diamondSpawnDelay).Required();
-  t.Check("diamondSpawnDelay", "seconds, 0 to 3600", [](const RVPopupCanvas& c) { return mf::DataLimits::Seconds(c.diamondSpawnDelay); });
+  t.Check("diamondSpawnDelay", "seconds, 0 to 3600",
+          [](const RVPopupCanvas& c) { return mf::DataLimits::Seconds(c.diamondSpawnDelay); });
   t.Property("randSettings", [](const RVPopupCanvas& c) { return c.randSettings; });
   t.Property("diamondsToGive", [](const RVPopupCanvas& c) { return c.DiamondsToGive(); });
   t.Property("disabled", [](const RVPopupCanvas& c) { return c.Disabled(); });

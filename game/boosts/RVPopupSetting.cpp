@@ -18,8 +18,10 @@ MF_TYPE(RVPopupSetting, mf::Component) {
   t.Field("durationText", &RVPopupSetting::durationText);
   t.Field("fill", &RVPopupSetting::fill);
   t.Check("cooldown", "seconds, 0 to 3600", [](const RVPopupSetting& s) { return mf::DataLimits::Seconds(s.cooldown); });
-  t.Check("effectDuration", "seconds, 0 to 3600", [](const RVPopupSetting& s) { return mf::DataLimits::Seconds(s.effectDuration); });
-  t.Check("popupTimer", "seconds, 0 to 3600", [](const RVPopupSetting& s) { return mf::DataLimits::Seconds(s.popupTimer); });
+  t.Check("effectDuration", "seconds, 0 to 3600",
+          [](const RVPopupSetting& s) { return mf::DataLimits::Seconds(s.effectDuration); });
+  t.Check("popupTimer", "seconds, 0 to 3600",
+          [](const RVPopupSetting& s) { return mf::DataLimits::Seconds(s.popupTimer); });
   t.Check("popupChance", "a weight of 0 or more", [](const RVPopupSetting& s) { return s.popupChance >= 0; });
   t.Check("content", "the offer's pop-up entity", [](const RVPopupSetting& s) { return bool(s.content); });
   // A negative speed or gold factor would run time backwards or take gold away.

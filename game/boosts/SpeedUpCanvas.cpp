@@ -63,7 +63,8 @@ using mf::SpeedUpCanvas;
 MF_TYPE(SpeedUpCanvas, mf::Component) {
   t.Field("baseUpgradeValue", &SpeedUpCanvas::baseUpgradeValue);
   t.Field("speedUpDuration", &SpeedUpCanvas::speedUpDuration).Required();
-  t.Check("speedUpDuration", "seconds, 0 to 3600", [](const SpeedUpCanvas& c) { return mf::DataLimits::Seconds(c.speedUpDuration); });
+  t.Check("speedUpDuration", "seconds, 0 to 3600",
+          [](const SpeedUpCanvas& c) { return mf::DataLimits::Seconds(c.speedUpDuration); });
   t.Property("disabled", [](const SpeedUpCanvas& c) { return c.disabled; });
   t.Check("baseUpgradeValue", "a BaseUpgradeValuesObj asset", [](const SpeedUpCanvas& c) { return bool(c.baseUpgradeValue); });
   t.Property("SpeedMultiplier", [](const SpeedUpCanvas& c) { return c.SpeedMultiplier(); });

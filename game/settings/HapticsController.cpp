@@ -24,5 +24,6 @@ MF_TYPE(HapticsController, mf::Component) {
   t.Field("cooldown", &HapticsController::cooldown);
   t.Property("stamp", [](const HapticsController& h) { return float(h.stamp()); });
   t.Method("Light", &HapticsController::Light);
-  t.Check("cooldown", "seconds, 0 to 3600", [](const HapticsController& h) { return mf::DataLimits::Seconds(h.cooldown); });
+  t.Check("cooldown", "seconds, 0 to 3600",
+          [](const HapticsController& h) { return mf::DataLimits::Seconds(h.cooldown); });
 }

@@ -68,7 +68,8 @@ MF_TYPE(LevelManager, mf::Component) {
   t.Field("winCanvasDelay", &LevelManager::winCanvasDelay).Required();
   t.Field("upgradeCosts", &LevelManager::upgradeCosts);
   t.Check("upgradeCosts", "an UpgradeCostObj asset", [](const LevelManager& m) { return bool(m.upgradeCosts); });
-  t.Check("winCanvasDelay", "seconds, 0 to 3600", [](const LevelManager& m) { return mf::DataLimits::Seconds(m.winCanvasDelay); });
+  t.Check("winCanvasDelay", "seconds, 0 to 3600",
+          [](const LevelManager& m) { return mf::DataLimits::Seconds(m.winCanvasDelay); });
   // The boot scene starts the game once; a level leading there would boot it again.
   t.Check("nextLevelName", "a level scene, not the boot scene \"Boot\"",
           [](const LevelManager& m) { return m.nextLevelName != "Boot"; });

@@ -50,6 +50,7 @@ MF_TYPE(GrowPop, mf::Component) {
   t.Field("growSpeed", &GrowPop::growSpeed).Required();
   t.Property("originalSize", [](const GrowPop& g) { return g.originalSize(); });
   t.Property("targetGrowSize", [](const GrowPop& g) { return g.targetGrowSize(); });
-  t.Check("initialDelay", "seconds, 0 to 3600", [](const GrowPop& g) { return mf::DataLimits::Seconds(g.initialDelay); });
+  t.Check("initialDelay", "seconds, 0 to 3600",
+          [](const GrowPop& g) { return mf::DataLimits::Seconds(g.initialDelay); });
   t.Check("growSpeed", "more than 0 (the pop would never end)", [](const GrowPop& g) { return g.growSpeed > 0; });
 }

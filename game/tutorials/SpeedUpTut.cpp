@@ -35,5 +35,6 @@ using mf::SpeedUpTut;
 MF_TYPE(SpeedUpTut, mf::Component) {
   t.Field("content", &SpeedUpTut::content);
   t.Field("showTutDuration", &SpeedUpTut::showTutDuration);
-  t.Check("showTutDuration", "seconds, 0 to 3600", [](const SpeedUpTut& s) { return mf::DataLimits::Seconds(s.showTutDuration); });
+  t.Check("showTutDuration", "seconds, 0 to 3600",
+          [](const SpeedUpTut& s) { return mf::DataLimits::Seconds(s.showTutDuration); });
 }

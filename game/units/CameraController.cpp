@@ -88,7 +88,8 @@ void FillCameraController(mf::TypeBuilder<CameraController>& t) {
           [](const CameraController& c) { return c.mergeCamMoveSpeed > 0; });
   t.Check("stoppingDistance", "a distance above 0 (the camera would never stop)",
           [](const CameraController& c) { return c.stoppingDistance > 0; });
-  t.Check("normalCamDelay", "seconds, 0 to 3600", [](const CameraController& c) { return mf::DataLimits::Seconds(c.normalCamDelay); });
+  t.Check("normalCamDelay", "seconds, 0 to 3600",
+          [](const CameraController& c) { return mf::DataLimits::Seconds(c.normalCamDelay); });
   t.Property("showing", [](const CameraController& c) { return c.showing(); });
 }
 [[maybe_unused]] const mf::TypeInfo& kCameraControllerType =

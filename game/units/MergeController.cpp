@@ -75,6 +75,6 @@ using mf::MergeController;
 MF_TYPE(MergeController, mf::Component) {
   t.Field("mergeFx", &MergeController::mergeFx);
   t.Field("mergeUnlockFx", &MergeController::mergeUnlockFx);
-  t.Field("mergeFxOffset", &MergeController::mergeFxOffset);
+  t.Field("mergeFxOffset", &MergeController::mergeFxOffset).Required();
   t.Property("pickedUp", [](const MergeController& m) { return m.pickedUp(); });
 }

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "templates/Warrior1.json: /components/7/throwSpeed: expected world units per second above 0, at most 50"},
         EditCase{"summoning an enemy", {{"config/SummonSettings.json", "/unitToSummon/0", R"({"template": "EnemyNormal"})"}},
                  "config/SummonSettings.json: /unitToSummon: expected unit templates, each with a PlayerController"},
+        EditCase{"a roster naming an enemy", {{"config/AllPlayers.json", "/objs/0", R"({"template": "EnemyNormal"})"}},
+                 "config/AllPlayers.json: /objs: expected unit templates, each with a PlayerController"},
         EditCase{"a kill taking gold", {{"templates/EnemyNormal.json", "/components/4/goldToGive", "-5"}},
                  "templates/EnemyNormal.json: /components/4/goldToGive: expected an amount of 0 or more"},
         EditCase{"a free summon", {{"config/Level001Costs.json", "/playerUpgradeCosts/0", "0"}},
