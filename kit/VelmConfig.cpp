@@ -1,6 +1,7 @@
 #include "kit/VelmConfig.h"
 
 #include "platform/core/Reflect.h"
+#include "platform/services/WebAddress.h"
 
 using mf::VelmConfig;
 MF_TYPE(VelmConfig, mf::ConfigAsset) {
@@ -15,4 +16,10 @@ MF_TYPE(VelmConfig, mf::ConfigAsset) {
   t.Field("appEventsAppId", &VelmConfig::appEventsAppId);
   t.Field("AdSdkKey", &VelmConfig::AdSdkKey);
   t.Field("DesktopRewarded", &VelmConfig::DesktopRewarded);
+  // Refused here rather than at the first upload: "" means no server.
+  t.Rule("serverUrl", [](const VelmConfig& c) -> std::string {
+    std::string why;
+    if (c.serverUrl.empty() || mf::WebAddress::Check(c.serverUrl, why)) return "";
+    return "\"\" (no server) or an http or https address: " + why;
+  });
 }

@@ -125,17 +125,20 @@ MF_TYPE(EnemyController, mf::Component) {
   t.Field("decal", &EnemyController::decal);
   t.Field("decalPoint", &EnemyController::decalPoint);
   t.Field("giveGold", &EnemyController::giveGold);
-  t.Field("goldToGive", &EnemyController::goldToGive);
+  t.Field("goldToGive", &EnemyController::goldToGive).Required();
   t.Field("coinFx", &EnemyController::coinFx);
   t.Field("coinFxPoint", &EnemyController::coinFxPoint);
   t.Field("giveDiamond", &EnemyController::giveDiamond);
   t.Field("diamondToGive", &EnemyController::diamondToGive);
   t.Field("diamondFx", &EnemyController::diamondFx);
   t.Field("diamondFxPoint", &EnemyController::diamondFxPoint);
-  t.Field("diamondFlySpeed", &EnemyController::diamondFlySpeed);
-  t.Field("diamondStopDistance", &EnemyController::diamondStopDistance);
+  t.Field("diamondFlySpeed", &EnemyController::diamondFlySpeed).Required();
+  t.Field("diamondStopDistance", &EnemyController::diamondStopDistance).Required();
   t.Field("chanceToDropGem", &EnemyController::chanceToDropGem);
   t.Check("baseUpgradeValues", "a BaseUpgradeValuesObj asset", [](const EnemyController& c) { return bool(c.baseUpgradeValues); });
+  // A kill never takes gold or diamonds away.
+  t.Check("goldToGive", "an amount of 0 or more", [](const EnemyController& c) { return c.goldToGive >= 0; });
+  t.Check("diamondToGive", "an amount of 0 or more", [](const EnemyController& c) { return c.diamondToGive >= 0; });
   t.Check("diamondFx", "a diamond pop-up template with a FlyDiamond, as giveDiamond is set", [](const EnemyController& c) {
     return !c.giveDiamond || (c.diamondFx && c.diamondFx->GetComponent<mf::FlyDiamond>());
   });

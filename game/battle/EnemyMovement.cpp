@@ -65,6 +65,12 @@ Routine EnemyMovement::MoveToDestinationCo() {
 }
 
 void EnemyMovement::Update() {
+  // Turned away by a full lane, it would stand where it came out for good: it leaves at once.
+  if (agent && agent->isRefused()) {
+    movingToDestination = false;
+    ObjectPoolManager::ReturnObjectToPool(&entity());
+    return;
+  }
   if (!DestinationReached() || !movingToDestination) return;
   movingToDestination = false;
   if (auto* health = GetComponent<HealthController>()) health->currentHealth = health->maxHealth;
@@ -75,7 +81,7 @@ void EnemyMovement::Update() {
 
 using mf::EnemyMovement;
 MF_TYPE(EnemyMovement, mf::Component) {
-  t.Field("returnToPoolDistance", &EnemyMovement::returnToPoolDistance);
+  t.Field("returnToPoolDistance", &EnemyMovement::returnToPoolDistance).Required();
   t.Check("returnToPoolDistance", "a distance above 0", [](const EnemyMovement& m) { return m.returnToPoolDistance > 0; });
   // An agent that stops short of the reach distance would stand at the end of its path for
   // ever instead of leaving.

@@ -28,7 +28,17 @@ Routine EnemySpawnerV2::CheckForSpawn() {
     t = TierIndex();
     co_await WaitForNextFrame();
   }
-  while (!WaveKind(t)) co_await WaitForNextFrame();
+  // The level is read before each wait and the entry it picks looked at after it, so a level
+  // change shows one frame later, as with the tier above.
+  const Ref<SpawnSettingsList> list = allSpawnSettings[t];
+  auto kindIndex = [&list] {
+    return Numbers::ClampIndex(Numbers::SaturatingSub(SaveManager::EnemyUpgradeLevel(), 1), list->spawnSettings.size());
+  };
+  size_t k = kindIndex();
+  while (list && !list->spawnSettings.at(k)) {
+    k = kindIndex();
+    co_await WaitForNextFrame();
+  }
   StartRoutine("SpawnCo", SpawnCo());
 }
 

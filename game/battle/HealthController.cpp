@@ -51,7 +51,7 @@ void HealthController::UpdateHealth() {
 
 using mf::HealthController;
 MF_TYPE(HealthController, mf::Component) {
-  t.Field("maxHealth", &HealthController::maxHealth);
+  t.Field("maxHealth", &HealthController::maxHealth).Required();
   t.Field("roundToNearestInt", &HealthController::roundToNearestInt);
   t.Check("maxHealth", "a number above 0", [](const HealthController& h) { return h.maxHealth > 0; });
   t.Property("currentHealth", [](const HealthController& h) { return h.currentHealth; });

@@ -1,6 +1,7 @@
 #include "game/battle/LifeTime.h"
 
 #include "game/battle/ObjectPoolManager.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 
 namespace mf {
@@ -24,6 +25,6 @@ Routine LifeTime::LifeTimeCo() {
 
 using mf::LifeTime;
 MF_TYPE(LifeTime, mf::Component) {
-  t.Field("lifeTime", &LifeTime::lifeTime);
-  t.Check("lifeTime", "seconds, 0 or more", [](const LifeTime& l) { return l.lifeTime >= 0; });
+  t.Field("lifeTime", &LifeTime::lifeTime).Required();
+  t.Check("lifeTime", "seconds, 0 to 3600", [](const LifeTime& l) { return mf::DataLimits::Seconds(l.lifeTime); });
 }

@@ -91,11 +91,15 @@ MF_TYPE(MultiProjectileWeapon, mf::Weapon) {
   t.Field("projectilePoint", &MultiProjectileWeapon::projectilePoint);
   t.Field("muzzleFx", &MultiProjectileWeapon::muzzleFx);
   t.Field("muzzlePoint", &MultiProjectileWeapon::muzzlePoint);
-  t.Field("throwSpeed", &MultiProjectileWeapon::throwSpeed);
-  t.Field("targetYOffset", &MultiProjectileWeapon::targetYOffset);
-  t.Field("idleAnimName", &MultiProjectileWeapon::idleAnimName);
-  t.Field("shootAnimName", &MultiProjectileWeapon::shootAnimName);
-  t.Field("dontUseShootAnim", &MultiProjectileWeapon::dontUseShootAnim);
+  t.Field("throwSpeed", &MultiProjectileWeapon::throwSpeed).Required();
+  // A throw covers throwSpeed × 0.02 world units a physics step: beyond one unit it jumps
+  // past its target without touching it; at 0 it never arrives.
+  t.Check("throwSpeed", "world units per second above 0, at most 50",
+          [](const MultiProjectileWeapon& w) { return w.throwSpeed > 0 && w.throwSpeed <= 50; });
+  t.Field("targetYOffset", &MultiProjectileWeapon::targetYOffset).Required();
+  t.Field("idleAnimName", &MultiProjectileWeapon::idleAnimName).Required();
+  t.Field("shootAnimName", &MultiProjectileWeapon::shootAnimName).Required();
+  t.Field("dontUseShootAnim", &MultiProjectileWeapon::dontUseShootAnim).Required();
   t.Check("projectileTemplate", "projectile templates, each with a ProjectileController", [](const MultiProjectileWeapon& w) {
     for (const auto& p : w.projectileTemplate)
       if (!p || !p->GetComponent<mf::ProjectileController>()) return false;

@@ -63,12 +63,16 @@ using mf::ProjectileWeapon;
 MF_TYPE(ProjectileWeapon, mf::Weapon) {
   t.Field("projectileTemplate", &ProjectileWeapon::projectileTemplate);
   t.Field("projectilePoint", &ProjectileWeapon::projectilePoint);
-  t.Field("throwSpeed", &ProjectileWeapon::throwSpeed);
-  t.Field("targetYOffset", &ProjectileWeapon::targetYOffset);
+  t.Field("throwSpeed", &ProjectileWeapon::throwSpeed).Required();
+  // A throw covers throwSpeed × 0.02 world units a physics step: beyond one unit it jumps
+  // past its target without touching it; at 0 it never arrives.
+  t.Check("throwSpeed", "world units per second above 0, at most 50",
+          [](const ProjectileWeapon& w) { return w.throwSpeed > 0 && w.throwSpeed <= 50; });
+  t.Field("targetYOffset", &ProjectileWeapon::targetYOffset).Required();
   t.Field("muzzleFx", &ProjectileWeapon::muzzleFx);
   t.Field("muzzlePoint", &ProjectileWeapon::muzzlePoint);
-  t.Field("idleAnimName", &ProjectileWeapon::idleAnimName);
-  t.Field("shootAnimName", &ProjectileWeapon::shootAnimName);
+  t.Field("idleAnimName", &ProjectileWeapon::idleAnimName).Required();
+  t.Field("shootAnimName", &ProjectileWeapon::shootAnimName).Required();
   t.Field("dontUseShootAnim", &ProjectileWeapon::dontUseShootAnim);
   t.Check("projectileTemplate", "a projectile template with a ProjectileController",
           [](const ProjectileWeapon& w) { return w.projectileTemplate && w.projectileTemplate->GetComponent<mf::ProjectileController>(); });

@@ -4,6 +4,7 @@
 
 #include "game/battle/EnemyController.h"
 #include "game/battle/HealthController.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
@@ -106,12 +107,15 @@ void Weapon::LateUpdate() {
 
 using mf::Weapon;
 MF_TYPE(Weapon, mf::Component) {
-  t.Field("range", &Weapon::range);
-  t.Field("attackInterval", &Weapon::attackInterval);
+  t.Field("range", &Weapon::range).Required();
+  t.Field("attackInterval", &Weapon::attackInterval).Required();
   t.Field("attackSpeed", &Weapon::attackSpeed);
   t.Field("rotationSmoothing", &Weapon::rotationSmoothing);
   t.Field("findNewTargetEveryFrame", &Weapon::findNewTargetEveryFrame);
   t.Check("range", "a radius, 0 or more", [](const Weapon& w) { return w.range >= 0; });
+  // At 0 or below the weapon never fires.
+  t.Check("attackInterval", "seconds above 0, at most 3600",
+          [](const Weapon& w) { return mf::DataLimits::Interval(w.attackInterval); });
   t.Property("target", [](const Weapon& w) { return w.target; });
   t.Property("targets", [](const Weapon& w) { return w.targets; });
   t.Property("attackStamp", [](const Weapon& w) { return w.attackStamp; });

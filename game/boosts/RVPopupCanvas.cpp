@@ -7,6 +7,7 @@
 #include "game/boosts/SpeedUpCanvas.h"
 #include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/log/Log.h"
@@ -304,7 +305,9 @@ MF_TYPE(RVPopupCanvas, mf::Component) {
   t.Field("diamondSettings", &RVPopupCanvas::diamondSettings);
   t.Field("diamondIconTemplate", &RVPopupCanvas::diamondIconTemplate);
   t.Field("diamondSpawnPoint", &RVPopupCanvas::diamondSpawnPoint);
-  t.Field("diamondSpawnDelay", &RVPopupCanvas::diamondSpawnDelay);
+  t.Field("diamondSpawnDelay", &RVPopupCanvas::diamondSpawnDelay).Required();
+  t.Check("diamondSpawnDelay", "seconds, 0 to 3600",
+          [](const RVPopupCanvas& c) { return mf::DataLimits::Seconds(c.diamondSpawnDelay); });
   t.Property("randSettings", [](const RVPopupCanvas& c) { return c.randSettings; });
   t.Property("diamondsToGive", [](const RVPopupCanvas& c) { return c.DiamondsToGive(); });
   t.Property("disabled", [](const RVPopupCanvas& c) { return c.Disabled(); });
@@ -313,6 +316,9 @@ MF_TYPE(RVPopupCanvas, mf::Component) {
                              {"goldSettings", &RVPopupCanvas::goldSettings},
                              {"diamondSettings", &RVPopupCanvas::diamondSettings}})
     t.Check(name, "an offer with an RVPopupSetting", [offer = offer](const RVPopupCanvas& c) { return bool(c.*offer); });
+  // The boost multiplies the game speed by its effectAmount.
+  t.Check("speedUpSettings", "an offer whose effectAmount is a speed factor above 0, at most 100",
+          [](const RVPopupCanvas& c) { return !c.speedUpSettings || mf::DataLimits::TimeScale(c.speedUpSettings->effectAmount); });
   t.Check("diamondIconTemplate", "a flying diamond template",
           [](const RVPopupCanvas& c) { return bool(c.diamondIconTemplate); });
   t.Method("GoldRv", &RVPopupCanvas::GoldRv);

@@ -3,6 +3,7 @@
 #include "game/core/RequiredHook.h"
 #include "game/boosts/BoostServices.h"
 #include "game/core/SaveManager.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/log/Log.h"
@@ -85,7 +86,9 @@ using mf::SpeedUpCanvas;
 MF_TYPE(SpeedUpCanvas, mf::Component) {
   MF_REQUIRE_HOOK(t, BoostServices::unitCarried);
   t.Field("baseUpgradeValue", &SpeedUpCanvas::baseUpgradeValue);
-  t.Field("speedUpDuration", &SpeedUpCanvas::speedUpDuration);
+  t.Field("speedUpDuration", &SpeedUpCanvas::speedUpDuration).Required();
+  t.Check("speedUpDuration", "seconds, 0 to 3600",
+          [](const SpeedUpCanvas& c) { return mf::DataLimits::Seconds(c.speedUpDuration); });
   t.Property("disabled", [](const SpeedUpCanvas& c) { return c.disabled; });
   t.Check("baseUpgradeValue", "a BaseUpgradeValuesObj asset", [](const SpeedUpCanvas& c) { return bool(c.baseUpgradeValue); });
   t.Property("SpeedMultiplier", [](const SpeedUpCanvas& c) { return c.SpeedMultiplier(); });

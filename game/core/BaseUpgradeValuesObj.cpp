@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 
 using mf::BaseUpgradeValuesObj;
@@ -12,10 +13,11 @@ MF_TYPE(BaseUpgradeValuesObj, mf::ConfigAsset) {
   t.Field("gemEnemyRateValues", &BaseUpgradeValuesObj::gemEnemyRateValues).NonEmpty();
   t.Field("enemyRateUpValues", &BaseUpgradeValuesObj::enemyRateUpValues).NonEmpty();
   t.Field("eliteEnemyGemValues", &BaseUpgradeValuesObj::eliteEnemyGemValues).NonEmpty();
-  // The speed-up sets the time scale to these: a negative one would freeze the game unasked.
-  t.Check("clockPowerValues", "game speed multipliers of 0 or more", [](const BaseUpgradeValuesObj& v) {
+  // The speed-up sets the time scale to these: at 0 the game clock would stand still, and the
+  // engine holds any scale to at most 100.
+  t.Check("clockPowerValues", "game speed multipliers above 0, at most 100", [](const BaseUpgradeValuesObj& v) {
     for (float x : v.clockPowerValues)
-      if (!std::isfinite(x) || x < 0) return false;
+      if (!mf::DataLimits::TimeScale(x)) return false;
     return true;
   });
 }

@@ -1,6 +1,9 @@
 #include "game/core/SpawnSettingsObj.h"
 
+#include <string>
+
 #include "game/core/SaveManager.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 #include "platform/numbers/Numbers.h"
 
@@ -23,10 +26,14 @@ float SpawnSettingsObj::SpawnInterval() const {
 
 }  // namespace mf
 
+namespace {
+constexpr float kMinInterval = 1.0f / 60;  // one frame, seconds
+}  // namespace
+
 using mf::SpawnSettingsObj;
 MF_TYPE(SpawnSettingsObj, mf::ConfigAsset) {
   t.Field("enemies", &SpawnSettingsObj::enemies).NonEmpty();
-  t.Field("spawnInterval", &SpawnSettingsObj::spawnInterval);
+  t.Field("spawnInterval", &SpawnSettingsObj::spawnInterval).Required();
   t.Field("baseUpgradeValues", &SpawnSettingsObj::baseUpgradeValues);
   t.Field("gemEnemies", &SpawnSettingsObj::gemEnemies);
   t.Check("enemies", "enemy templates, none absent", [](const SpawnSettingsObj& s) {
@@ -35,7 +42,8 @@ MF_TYPE(SpawnSettingsObj, mf::ConfigAsset) {
     return true;
   });
   // A spawner waits this long between spawns: at 0 or below it would never wait.
-  t.Check("spawnInterval", "seconds above 0", [](const SpawnSettingsObj& s) { return s.spawnInterval > 0; });
+  t.Check("spawnInterval", "seconds above 0, at most 3600",
+          [](const SpawnSettingsObj& s) { return mf::DataLimits::Interval(s.spawnInterval); });
   t.Check("baseUpgradeValues", "a BaseUpgradeValuesObj asset whose rate values (gemEnemyRateValues or "
                                "enemyRateUpValues, as gemEnemies says) are all below 1",
           [](const SpawnSettingsObj& s) {
@@ -44,5 +52,15 @@ MF_TYPE(SpawnSettingsObj, mf::ConfigAsset) {
               if (!(r < 1.0f)) return false;
             return true;
           });
+  // A wait shorter than a frame spawns several enemies a frame, faster than any lane drains.
+  t.Rule("spawnInterval", [](const SpawnSettingsObj& s) -> std::string {
+    if (!s.baseUpgradeValues) return "";
+    const std::vector<float>& rates = s.Rates();
+    for (size_t level = 0; level < rates.size(); ++level)
+      if (const float at = SpawnSettingsObj::IntervalAt(s.spawnInterval, rates, int(level)); !(at >= kMinInterval))
+        return "an interval that stays at least one frame (1/60 s) at every rate level; at level " +
+               std::to_string(level) + " it is " + mf::Numbers::ShortestFloatText(at) + " s";
+    return "";
+  });
   t.Property("SpawnInterval", [](const SpawnSettingsObj& s) { return s.SpawnInterval(); });
 }

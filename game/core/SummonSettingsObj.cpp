@@ -9,7 +9,8 @@ namespace mf {
 
 const Entity* SummonSettingsObj::Current() const {
   if (unitToSummon.empty()) return nullptr;
-  const int k = Numbers::SaturatingAdd(SaveManager::BaseUpgradeLevel(), SaveManager::BaseUnitLevel()) - 1;
+  const int k =
+      Numbers::SaturatingSub(Numbers::SaturatingAdd(SaveManager::BaseUpgradeLevel(), SaveManager::BaseUnitLevel()), 1);
   return unitToSummon[Numbers::ClampIndex(k, unitToSummon.size())].get();
 }
 
@@ -18,4 +19,11 @@ const Entity* SummonSettingsObj::Current() const {
 using mf::SummonSettingsObj;
 MF_TYPE(SummonSettingsObj, mf::ConfigAsset) {
   t.Field("unitToSummon", &SummonSettingsObj::unitToSummon).NonEmpty();
+  t.Check("unitToSummon", "unit templates, each with a PlayerController", [](const SummonSettingsObj& s) {
+    // Named, not included: a config asset knows only the shared types.
+    const mf::TypeInfo* unit = mf::TypeRegistry::Get().Find("PlayerController");
+    for (const auto& u : s.unitToSummon)
+      if (!u || !unit || !u->GetComponentOfType(*unit)) return false;
+    return true;
+  });
 }

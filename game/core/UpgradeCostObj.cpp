@@ -1,6 +1,7 @@
 #include "game/core/UpgradeCostObj.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/core/SaveManager.h"
 #include "kit/VelmManager.h"
@@ -67,6 +68,20 @@ template <class F>
 auto Present(F field) {
   return [field](const UpgradeCostObj& c) { return bool(c.*field); };
 }
+// A price of 0 or below would make a purchase free or pay the player.
+template <class F>
+auto AllPositive(F field) {
+  return [field](const UpgradeCostObj& c) {
+    return std::all_of((c.*field).begin(), (c.*field).end(), [](int v) { return v > 0; });
+  };
+}
+template <class F>
+auto PositiveMultipliers(F field) {
+  return [field](const UpgradeCostObj& c) {
+    const mf::FloatList* l = (c.*field).get();
+    return l && std::all_of(l->values.begin(), l->values.end(), [](float v) { return std::isfinite(v) && v > 0; });
+  };
+}
 }  // namespace
 
 MF_TYPE(UpgradeCostObj, mf::ConfigAsset) {
@@ -92,6 +107,13 @@ MF_TYPE(UpgradeCostObj, mf::ConfigAsset) {
                              {"enemyRateUpUpgradeMultiplier", &UpgradeCostObj::enemyRateUpUpgradeMultiplier},
                              {"eliteEnemyGemUpgradeMultiplier", &UpgradeCostObj::eliteEnemyGemUpgradeMultiplier}})
     t.Check(name, "a FloatList asset", Present(field));
+  t.Check("playerUpgradeCosts", "prices above 0", AllPositive(&UpgradeCostObj::playerUpgradeCosts));
+  t.Check("enemyUpgradeCosts", "prices above 0", AllPositive(&UpgradeCostObj::enemyUpgradeCosts));
+  t.Check("baseUpgradeCosts", "prices above 0", AllPositive(&UpgradeCostObj::baseUpgradeCosts));
+  t.Check("playerCostMultiplier", "price multipliers above 0", PositiveMultipliers(&UpgradeCostObj::playerCostMultiplier));
+  t.Check("enemyCostMultiplier", "price multipliers above 0", PositiveMultipliers(&UpgradeCostObj::enemyCostMultiplier));
+  t.Check("baseUpgradeCostMultiplier", "price multipliers above 0",
+          PositiveMultipliers(&UpgradeCostObj::baseUpgradeCostMultiplier));
   t.Property("TotalBaseUpgradeLevels", [](const UpgradeCostObj& c) { return c.TotalBaseUpgradeLevels(); });
   t.Property("PlayerUpgradeCost", [](const UpgradeCostObj& c) { return c.PlayerUpgradeCost(); });
   t.Property("EnemyUpgradeCosts", [](const UpgradeCostObj& c) { return c.EnemyUpgradeCosts(); });

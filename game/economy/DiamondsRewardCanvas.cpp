@@ -77,7 +77,7 @@ using mf::DiamondsRewardCanvas;
 MF_TYPE(DiamondsRewardCanvas, mf::Component) {
   t.Field("content", &DiamondsRewardCanvas::content);
   t.Field("amountDisplay", &DiamondsRewardCanvas::amountDisplay);
-  t.Field("diamondsToGive", &DiamondsRewardCanvas::diamondsToGive);
+  t.Field("diamondsToGive", &DiamondsRewardCanvas::diamondsToGive).Required();
   t.Field("rVamountDisplay", &DiamondsRewardCanvas::rVamountDisplay);
   t.Method("OpenCanvas", &DiamondsRewardCanvas::OpenCanvas);
   t.Method("CloseCanvas", &DiamondsRewardCanvas::CloseCanvas);

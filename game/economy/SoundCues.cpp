@@ -2,6 +2,7 @@
 
 #include "game/economy/GoldCanvas.h"
 #include "game/economy/UpgradeCanvas.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 
@@ -41,5 +42,5 @@ MF_TYPE(SoundCues, mf::Component) {
   t.Field("coinSound", &SoundCues::coinSound);
   t.Field("coinGap", &SoundCues::coinGap);
   t.Method("OnSummon", &SoundCues::OnSummon);
-  t.Check("coinGap", "seconds, 0 or more", [](const SoundCues& c) { return c.coinGap >= 0; });
+  t.Check("coinGap", "seconds, 0 to 3600", [](const SoundCues& c) { return mf::DataLimits::Seconds(c.coinGap); });
 }

@@ -10,6 +10,6 @@ MF_TYPE(Upgrade, mf::Component) {
   t.Field("disabledContent", &Upgrade::disabledContent);
   t.Field("rvContent", &Upgrade::rvContent);
   t.Field("maxedContent", &Upgrade::maxedContent);
-  t.Field("rvShowThreshold", &Upgrade::rvShowThreshold);
+  t.Field("rvShowThreshold", &Upgrade::rvShowThreshold).Required();
   t.Field("buttonAnim", &Upgrade::buttonAnim);
 }

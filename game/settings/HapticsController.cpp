@@ -1,6 +1,7 @@
 #include "game/settings/HapticsController.h"
 
 #include "game/core/GameEvents.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/services/Haptics.h"
@@ -36,5 +37,6 @@ MF_TYPE(HapticsController, mf::Component) {
   t.Field("cooldown", &HapticsController::cooldown);
   t.Property("stamp", [](const HapticsController& h) { return float(h.stamp()); });
   t.Method("Light", &HapticsController::Light);
-  t.Check("cooldown", "seconds, 0 or more", [](const HapticsController& h) { return h.cooldown >= 0; });
+  t.Check("cooldown", "seconds, 0 to 3600",
+          [](const HapticsController& h) { return mf::DataLimits::Seconds(h.cooldown); });
 }

@@ -4,6 +4,7 @@
 #include "game/core/SaveManager.h"
 #include "game/state/WinCanvas.h"
 #include "kit/VelmManager.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -63,11 +64,15 @@ Routine LevelManager::LoadNextCo() {
 
 using mf::LevelManager;
 MF_TYPE(LevelManager, mf::Component) {
-  t.Field("nextLevelName", &LevelManager::nextLevelName).SceneName();
-  t.Field("winCanvasDelay", &LevelManager::winCanvasDelay);
+  t.Field("nextLevelName", &LevelManager::nextLevelName).OtherSceneName();
+  t.Field("winCanvasDelay", &LevelManager::winCanvasDelay).Required();
   t.Field("upgradeCosts", &LevelManager::upgradeCosts);
   t.Check("upgradeCosts", "an UpgradeCostObj asset", [](const LevelManager& m) { return bool(m.upgradeCosts); });
-  t.Check("winCanvasDelay", "seconds, 0 or more", [](const LevelManager& m) { return m.winCanvasDelay >= 0; });
+  t.Check("winCanvasDelay", "seconds, 0 to 3600",
+          [](const LevelManager& m) { return mf::DataLimits::Seconds(m.winCanvasDelay); });
+  // The boot scene starts the game once; a level leading there would boot it again.
+  t.Check("nextLevelName", "a level scene, not the boot scene \"Boot\"",
+          [](const LevelManager& m) { return m.nextLevelName != "Boot"; });
   t.Property("won", [](const LevelManager& m) { return m.won; });
   t.Method("WinGame", &LevelManager::WinGame);
   t.Method("LoseGame", &LevelManager::LoseGame);

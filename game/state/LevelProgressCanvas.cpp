@@ -62,12 +62,21 @@ MF_TYPE(LevelProgressCanvas, mf::Component) {
   t.Field("stageText", &LevelProgressCanvas::stageText);
   t.Field("progressText", &LevelProgressCanvas::progressText);
   t.Field("progressBar", &LevelProgressCanvas::progressBar);
-  t.Field("progressRequiredAmount", &LevelProgressCanvas::progressRequiredAmount);
+  t.Field("progressRequiredAmount", &LevelProgressCanvas::progressRequiredAmount).Required();
   t.Field("multiplier", &LevelProgressCanvas::multiplier);
   t.Field("upgradeCostObj", &LevelProgressCanvas::upgradeCostObj);
   t.Check("progressRequiredAmount", "a positive integer",
           [](const LevelProgressCanvas& c) { return c.progressRequiredAmount > 0; });
   t.Check("multiplier", "a FloatList asset", [](const LevelProgressCanvas& c) { return bool(c.multiplier); });
+  // A goal scaled to 0 or below is reached by the first kill.
+  t.Check("multiplier", "goal multipliers that leave every scaled goal at 1 or more",
+          [](const LevelProgressCanvas& c) {
+            for (size_t i = 0; c.multiplier && i < c.multiplier->values.size(); ++i)
+              if (!(c.multiplier->values[i] > 0) ||
+                  LevelProgressCanvas::ScaledGoal(c.progressRequiredAmount, *c.multiplier, int(i)) < 1)
+                return false;
+            return true;
+          });
   t.Check("upgradeCostObj", "an UpgradeCostObj asset",
           [](const LevelProgressCanvas& c) { return bool(c.upgradeCostObj); });
   t.Method("UpdateDisplay", &LevelProgressCanvas::UpdateDisplay);

@@ -1,5 +1,6 @@
 #include "game/tutorials/GrowPop.h"
 
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 
@@ -43,12 +44,13 @@ bool GrowPop::StepTowards(const Vec3& target, float speed) {
 }  // namespace mf
 using mf::GrowPop;
 MF_TYPE(GrowPop, mf::Component) {
-  t.Field("startSize", &GrowPop::startSize);
+  t.Field("startSize", &GrowPop::startSize).Required();
   t.Field("initialDelay", &GrowPop::initialDelay);
-  t.Field("popSize", &GrowPop::popSize);
-  t.Field("growSpeed", &GrowPop::growSpeed);
+  t.Field("popSize", &GrowPop::popSize).Required();
+  t.Field("growSpeed", &GrowPop::growSpeed).Required();
   t.Property("originalSize", [](const GrowPop& g) { return g.originalSize(); });
   t.Property("targetGrowSize", [](const GrowPop& g) { return g.targetGrowSize(); });
-  t.Check("initialDelay", "seconds, 0 or more", [](const GrowPop& g) { return g.initialDelay >= 0; });
+  t.Check("initialDelay", "seconds, 0 to 3600",
+          [](const GrowPop& g) { return mf::DataLimits::Seconds(g.initialDelay); });
   t.Check("growSpeed", "more than 0 (the pop would never end)", [](const GrowPop& g) { return g.growSpeed > 0; });
 }

@@ -3,6 +3,7 @@
 #include "game/core/RequiredHook.h"
 #include "game/core/SaveManager.h"
 #include "game/tutorials/TutorialServices.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/scene/Camera.h"
@@ -117,11 +118,11 @@ MF_TYPE(MergeTut, mf::Component) {
   t.Field("handContent", &MergeTut::handContent);
   t.Property("targetA", [](const MergeTut& m) { return m.targetA; });
   t.Property("targetB", [](const MergeTut& m) { return m.targetB; });
-  t.Field("handMoveSpeed", &MergeTut::handMoveSpeed);
-  t.Field("pauseDelay", &MergeTut::pauseDelay);
-  t.Field("startDelay", &MergeTut::startDelay);
-  t.Check("startDelay", "seconds, 0 or more", [](const MergeTut& m) { return m.startDelay >= 0; });
-  t.Check("pauseDelay", "seconds, 0 or more", [](const MergeTut& m) { return m.pauseDelay >= 0; });
+  t.Field("handMoveSpeed", &MergeTut::handMoveSpeed).Required();
+  t.Field("pauseDelay", &MergeTut::pauseDelay).Required();
+  t.Field("startDelay", &MergeTut::startDelay).Required();
+  t.Check("startDelay", "seconds, 0 to 3600", [](const MergeTut& m) { return mf::DataLimits::Seconds(m.startDelay); });
+  t.Check("pauseDelay", "seconds, 0 to 3600", [](const MergeTut& m) { return mf::DataLimits::Seconds(m.pauseDelay); });
   t.Check("handMoveSpeed", "more than 0 (the hand would never arrive)",
           [](const MergeTut& m) { return m.handMoveSpeed > 0; });
   t.Method("ShowTut", &MergeTut::ShowTut);

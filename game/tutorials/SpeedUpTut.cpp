@@ -3,6 +3,7 @@
 #include "game/core/RequiredHook.h"
 #include "game/core/SaveManager.h"
 #include "game/tutorials/TutorialServices.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 
 namespace mf {
@@ -36,5 +37,6 @@ MF_TYPE(SpeedUpTut, mf::Component) {
   MF_REQUIRE_HOOK(t, TutorialServices::enemyUpgradeEvent);
   t.Field("content", &SpeedUpTut::content);
   t.Field("showTutDuration", &SpeedUpTut::showTutDuration);
-  t.Check("showTutDuration", "seconds, 0 or more", [](const SpeedUpTut& s) { return s.showTutDuration >= 0; });
+  t.Check("showTutDuration", "seconds, 0 to 3600",
+          [](const SpeedUpTut& s) { return mf::DataLimits::Seconds(s.showTutDuration); });
 }

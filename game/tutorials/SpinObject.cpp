@@ -18,5 +18,5 @@ void SpinObject::LateUpdate() {
 using mf::SpinObject;
 MF_TYPE(SpinObject, mf::Component) {
   t.Field("rotationTrans", &SpinObject::rotationTrans);
-  t.Field("rotationAxis", &SpinObject::rotationAxis);
+  t.Field("rotationAxis", &SpinObject::rotationAxis).Required();
 }

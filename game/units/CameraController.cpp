@@ -6,6 +6,7 @@
 #include "game/battle/Weapon.h"
 #include "game/units/MergeController.h"
 #include "game/units/PickupController.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 
@@ -81,14 +82,15 @@ Routine CameraController::PlayTargetMergeAnim(Ref<Entity> target) {
 namespace {
 using CameraController = mf::Keldrin::CameraController;
 void FillCameraController(mf::TypeBuilder<CameraController>& t) {
-  t.Field("mergeCamMoveSpeed", &CameraController::mergeCamMoveSpeed);
-  t.Field("stoppingDistance", &CameraController::stoppingDistance);
-  t.Field("normalCamDelay", &CameraController::normalCamDelay);
+  t.Field("mergeCamMoveSpeed", &CameraController::mergeCamMoveSpeed).Required();
+  t.Field("stoppingDistance", &CameraController::stoppingDistance).Required();
+  t.Field("normalCamDelay", &CameraController::normalCamDelay).Required();
   t.Check("mergeCamMoveSpeed", "a speed above 0 (the camera would never arrive)",
           [](const CameraController& c) { return c.mergeCamMoveSpeed > 0; });
   t.Check("stoppingDistance", "a distance above 0 (the camera would never stop)",
           [](const CameraController& c) { return c.stoppingDistance > 0; });
-  t.Check("normalCamDelay", "a delay of 0 or more", [](const CameraController& c) { return c.normalCamDelay >= 0; });
+  t.Check("normalCamDelay", "seconds, 0 to 3600",
+          [](const CameraController& c) { return mf::DataLimits::Seconds(c.normalCamDelay); });
   t.Property("showing", [](const CameraController& c) { return c.showing(); });
 }
 [[maybe_unused]] const mf::TypeInfo& kCameraControllerType =

@@ -77,6 +77,6 @@ MF_TYPE(MergeController, mf::Component) {
   MF_REQUIRE_HOOK(t, MergeController::stopMergeTutorial);
   t.Field("mergeFx", &MergeController::mergeFx);
   t.Field("mergeUnlockFx", &MergeController::mergeUnlockFx);
-  t.Field("mergeFxOffset", &MergeController::mergeFxOffset);
+  t.Field("mergeFxOffset", &MergeController::mergeFxOffset).Required();
   t.Property("pickedUp", [](const MergeController& m) { return m.pickedUp(); });
 }

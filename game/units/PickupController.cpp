@@ -94,11 +94,11 @@ bool PickupController::DropToClosestSpot() {
 
 using mf::PickupController;
 MF_TYPE(PickupController, mf::Component) {
-  t.Field("layerToCheck", &PickupController::layerToCheck);
+  t.Field("layerToCheck", &PickupController::layerToCheck).Required();
   t.Field("pickupHeight", &PickupController::pickupHeight);
   t.Field("disabled", &PickupController::disabled);
   t.Field("pickupColor", &PickupController::pickupColor);
-  t.Field("canMergeColor", &PickupController::canMergeColor);
+  t.Field("canMergeColor", &PickupController::canMergeColor).Required();
   // Held higher than the merge range above its partner, a unit could never merge.
   t.Check("pickupHeight", "a height below the merge range (3.0)",
           [](const PickupController& p) { return p.pickupHeight >= 0 && p.pickupHeight < mf::MergeController::kMergeRange; });

@@ -16,7 +16,7 @@ void PlayerController::CheckForUnlockCamMovement() {
 
 using mf::PlayerController;
 MF_TYPE(PlayerController, mf::Component) {
-  t.Field("id", &PlayerController::id);
+  t.Field("id", &PlayerController::id).Required();
   t.Field("mergeResult", &PlayerController::mergeResult);
   t.Check("mergeResult", "a unit template with a PlayerController, or null for the last kind",
           [](const PlayerController& p) { return !p.mergeResult || p.mergeResult->GetComponent<PlayerController>(); });

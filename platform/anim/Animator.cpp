@@ -19,6 +19,20 @@ MF_TYPE(Animator, mf::Component) {
   t.Field("controller", &Animator::controller);
   t.Field("speed", &Animator::speed);
   t.Check("speed", "a number >= 0", [](const Animator& a) { return GoodSpeed(a.speed); });
+  // Resolved at load like a button's binding: a misspelt operation would otherwise fail at
+  // every firing.
+  t.Rule("controller", [](const Animator& a) -> std::string {
+    const AnimatorControllerAsset* c = a.controller.get();
+    if (!c) return "";
+    for (const AnimEvent& ev : c->controller().events) {
+      if (Animator::FindHandler(a.entity(), ev.operation)) continue;
+      std::string types;
+      for (const auto& comp : a.entity().components()) types += (types.empty() ? "" : ", ") + comp->type().name;
+      return "a controller whose events name operations of this entity's components (" + types + "); event \"" +
+             ev.operation + "\" of state \"" + ev.state + "\" names none of them";
+    }
+    return "";
+  });
   t.Property("currentState", [](const Animator& a) { return const_cast<Animator&>(a).currentState(); });
   t.Property("rig", [](const Animator& a) { return const_cast<Animator&>(a).rig(); });
 }
@@ -33,8 +47,32 @@ AnimatorPlayer* Animator::Player() {
   if (!player_ || (bound_ != asset && !updating_)) {
     bound_ = asset;
     player_ = std::make_unique<AnimatorPlayer>(asset ? &asset->controller() : nullptr, &world().log(), entity().Path());
+    ResolveHandlers(asset ? &asset->controller() : nullptr);
   }
   return player_.get();
+}
+
+Component* Animator::FindHandler(const Entity& e, std::string_view operation) {
+  for (const auto& c : e.components())
+    if (c->type().FindMethod(operation)) return c.get();
+  return nullptr;
+}
+
+void Animator::ResolveHandlers(const AnimatorController* c) {
+  handlers_.clear();
+  if (!c) return;
+  for (const AnimEvent& ev : c->events) {
+    bool known = false;
+    for (const Handler& h : handlers_) known = known || h.operation == ev.operation;
+    if (known) continue;
+    Handler h;
+    h.operation = ev.operation;
+    if (Component* comp = FindHandler(entity(), ev.operation)) {
+      h.component = comp;
+      h.method = comp->type().FindMethod(ev.operation);
+    }
+    handlers_.push_back(std::move(h));
+  }
 }
 
 void Animator::SetTrigger(std::string_view name) { Player()->SetTrigger(name); }
@@ -74,20 +112,29 @@ void Animator::SpeedWarning(const std::string& text) const {
 }
 
 void Animator::CallEvent(const std::string& operation) {
-  Entity& e = entity();
-  for (size_t i = 0; i < e.components().size(); ++i) {
-    Component& c = *e.components()[i];
-    const MethodInfo* m = c.type().FindMethod(operation);
-    if (!m) continue;
-    try {
-      m->invoke(c);
-    } catch (const std::exception& ex) {
-      world().log().Error("Animation event " + operation + " of " + c.type().name + " on '" + e.Path() +
-                          "' failed: " + ex.what());
+  Handler* h = nullptr;
+  for (Handler& x : handlers_)
+    if (x.operation == operation) h = &x;
+  if (!h) return;  // not an event of the controller in use
+  if (!h->component) {  // removed since, or never there: looked for again, told once
+    if (Component* comp = FindHandler(entity(), operation)) {
+      h->component = comp;
+      h->method = comp->type().FindMethod(operation);
     }
+  }
+  if (!h->component) {
+    if (!h->warned)
+      world().log().Warning("Animator on '" + entity().Path() + "': no component has the operation \"" + operation + "\"");
+    h->warned = true;
     return;
   }
-  world().log().Warning("Animator on '" + e.Path() + "': no component has the operation \"" + operation + "\"");
+  Component& c = *h->component;
+  try {
+    h->method->invoke(c);
+  } catch (const std::exception& ex) {
+    world().log().Error("Animation event " + operation + " of " + c.type().name + " on '" + entity().Path() +
+                        "' failed: " + ex.what());
+  }
 }
 
 }  // namespace mf

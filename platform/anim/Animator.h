@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/anim/AnimatorPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TypeInfo.h"
 
 namespace mf {
 
@@ -49,12 +51,25 @@ class Animator : public Component {
 
   void Update() override;
 
+  /// The first component of `e` that registered `operation`, or null.
+  [[nodiscard]] static Component* FindHandler(const Entity& e, std::string_view operation);
+
  private:
+  // An event's operation, found once when the player is made, not at every firing.
+  struct Handler {
+    std::string operation;
+    Ref<Component> component;  // absent when no component had it
+    const MethodInfo* method = nullptr;
+    bool warned = false;
+  };
+
   AnimatorPlayer* Player();
+  void ResolveHandlers(const AnimatorController* c);
   void SpeedWarning(const std::string& text) const;
   void CallEvent(const std::string& operation);
 
   std::unique_ptr<AnimatorPlayer> player_;
+  std::vector<Handler> handlers_;  // one per distinct operation of the controller's events
   const AnimatorControllerAsset* bound_ = nullptr;  // the asset player_ was made from
   bool updating_ = false;  // inside the player's Update: keep it even if the controller changes
 };

@@ -55,15 +55,40 @@ class TypeBuilder {
     return *this;
   }
 
+  /// The last field must be given wherever the object is written (a component or config
+  /// asset of a file; a placement's changes keep the template's value): its default is no
+  /// designer's value.
+  TypeBuilder& Required() {
+    t_.fields.back().required = true;
+    return *this;
+  }
+
   /// The last field is a scene name: the loader checks that such a scene exists.
   TypeBuilder& SceneName() {
     t_.fields.back().isSceneName = true;
     return *this;
   }
+  /// The last field names a scene to go on to: another scene than the one that holds it.
+  TypeBuilder& OtherSceneName() {
+    t_.fields.back().isSceneName = true;
+    t_.fields.back().notOwnScene = true;
+    return *this;
+  }
   /// A rule the loaded data must keep, e.g. a positive goal.
   template <class P>
   TypeBuilder& Check(const char* field, const char* expected, P ok) {
-    t_.checks.push_back({field, expected, [ok](const Object& o) { return ok(static_cast<const C&>(o)); }});
+    t_.checks.push_back({field, expected, [ok](const Object& o) { return ok(static_cast<const C&>(o)); }, {}});
+    return *this;
+  }
+
+  /// A rule whose breach names its cause: `why(const C&)` returns "" when kept, else what
+  /// was expected (e.g. which entry is out of bounds).
+  template <class P>
+  TypeBuilder& Rule(const char* field, P why) {
+    CheckInfo c;
+    c.field = field;
+    c.why = [why](const Object& o) { return std::string(why(static_cast<const C&>(o))); };
+    t_.checks.push_back(std::move(c));
     return *this;
   }
 

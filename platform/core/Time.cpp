@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "platform/core/DataLimits.h"
 
 namespace mf {
 
 namespace {
 constexpr double kTicksPerMicrosecond = double(Time::kTicksPerSecond / 1'000'000);
 constexpr double kSeconds = double(Time::kTicksPerSecond);
+
+float ClampScale(float s) { return s > 0 ? std::min(s, DataLimits::kMaxTimeScale) : 0.0f; }  // NaN too
+
+int64_t SaturatingSum(int64_t a, int64_t b) { return b > INT64_MAX - a ? INT64_MAX : a + b; }  // both >= 0
+
 }  // namespace
 
 int64_t Time::FrameTicks(double seconds) {
@@ -24,16 +32,17 @@ int64_t Time::DurationTicks(double seconds) {
   return int64_t(ticks);
 }
 
+void Time::SetTimeScale(float s) { timeScale.value_ = ClampScale(s); }
+
 void Time::Advance(double realDelta) {
   const int64_t real = FrameTicks(realDelta);
-  // The product stays below 2^63 for any scale a game would set; beyond, it saturates. A
-  // scale written straight into the field below 0 (or NaN) counts as 0.
-  const double scale = timeScale > 0 ? double(timeScale) : 0.0;
-  const double scaledExact = std::min(double(real) * scale, double(kForever));
-  const int64_t scaled = int64_t(scaledExact + 0.5);  // the scale is never negative
-  realTicks += real;
-  scaledTicks += scaled;
-  fixedTicks += scaled;
+  // The scale is held to SetTimeScale's bounds, so a frame's scaled ticks stay far below
+  // what the running totals can hold.
+  const double scale = double(ClampScale(timeScale));
+  const int64_t scaled = int64_t(double(real) * scale + 0.5);
+  realTicks = SaturatingSum(realTicks, real);
+  scaledTicks = SaturatingSum(scaledTicks, scaled);
+  fixedTicks = SaturatingSum(fixedTicks, scaled);
   unscaledDeltaTime = float(double(real) / kSeconds);
   deltaTime = float(double(scaled) / kSeconds);
   time = double(scaledTicks) / kSeconds;

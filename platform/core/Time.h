@@ -30,7 +30,7 @@ struct Time {
   double time = 0;                // game clock: sum of deltaTime
   double realtimeSinceStartup = 0;
   float fixedDeltaTime = 0.02f;   // physics step, scaled seconds
-  TimeScale timeScale;            // read at the start of a frame; set through TimeFreeze
+  TimeScale timeScale;            // 0 to 100; read at the start of a frame; set through TimeFreeze
   int64_t frameCount = 0;
   int targetFrameRate = 60;
 
@@ -55,8 +55,9 @@ struct Time {
   friend class TimeFreeze;
   friend struct TimeScaleSeam;  // tests and benchmarks
 
-  /// Sets the global time scale; negative values clamp to 0. Shows from the next frame.
-  void SetTimeScale(float s) { timeScale.value_ = s < 0 ? 0 : s; }
+  /// Sets the global time scale, clamped to [0, DataLimits::kMaxTimeScale] (NaN gives 0).
+  /// Shows from the next frame.
+  void SetTimeScale(float s);
 
   float stepSeconds_ = -1;  // the fixedDeltaTime stepTicks_ was worked out from
   int64_t stepTicks_ = 0;

@@ -24,6 +24,8 @@ struct FieldInfo {
   std::string expected;      // what the JSON must hold, for error messages ("an int", ...)
   bool requireNonEmpty = false;  // a list the game reads unguarded
   bool isSceneName = false;      // a string that must name a scene of the asset index
+  bool notOwnScene = false;      // ... and not the scene of the file that writes it
+  bool required = false;         // must be written where the object is made: no default fits
   std::function<bool(Object&, const nlohmann::json&, LoadContext&, const std::string& path)> read;
   std::function<nlohmann::json(const Object&)> write;
   std::function<void(const Object& src, Object& dst, const CopyRemap&)> copy;
@@ -32,10 +34,12 @@ struct FieldInfo {
 };
 
 /// A rule over a loaded object: returns false when `field` breaks it; `expected` says why.
+/// A rule that names what broke it instead gives `why`: empty when kept, else what was expected.
 struct CheckInfo {
   std::string field;
   std::string expected;
   std::function<bool(const Object&)> ok;
+  std::function<std::string(const Object&)> why;
 };
 
 struct PropertyInfo {

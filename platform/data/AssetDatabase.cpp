@@ -132,11 +132,13 @@ EntryT* AssetDatabase::LoadCached(std::map<std::string, EntryT, std::less<>>& ca
   if (!file) return nullptr;
   EntryT& entry = cache[name];
   entry.loading = true;
+  ++nestedLoads_;
   const std::string display = AssetIndex::DisplayName(kind, *file);
   nlohmann::json doc;
   JsonError bad;
   if (!JsonFile::Read(*file, doc, bad)) {
     entry.errors.push_back(AssetLoader::Format(display, bad.pointer, bad.message));
+    entry.ownErrors = true;
   } else {
     AssetLoader loader(*this, world_, display, /*inert=*/true);
     try {
@@ -147,9 +149,11 @@ EntryT* AssetDatabase::LoadCached(std::map<std::string, EntryT, std::less<>>& ca
     }
     entry.errors = loader.errors();
     entry.uses = loader.uses();
+    entry.ownErrors = loader.hasOwnErrors();
   }
   settle(entry, display);
   entry.loading = false;
+  --nestedLoads_;
   return &entry;
 }
 
@@ -161,8 +165,13 @@ const AssetDatabase::TemplateEntry* AssetDatabase::TemplateFor(const std::string
     l.ReadTemplate(doc, name, &e.params, &e.paramUses);
   };
   auto settle = [&](TemplateEntry& e, const std::string& display) {
-    if (e.errors.empty() && e.roots.empty() && !e.group) e.errors.push_back(display + ": could not be loaded");
-    if (e.errors.empty()) return;
+    if (e.errors.empty() && e.roots.empty() && !e.group) {
+      e.errors.push_back(display + ": could not be loaded");
+      e.ownErrors = true;
+    }
+    // Sound itself but using a broken file, it keeps its roots: placements of it can still
+    // be verified, though nothing copies it for the game (ErrorsOf is not empty).
+    if (!e.ownErrors) return;
     // A broken template keeps nothing: what points at it reads absent.
     std::vector<Entity*> made;
     for (const Ref<Entity>& r : e.roots)
@@ -176,10 +185,17 @@ const AssetDatabase::TemplateEntry* AssetDatabase::TemplateFor(const std::string
 const AssetDatabase::ConfigEntry* AssetDatabase::ConfigFor(const std::string& name) {
   auto read = [&](AssetLoader& l, const nlohmann::json& doc, ConfigEntry& e) { e.object = l.ReadConfig(doc, name); };
   auto settle = [](ConfigEntry& e, const std::string& display) {
-    if (e.errors.empty() && !e.object) e.errors.push_back(display + ": could not be loaded");
+    if (e.errors.empty() && !e.object) {
+      e.errors.push_back(display + ": could not be loaded");
+      e.ownErrors = true;
+    }
     if (!e.errors.empty()) e.object.reset();
   };
   return LoadCached(configs_, AssetKind::Config, name, read, settle);
+}
+
+bool AssetDatabase::WouldNestTooDeep(AssetKind kind, const std::string& name) const {
+  return nestedLoads_ >= kMaxNestedLoads && !Cached(kind, name);
 }
 
 const AssetDatabase::Entry* AssetDatabase::Cached(AssetKind kind, const std::string& name) const {

@@ -92,6 +92,7 @@ class AssetDatabase {
     std::vector<std::string> errors;  // its own, and those of the files it used as they stood
     std::vector<std::pair<AssetKind, std::string>> uses;  // the templates and assets it asked for
     bool loading = false;  // its file is being read (a file that uses itself meets this)
+    bool ownErrors = false;  // some of `errors` are its own, not only of the files it used
     bool logged = false;
   };
   /// A field inside a template that takes the value of one of its parameters.
@@ -118,6 +119,10 @@ class AssetDatabase {
   template <class EntryT, class Read, class Settle>
   EntryT* LoadCached(std::map<std::string, EntryT, std::less<>>& cache, AssetKind kind, const std::string& name,
                     Read read, Settle settle);
+  // Whether loading that file now would nest file loads (a file that uses a file that uses
+  // one, ...) deeper than kMaxNestedLoads; such a use is refused, each load recursing once.
+  [[nodiscard]] bool WouldNestTooDeep(AssetKind kind, const std::string& name) const;
+  static constexpr int kMaxNestedLoads = 64;
   // The entry already in the cache, or null; loads nothing.
   const Entry* Cached(AssetKind kind, const std::string& name) const;
   // Appends the errors of that file and, once each, of every file it used (also those it
@@ -139,6 +144,7 @@ class AssetDatabase {
   AssetIndex index_;
   std::map<std::string, TemplateEntry, std::less<>> templates_;
   std::map<std::string, ConfigEntry, std::less<>> configs_;
+  int nestedLoads_ = 0;  // template and config files being read at this moment
 };
 
 }  // namespace mf

@@ -12,7 +12,9 @@ AssetIndex::AssetIndex(const fs::path& assetsDir) {
     const fs::path dir = assetsDir / Folder(kind);
     if (!fs::is_directory(dir, ec)) continue;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-      if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+      // Anything else under a .json name (a folder, a link to a device) is indexed too, so that
+      // reading it reports the file itself rather than a missing name at its users.
+      if (entry.path().extension() != ".json") continue;
       files_[int(kind)].emplace(entry.path().stem().string(), entry.path());
     }
   }

@@ -27,6 +27,13 @@ constexpr const char* kChangedEntityKeys = "name, tag, layer, active, transform"
 
 bool IsPlacement(const json& j) { return j.is_object() && j.contains("template"); }
 
+// Levels of the hierarchy from `e` down (1 for a leaf); bounded, as loaded hierarchies are.
+int Height(const Entity& e) {
+  int below = 0;
+  for (const Entity* c : e.children()) below = std::max(below, Height(*c));
+  return below + 1;
+}
+
 // "Type#N": the N-th component of that type name on `e` (the first when no index is given).
 Component* FindComponent(const Entity& e, std::string_view key) {
   int index = 0;
@@ -67,6 +74,24 @@ void AssetLoader::Error(const std::string& jsonPath, const std::string& message)
   if (std::find(errors_.begin(), errors_.end(), line) != errors_.end()) return;
   errors_.push_back(std::move(line));
   errorPaths_.push_back(jsonPath);
+  ++ownErrors_;
+}
+
+bool AssetLoader::NestingAllowed(AssetKind kind, const std::string& name, const std::string& path) {
+  if (!db_.WouldNestTooDeep(kind, name)) return true;
+  Error(path, "files that use one another nested deeper than " + std::to_string(AssetDatabase::kMaxNestedLoads) +
+                  " levels (" + AssetIndex::Folder(kind) + "/" + name + ".json at the bottom)");
+  return false;
+}
+
+void AssetLoader::MarkBrokenReference(const std::string& jsonPath) { errorPaths_.push_back(jsonPath); }
+
+bool AssetLoader::DepthAllowed(const Entity* parent, int height, const std::string& path) {
+  int depth = height;
+  for (const Entity* e = parent; e && depth <= kMaxEntityDepth; e = e->parent()) ++depth;
+  if (depth <= kMaxEntityDepth) return true;
+  Error(path, "entities nested deeper than " + std::to_string(kMaxEntityDepth) + " levels");
+  return false;
 }
 
 std::vector<Entity*> AssetLoader::ReadScene(const json& doc) {
@@ -174,6 +199,7 @@ Entity* AssetLoader::ReadEntity(const json& j, const std::string& path, Entity* 
     Error(path, "expected an entity object {\"name\": ...}, found " + JsonTypeName(j));
     return nullptr;
   }
+  if (!DepthAllowed(parent, 1, path)) return nullptr;
   std::string name;
   auto nameIt = j.find("name");
   if (nameIt == j.end())
@@ -184,7 +210,7 @@ Entity* AssetLoader::ReadEntity(const json& j, const std::string& path, Entity* 
     name = nameIt->get<std::string>();
 
   Entity& e = inert_ ? world_.CreateTemplateEntity(name, parent) : world_.CreateEntity(name, parent);
-  if (!parent) AddRoot(&e);
+  if (!parent) AddRoot(&e, path);
   // Fixed order, not the document's (sorted) key order: an entity's components are created
   // before its children's, which fixes the order of every phase.
   ReadEntityKeys(j, path, e);
@@ -241,6 +267,7 @@ std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string
     return {};
   }
   const std::string name = t.get<std::string>();
+  if (!NestingAllowed(AssetKind::Template, name, templatePath)) return {};
   const AssetDatabase::TemplateEntry* entry = db_.TemplateFor(name);
   if (!entry) {
     Error(templatePath, "no template named " + Quoted(name));
@@ -252,7 +279,11 @@ std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string
     return {};
   }
   db_.CollectErrors(AssetKind::Template, name, merged_, errors_);
-  if (!db_.ErrorsOf(AssetKind::Template, name).empty()) return {};  // its own lines say why
+  if (entry->roots.empty()) return {};  // broken: its own lines say why
+  // A template that is sound itself but uses a broken file is still copied, so that this
+  // placement's changes are verified; the rules of what it changes would only repeat that
+  // file's errors.
+  const bool usesBroken = !db_.ErrorsOf(AssetKind::Template, name).empty();
   if (entry->group) {
     if (!sceneLevel) {
       Error(templatePath, Quoted(name) + " is a scene template (a list of roots): it is placed only among a "
@@ -264,12 +295,20 @@ std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string
         Error(Step(path, key), "a scene template has no single root to change; change its roots in \"set\"");
   }
   std::vector<const Entity*> sources;
-  for (const Ref<Entity>& r : entry->roots) sources.push_back(r.get());
+  int height = 0;
+  for (const Ref<Entity>& r : entry->roots) {
+    sources.push_back(r.get());
+    height = std::max(height, Height(*r));
+  }
+  if (!DepthAllowed(parent, height, templatePath)) return {};
   const std::vector<Entity*> copies = world_.CopyForBuild(sources, parent, inert_);
   if (!parent)
-    for (Entity* c : copies) AddRoot(c);
+    for (Entity* c : copies) AddRoot(c, path);
+  const bool outer = uncheckedChanges_;
+  uncheckedChanges_ = outer || usesBroken;
   if (auto given = j.find("params"); given != j.end()) ReadParams(*given, Step(path, "params"), copies, *entry, name);
   if (auto set = j.find("set"); set != j.end()) ReadChanges(*set, Step(path, "set"), copies, name);
+  uncheckedChanges_ = outer;
   if (!entry->group) {
     Entity& root = *copies.front();
     if (auto n = j.find("name"); n != j.end()) {
@@ -335,7 +374,7 @@ void AssetLoader::ReadComponentChanges(const json& j, const std::string& path, C
     if (!en->is_boolean()) Error(Step(path, "enabled"), "expected a boolean, found " + JsonTypeName(*en));
     else c.SetEnabled(en->get<bool>());  // asleep while building: no callbacks yet
   }
-  pending_.push_back({&c, &c.type(), &j, path, false});
+  pending_.push_back({&c, &c.type(), &j, path, false, /*fromParam=*/false, /*made=*/false, /*checked=*/!uncheckedChanges_});
 }
 
 void AssetLoader::ReadTransform(const json& j, const std::string& path, Entity& e) {
@@ -437,7 +476,7 @@ void AssetLoader::ReadParams(const json& given, const std::string& path, const s
       Component* c = e ? FindComponent(*e, use.component) : nullptr;
       if (!c) continue;  // the template's own lines said why
       made_.push_back(json{{use.field, v}});
-      pending_.push_back({c, &c->type(), &made_.back(), Step(path, name), false, true});
+      pending_.push_back({c, &c->type(), &made_.back(), Step(path, name), false, /*fromParam=*/true, /*made=*/false});
     }
   }
 }
@@ -499,16 +538,23 @@ void AssetLoader::ReadFields(const Pending& p) {
 }
 
 void AssetLoader::RunChecks(const Pending& p) {
+  if (!p.checked) return;
   for (const TypeInfo* t = p.type; t; t = t->Base()) {
     for (const FieldInfo& f : t->fields) {
       const std::string path = Step(p.path, f.name);
       if (HasErrorUnder(path)) continue;  // one complaint per field
+      if (f.required && p.made && !p.json->contains(f.name)) {
+        Error(path, "expected the field \"" + f.name + "\" (" + f.expected + "): it has no default");
+        continue;
+      }
       if (f.requireNonEmpty && f.size && f.size(*p.object) == 0) Error(path, "expected a non-empty list");
       if (f.isSceneName && f.write) {
         const json v = f.write(*p.object);
         auto check = [&](const json& s, const std::string& at) {
           if (s.is_string() && !db_.SceneExists(s.get<std::string>()))
             Error(at, "no scene named " + Quoted(s.get<std::string>()));
+          else if (f.notOwnScene && s.is_string() && s.get<std::string>() == OwnScene())
+            Error(at, "expected another scene than this one, found " + Quoted(s.get<std::string>()));
         };
         if (v.is_array())
           for (size_t i = 0; i < v.size(); ++i) check(v[i], Step(path, i));
@@ -518,7 +564,10 @@ void AssetLoader::RunChecks(const Pending& p) {
     }
     for (const CheckInfo& c : t->checks) {
       const std::string path = Step(p.path, c.field);
-      if (!HasErrorUnder(path) && c.ok && !c.ok(*p.object)) Error(path, "expected " + c.expected);
+      if (HasErrorUnder(path)) continue;
+      if (c.ok && !c.ok(*p.object)) Error(path, "expected " + c.expected);
+      else if (c.why)
+        if (const std::string why = c.why(*p.object); !why.empty()) Error(path, "expected " + why);
     }
   }
 }
@@ -534,11 +583,45 @@ void AssetLoader::Finish() {
   deferred_.clear();
   for (const Pending& p : pending_)
     if (!p.fromParam) RunChecks(p);
+  CheckInheritedSceneNames();
   // An asset judges its own data only once every field read cleanly.
   for (const Pending& p : pending_)
     if (p.isConfig && errorPaths_.empty())
       if (std::string why = static_cast<const ConfigAsset*>(p.object)->Validate(); !why.empty()) Error(p.path, why);
   pending_.clear();
+}
+
+// A scene that places a template without changing a scene name in it keeps the template's
+// value, which may be this scene's own name.
+void AssetLoader::CheckInheritedSceneNames() {
+  const std::string own = OwnScene();
+  if (own.empty()) return;
+  std::set<const Object*> written;
+  for (const Pending& p : pending_) written.insert(p.object);
+  for (size_t i = 0; i < roots_.size(); ++i) {
+    std::vector<const Entity*> todo{roots_[i]};
+    while (!todo.empty()) {
+      const Entity* e = todo.back();
+      todo.pop_back();
+      for (const Entity* c : e->children()) todo.push_back(c);
+      for (const auto& c : e->components()) {
+        if (written.count(c.get())) continue;
+        for (const FieldInfo* f : c->type().AllFields())
+          if (f->notOwnScene && f->write && f->write(*c) == json(own))
+            Error(rootPaths_[i], "entity " + Quoted(e->Path()) + ": " + c->type().name + "." + f->name +
+                                     " names this scene itself; set another scene");
+      }
+    }
+  }
+}
+
+std::string AssetLoader::OwnScene() const {
+  constexpr std::string_view kFolder = "scenes/", kExt = ".json";
+  const std::string_view f = file_;
+  if (f.size() <= kFolder.size() + kExt.size() || f.substr(0, kFolder.size()) != kFolder ||
+      f.substr(f.size() - kExt.size()) != kExt)
+    return {};
+  return std::string(f.substr(kFolder.size(), f.size() - kFolder.size() - kExt.size()));
 }
 
 void AssetLoader::ResolveEntity(const std::string& jsonPath, const std::string& entityPath,
@@ -555,8 +638,9 @@ bool AssetLoader::HasErrorUnder(const std::string& path) const {
   return false;
 }
 
-void AssetLoader::AddRoot(Entity* e) {
+void AssetLoader::AddRoot(Entity* e, const std::string& jsonPath) {
   roots_.push_back(e);
+  rootPaths_.push_back(jsonPath);
   if (publish_) publish_->emplace_back(e);
 }
 
@@ -567,6 +651,7 @@ void AssetLoader::Use(AssetKind kind, const std::string& name) {
 }
 
 Entity* AssetLoader::Template(const std::string& name, const std::string& jsonPath) {
+  if (!NestingAllowed(AssetKind::Template, name, jsonPath)) return nullptr;
   const AssetDatabase::TemplateEntry* t = db_.TemplateFor(name);
   if (!t) {
     Error(jsonPath, "no template named " + Quoted(name));
@@ -579,10 +664,15 @@ Entity* AssetLoader::Template(const std::string& name, const std::string& jsonPa
     return nullptr;
   }
   db_.CollectErrors(AssetKind::Template, name, merged_, errors_);
-  return t->roots.empty() ? nullptr : t->roots.front().get();  // none: broken, its own lines say why
+  if (t->roots.empty() || !db_.ErrorsOf(AssetKind::Template, name).empty()) {
+    MarkBrokenReference(jsonPath);  // its own lines say why
+    return nullptr;
+  }
+  return t->roots.front().get();
 }
 
 Object* AssetLoader::Asset(const std::string& name, const std::string& jsonPath) {
+  if (!NestingAllowed(AssetKind::Config, name, jsonPath)) return nullptr;
   const AssetDatabase::ConfigEntry* c = db_.ConfigFor(name);
   if (!c) {
     Error(jsonPath, "no config asset named " + Quoted(name));
@@ -590,7 +680,8 @@ Object* AssetLoader::Asset(const std::string& name, const std::string& jsonPath)
   }
   Use(AssetKind::Config, name);
   db_.CollectErrors(AssetKind::Config, name, merged_, errors_);
-  return c->object.get();  // none: broken, its own lines say why
+  if (!c->object) MarkBrokenReference(jsonPath);  // broken: its own lines say why
+  return c->object.get();
 }
 
 }  // namespace mf

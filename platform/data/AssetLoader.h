@@ -33,6 +33,10 @@ class World;
 
 class AssetLoader final : public LoadContext {
  public:
+  /// Entities deeper than this below a root (written or placed) are refused: every reader
+  /// and copy of a hierarchy recurses once a level.
+  static constexpr int kMaxEntityDepth = 100;
+
   /// `file` is the name errors carry; `inert` makes template entities (templates, checks).
   /// A live load must run between World::BeginBuild and EndBuild.
   AssetLoader(AssetDatabase& db, World& world, std::string file, bool inert);
@@ -57,6 +61,8 @@ class AssetLoader final : public LoadContext {
   [[nodiscard]] const std::vector<Entity*>& roots() const { return roots_; }
   /// This file's error lines, then those of broken templates and assets it uses.
   [[nodiscard]] const std::vector<std::string>& errors() const { return errors_; }
+  /// Whether this file has error lines of its own (not only those of files it uses).
+  [[nodiscard]] bool hasOwnErrors() const { return ownErrors_ > 0; }
   /// The templates and config assets this file asked for, in order, each once.
   [[nodiscard]] const std::vector<std::pair<AssetKind, std::string>>& uses() const { return uses_; }
   /// Prefixes `message` with the file and, when not empty, the JSON pointer.
@@ -77,6 +83,8 @@ class AssetLoader final : public LoadContext {
     std::string path;
     bool isConfig;
     bool fromParam = false;  // a placement's parameter: errors at its path, no second run of the checks
+    bool made = true;        // written in full here (not a placement's changes): required fields apply
+    bool checked = true;     // its checks run (not under a template that uses a broken file)
   };
   struct Deferred {
     std::string jsonPath, entityPath, expected;
@@ -104,21 +112,34 @@ class AssetLoader final : public LoadContext {
   void ReadParams(const nlohmann::json& given, const std::string& path, const std::vector<Entity*>& copies,
                   const AssetDatabase::TemplateEntry& entry, const std::string& templateName);
   void RunChecks(const Pending& p);
-  void AddRoot(Entity* e);
+  void AddRoot(Entity* e, const std::string& jsonPath);
+  // The name of the scene this file is ("" for templates and config assets).
+  [[nodiscard]] std::string OwnScene() const;
+  void CheckInheritedSceneNames();
   void Use(AssetKind kind, const std::string& name);
   [[nodiscard]] Entity* FindByPath(std::string_view path) const;
   [[nodiscard]] bool HasErrorUnder(const std::string& path) const;
+  // A reference at `jsonPath` names a broken file: its own lines say why, so the rules of
+  // that field stay quiet instead of adding follow-on errors.
+  void MarkBrokenReference(const std::string& jsonPath);
+  // Refuses a use of that file when it would nest file loads beyond the database's bound.
+  bool NestingAllowed(AssetKind kind, const std::string& name, const std::string& path);
+  // Refuses an entity (or a copy `height` levels tall) under `parent` beyond kMaxEntityDepth.
+  bool DepthAllowed(const Entity* parent, int height, const std::string& path);
 
   AssetDatabase& db_;
   World& world_;
   std::string file_;
   bool inert_;
   std::vector<Entity*> roots_;  // where entity paths start
+  std::vector<std::string> rootPaths_;  // JSON pointer of the entry that made each root
   std::vector<Ref<Entity>>* publish_ = nullptr;
   std::vector<Pending> pending_;
   std::vector<Deferred> deferred_;
   std::vector<std::string> errors_;
-  std::vector<std::string> errorPaths_;  // JSON pointers of this file's own errors
+  std::vector<std::string> errorPaths_;  // JSON pointers of this file's own errors (and broken references)
+  size_t ownErrors_ = 0;                 // lines of errors_ that are this file's own
+  bool uncheckedChanges_ = false;        // inside a placement of a template that uses a broken file
   std::set<std::string> merged_;         // templates and assets whose errors are already in
   std::vector<std::pair<AssetKind, std::string>> uses_;
   std::shared_ptr<const nlohmann::json> params_;        // this template file's parameters

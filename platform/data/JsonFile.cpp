@@ -1,6 +1,8 @@
 #include "platform/data/JsonFile.h"
 
 #include <fstream>
+#include <string>
+#include <system_error>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -94,6 +96,11 @@ class PointerTrackingReader {
     return true;
   }
   bool Open(json::value_t t) {
+    // Deeper documents are refused here: whatever reads one later recurses once a level.
+    if (levels_.size() >= JsonFile::kMaxDepth) {
+      error_ = {Pointer(), "arrays and objects nested deeper than " + std::to_string(JsonFile::kMaxDepth) + " levels"};
+      return false;
+    }
     levels_.push_back({Place(json(t)), {}, false});
     return true;
   }
@@ -175,6 +182,23 @@ bool JsonFile::Parse(std::string_view text, json& out, JsonError& error) {
 }
 
 bool JsonFile::Read(const std::filesystem::path& file, json& out, JsonError& error) {
+  // Asked before opening: a FIFO would block the open, a device never ends.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(file, ec);
+  if (ec) {
+    error = {"", "cannot read the file (" + ec.message() + ")"};
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(st)) {
+    const bool folder = std::filesystem::is_directory(st);
+    error = {"", std::string("expected a JSON file, found ") + (folder ? "a folder" : "something else (a device, a pipe)")};
+    return false;
+  }
+  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxBytes) {
+    error = {"", "the file holds " + std::to_string(size) + " bytes; a designer file holds at most " +
+                     std::to_string(kMaxBytes)};
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = {"", "cannot read the file"};

@@ -3,6 +3,7 @@
 // the JSON pointer of the value being read, its line and column, and what is wrong.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ struct JsonError {
 
 class JsonFile {
  public:
+  /// Arrays and objects nested deeper than this are refused.
+  static constexpr size_t kMaxDepth = 256;
+  /// A designer file larger than this is refused before it is read.
+  static constexpr uintmax_t kMaxBytes = 1024 * 1024;
+
   /// Parses `file` into `out`; on failure returns false and fills `error`.
   static bool Read(const std::filesystem::path& file, nlohmann::json& out, JsonError& error);
   /// The same for text already in memory.

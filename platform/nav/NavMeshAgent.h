@@ -47,6 +47,10 @@ class NavMeshAgent : public Component {
   [[nodiscard]] Vec3 velocity() const;
   /// True while it is a member of a crowd on a built mesh.
   [[nodiscard]] bool isOnNavMesh() const;
+  /// True when the mesh's movers turned it away as it joined (all their places taken, or no
+  /// mesh near it): it stands where it is until it is enabled again. Whoever made it decides
+  /// what becomes of it.
+  [[nodiscard]] bool isRefused() const { return refused_; }
 
   /// The crowd parameters made from the fields.
   [[nodiscard]] NavAgentParams Params() const;
@@ -62,6 +66,7 @@ class NavMeshAgent : public Component {
   size_t index_ = 0;
   int crowdId_ = -1;         // id with its movers; -1 while not on a mesh
   bool hasDestination_ = false;
+  bool refused_ = false;     // the last join was turned away
   Vec3 destination_{0.0f};   // last asked, world units
   Vec3 written_{0.0f};       // position last written to the entity
   NavAgentParams sent_;      // parameters last given to the crowd

@@ -80,6 +80,7 @@ void NavigationSystem::AddAgent(NavMeshAgent& a) {
 void NavigationSystem::Leave(NavMeshAgent& a) {
   if (NavAgents* m = MoversFor(a.sent_.avoidOthers); m && a.crowdId_ >= 0) m->RemoveAgent(a.crowdId_);
   a.crowdId_ = -1;
+  a.refused_ = false;
 }
 
 void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
@@ -96,8 +97,9 @@ void NavigationSystem::Join(NavMeshAgent& a) {
   a.sent_ = a.Params();
   NavAgents& m = *MoversFor(a.sent_.avoidOthers);
   a.crowdId_ = m.AddAgent(a.transform().position(), a.sent_);
+  a.refused_ = a.crowdId_ < 0;
   if (a.crowdId_ < 0) {
-    log_.Warning("Navigation: agent '" + a.entity().Path() + "' is not near the mesh and stays where it is");
+    log_.Warning("Navigation: agent '" + a.entity().Path() + "' was turned away by the mesh's movers and stays where it is");
     return;
   }
   m.SetFacing(a.crowdId_, a.transform().rotation());

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -79,5 +80,6 @@ MF_TYPE(ParticleBurst, mf::Component) {
   t.Field("gravity", &ParticleBurst::gravity);
   t.Field("center", &ParticleBurst::center);
   t.Field("lifetime", &ParticleBurst::lifetime)
-      .Check("lifetime", "a positive lifetime", [](const ParticleBurst& b) { return b.lifetime > 0; });
+      .Check("lifetime", "a positive lifetime, at most 3600 s",
+             [](const ParticleBurst& b) { return mf::DataLimits::Interval(b.lifetime); });
 }

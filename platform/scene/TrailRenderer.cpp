@@ -1,5 +1,6 @@
 #include "platform/scene/TrailRenderer.h"
 
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -36,6 +37,8 @@ void TrailRenderer::LateUpdate() {
 using mf::TrailRenderer;
 MF_TYPE(TrailRenderer, mf::Component) {
   t.Field("time", &TrailRenderer::time);
+  // A point stays this long: beyond the bound a moving trail would only grow.
+  t.Check("time", "seconds, 0 to 3600", [](const TrailRenderer& r) { return mf::DataLimits::Seconds(r.time); });
   t.Field("width", &TrailRenderer::width);
   t.Field("color", &TrailRenderer::color);
   t.Field("minVertexDistance", &TrailRenderer::minVertexDistance);

@@ -46,17 +46,17 @@ TEST(CheckCommand, WarnsOfAGrowPopOnAFrozenPanelAndPasses) {
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "templates" / "Win.json") << R"({"name": "Win",
     "components": [{"type": "WinCanvas", "content": {"entity": "Win/Content"}}],
-    "children": [{"name": "Content", "active": false, "children": [{"name": "Badge", "components": [{"type": "GrowPop"}]}]},
-                 {"name": "Elsewhere", "components": [{"type": "GrowPop"}]}]})";
+    "children": [{"name": "Content", "active": false, "children": [{"name": "Badge", "components": [{"type": "GrowPop", "growSpeed": 6, "popSize": 1.25, "startSize": [0.4, 0.4, 0.4]}]}]},
+                 {"name": "Elsewhere", "components": [{"type": "GrowPop", "growSpeed": 6, "popSize": 1.25, "startSize": [0.4, 0.4, 0.4]}]}]})";
   std::ofstream(dir / "templates" / "Calm.json") << R"({"name": "Calm",
     "components": [{"type": "WinCanvas", "content": {"entity": "Calm/Content"}}],
-    "children": [{"name": "Content"}, {"name": "Aside", "components": [{"type": "GrowPop"}]}]})";
+    "children": [{"name": "Content"}, {"name": "Aside", "components": [{"type": "GrowPop", "growSpeed": 6, "popSize": 1.25, "startSize": [0.4, 0.4, 0.4]}]}]})";
   std::ofstream(dir / "templates" / "Group.json") << R"({"entities": [{"template": "Win"},
-    {"name": "Reward", "components": [{"type": "DiamondsRewardCanvas", "content": {"entity": "Reward/Content"}}],
-     "children": [{"name": "Content", "children": [{"name": "Gem", "components": [{"type": "GrowPop"}]}]}]}]})";
+    {"name": "Reward", "components": [{"type": "DiamondsRewardCanvas", "content": {"entity": "Reward/Content"}, "diamondsToGive": 10}],
+     "children": [{"name": "Content", "children": [{"name": "Gem", "components": [{"type": "GrowPop", "growSpeed": 6, "popSize": 1.25, "startSize": [0.4, 0.4, 0.4]}]}]}]}]})";
   std::ofstream(dir / "scenes" / "Inline.json") << R"({"entities": [{"name": "Panel",
     "components": [{"type": "WinCanvas", "content": {"entity": "Panel/Content"}}],
-    "children": [{"name": "Content", "children": [{"name": "Star", "components": [{"type": "GrowPop"}]}]}]}]})";
+    "children": [{"name": "Content", "children": [{"name": "Star", "components": [{"type": "GrowPop", "growSpeed": 6, "popSize": 1.25, "startSize": [0.4, 0.4, 0.4]}]}]}]}]})";
   std::ofstream(dir / "scenes" / "Placed.json") << R"({"entities": [{"template": "Win"}, {"template": "Group"}]})";
   // A placement's changes cannot add a component, but they can point the panel at a pop.
   std::ofstream(dir / "scenes" / "Repointed.json")

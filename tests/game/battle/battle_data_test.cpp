@@ -23,7 +23,8 @@ const std::map<std::string, std::string> kBase = {
       "eliteEnemyGemValues": [0.0]})"},
     {"templates/Grunt.json", R"({"name": "Grunt", "components": [
       {"type": "NavMeshAgent", "stoppingDistance": 0.1}, {"type": "EnemyMovement", "returnToPoolDistance": 0.5},
-      {"type": "HealthController", "maxHealth": 3}, {"type": "EnemyController", "baseUpgradeValues": {"asset": "Values"}}]})"},
+      {"type": "HealthController", "maxHealth": 3}, {"type": "EnemyController", "goldToGive": 1, "diamondFlySpeed": 1400, "diamondStopDistance": 30,
+       "baseUpgradeValues": {"asset": "Values"}}]})"},
     {"config/Wave.json", R"({"type": "SpawnSettingsObj", "enemies": [{"template": "Grunt"}], "spawnInterval": 1.0,
       "baseUpgradeValues": {"asset": "Values"}})"},
     // A gap waits in the second generation; the first generation would read it unguarded.

@@ -57,6 +57,26 @@ TEST_F(MovementTest, ADestinationWithinReachOfTheSpawnLeavesInTheFirstFrame) {
   EXPECT_FALSE(m.entity().activeSelf());
 }
 
+// A lane whose every place is taken turns new enemies away: they go back to the pool at once
+// instead of standing where they came out for good.
+TEST_F(MovementTest, AnEnemyTheLaneTurnsAwayGoesBackToThePool) {
+  NavigationSystem& nav = *engine_->Find<NavigationSystem>();
+  nav.crowdSettings.maxAgents = 2;
+  ASSERT_TRUE(nav.Rebuild());
+  Entity& goal = Point(Vec3(0, 0, 12));
+  std::vector<EnemyMovement*> walkers;
+  for (int i = 0; i < 3; ++i) {
+    walkers.push_back(&Walk(Vec3(float(i), 0, -10)));
+    walkers.back()->MoveToDestination(goal);
+  }
+  Frames(1);
+  EXPECT_TRUE(walkers[0]->entity().activeSelf());
+  EXPECT_TRUE(walkers[1]->entity().activeSelf());
+  EXPECT_FALSE(walkers[2]->entity().activeSelf());
+  EXPECT_FALSE(walkers[2]->movingToDestination);
+  EXPECT_EQ(nav.CrowdAgentCount(), 2);
+}
+
 TEST_F(MovementTest, WaypointsAreWalkedInOrder) {
   EnemyMovement& m = Walk(Vec3(0, 0, -10));
   Entity& w1 = Point(Vec3(8, 0, -10));

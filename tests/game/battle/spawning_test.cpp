@@ -210,6 +210,22 @@ TEST_F(SpawnerTest, AnAbsentEntryMakesTheSecondGenerationWaitForAPresentOne) {
   EXPECT_EQ(s.RunningRoutineCount(), 1u);
 }
 
+// While it waits for a present wave kind, the enemy level is read before each frame's wait and
+// the entry it picks looked at after it: a level raised between two frames spawns one frame
+// later than a fresh read would.
+TEST_F(SpawnerTest, TheSecondGenerationReadsTheEnemyLevelBeforeEachWait) {
+  Entity& a = Kind("A");
+  SpawnSettingsList& gappy = Waves({&Wave({&a})});
+  gappy.spawnSettings.emplace(gappy.spawnSettings.begin(), nullptr);  // level 1: nothing
+  Second({&gappy});
+  Frames(5);
+  SaveManager::SetEnemyUpgradeLevel(2);
+  Frames(1);
+  EXPECT_TRUE(Seen().empty());
+  Frames(1);
+  EXPECT_EQ(Seen(), Names{"A"});
+}
+
 class SampleSpawnerTest : public SpawnerTest, public ::testing::WithParamInterface<bool> {};
 
 // Inside the sample with a second generation named, only the second generation spawns.

@@ -91,7 +91,7 @@ TEST_F(SpeedUpTest, AnEmptyMultiplierListRunsAtOneWithOneError) {
   EXPECT_EQ(errors, 1u);
 }
 
-// A multiplier the time scale cannot take refuses the whole asset; 0 is a valid one.
+// A multiplier the time scale cannot take (or that stands the clock still) refuses the whole asset.
 TEST_F(SpeedUpTest, NegativeAndNonFiniteMultipliersAreRefusedAtLoad) {
   const std::filesystem::path config = dir_ / "assets" / "config";
   std::filesystem::create_directories(config);
@@ -100,12 +100,14 @@ TEST_F(SpeedUpTest, NegativeAndNonFiniteMultipliersAreRefusedAtLoad) {
     "baseUnitValues": ["Lv 1"], "clockPowerValues": [)" << clockPower << R"(], "gemEnemyRateValues": [0],
     "enemyRateUpValues": [0], "eliteEnemyGemValues": [0]})";
   };
-  values("Fine", "1.0, 0.0, 2.5");
+  values("Fine", "1.0, 0.5, 2.5, 100");
   const std::vector<std::pair<std::string, std::string>> refused = {
       {"Backwards", "1.0, -2.0"},
       {"BeyondAFloat", "1.0, 1e39"},  // infinity once held in a float
       {"NotANumber", "1.0, NaN"},     // as some JSON writers spell the non-finite ones
       {"Infinite", "1.0, Infinity"},
+      {"Standstill", "1.0, 0.0"},  // the game clock would never move
+      {"BeyondTheClock", "1.0, 101"},  // the engine holds the time scale to 100
   };
   for (const auto& [name, clockPower] : refused) values(name, clockPower);
   Start();

@@ -2,6 +2,9 @@
 // the summon onto slots and the video buttons.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "game/core/SummonSettingsObj.h"
 #include "game/settings/HapticsController.h"
 #include "platform/services/LocalHaptics.h"
 #include "tests/game/units/UnitsFixture.h"
@@ -118,6 +121,24 @@ TEST_F(UpgradePanelTest, SummonTakesGoldAndPutsTheKindOfTheBaseLevelsOnTheFirstE
   EXPECT_EQ(summons, 1);
   EXPECT_EQ(TextOf(u.panel->playerUpgradeSetting->costDisplay), "20");
   EXPECT_EQ(TextOf(u.level.gold->textDisplay), "90");
+}
+
+// The kind is base upgrade level + base unit level − 1, clamped, with no step overflowing at
+// the edges of what the store may hold.
+TEST_F(UpgradePanelTest, TheSummonedKindIsClampedAtTheEdgesOfTheStoredLevels) {
+  auto& summons = Own<SummonSettingsObj>();
+  for (const char* name : {"K1", "K2", "K3"}) summons.unitToSummon.emplace_back(&world().CreateEntity(name));
+  const struct {
+    int baseUpgrade, baseUnit;
+    const char* kind;
+  } rows[] = {{1, 0, "K1"}, {2, 1, "K3"}, {INT_MIN, -1, "K1"}, {INT_MIN, INT_MIN, "K1"}, {INT_MAX, INT_MAX, "K3"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.baseUpgrade) + " + " + std::to_string(r.baseUnit));
+    SaveManager::SetBaseUpgradeLevel(r.baseUpgrade);
+    SaveManager::SetBaseUnitLevel(r.baseUnit);
+    ASSERT_NE(summons.Current(), nullptr);
+    EXPECT_EQ(summons.Current()->name(), r.kind);
+  }
 }
 
 TEST_F(UpgradePanelTest, SummonWithEverySlotTakenShowsTheTutorialOnlyWithAPairAndTakesNoGold) {

@@ -134,6 +134,17 @@ TEST_F(AnimatorTest, EventWithoutAnOperationWarnsAndGoesOn) {
   EXPECT_EQ(thrower_->throws, 1);
 }
 
+// Operations are looked up once, not at every firing: a looping state with a dangling event
+// warns once however often it passes it, and the good events keep firing.
+TEST_F(AnimatorTest, EventWithoutAnOperationWarnsOnceOverManyPasses) {
+  asset_.events.push_back({"Shoot", 0.1f, "Vanish"});
+  Animator& anim = Unit();
+  anim.Play("Shoot");
+  Frames(60 * 5);
+  EXPECT_EQ(log().Count("Animator on 'Unit': no component has the operation \"Vanish\""), 1u);
+  EXPECT_GE(thrower_->throws, 5);
+}
+
 TEST_F(AnimatorTest, TriggerIsConsumedByItsTransition) {
   Animator& anim = Unit();
   EXPECT_EQ(anim.currentState(), "Idle");

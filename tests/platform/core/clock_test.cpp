@@ -1,6 +1,7 @@
 // The exact clock: a wait of N seconds ends at the first frame whose clock reaches start + N,
 // however many frames have run and whatever the frame lengths were.
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -89,6 +90,28 @@ TEST(TimeTest, FrameLengthsAreCappedAndTheTimeScaleScalesThem) {
   t.Advance(0.1);
   EXPECT_EQ(t.scaledTicks, Time::kTicksPerSecond / 3 + Time::kTicksPerSecond / 20);
   EXPECT_FLOAT_EQ(t.deltaTime, 0.05f);
+}
+
+// However large a scale is asked for, the clock runs at most 100 times real time and its
+// running totals never overflow (the fourth frame at 1e30 did).
+TEST(TimeTest, TheTimeScaleIsHeldToAHundred) {
+  const struct {
+    float asked, held;
+  } rows[] = {{1e30f, 100}, {100, 100}, {250, 100}, {std::numeric_limits<float>::infinity(), 100}, {-3, 0},
+              {std::nanf(""), 0}, {2.5f, 2.5f}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.asked);
+    Time t;
+    t.SetTimeScale(r.asked);
+    EXPECT_EQ(t.timeScale, r.held);
+    for (int f = 0; f < 600; ++f) t.Advance(1.0 / 60);
+    EXPECT_DOUBLE_EQ(t.time, 10.0 * double(r.held));
+  }
+  Time direct;  // written straight into the field, past SetTimeScale
+  direct.timeScale = 1e30f;
+  for (int f = 0; f < 600; ++f) direct.Advance(1.0 / 3);
+  EXPECT_DOUBLE_EQ(direct.time, 200.0 * 100);
+  EXPECT_GT(direct.scaledTicks, 0);
 }
 
 TEST(TimeTest, PhysicsStepsFiveEverySixFramesAtSixtyFramesASecond) {

@@ -135,6 +135,18 @@ const BrokenFile kBroken[] = {
      {R"(scenes/Bad.json: /entities/0/components/0/prefab: "Group" is a scene template (a list of roots): a )"
       "reference needs a template of one entity"},
      "templates/Group.json", kGroup},
+    // Fields without a fitting default, scenes to go on to, rules that name their cause.
+    {"required field left out", "scenes/Bad.json",
+     R"({"entities": [{"name": "A", "components": [{"type": "Exit", "nextScene": "Level002"}]}]})",
+     {R"(scenes/Bad.json: /entities/0/components/0/delay: expected the field "delay" (a number): it has no default)"}},
+    {"scene going on to itself", "scenes/Bad.json",
+     R"({"entities": [{"name": "A", "components": [{"type": "Exit", "nextScene": "Bad", "delay": 1}]}]})",
+     {R"(scenes/Bad.json: /entities/0/components/0/nextScene: expected another scene than this one, found "Bad")"}},
+    {"placed template going on to the scene itself", "scenes/Bad.json", R"({"entities": [{"template": "Way"}]})",
+     {R"(scenes/Bad.json: /entities/0: entity "Way": Exit.nextScene names this scene itself; set another scene)"},
+     "templates/Way.json", R"({"name": "Way", "components": [{"type": "Exit", "nextScene": "Bad", "delay": 1}]})"},
+    {"rule naming its cause", "config/Bad.json", R"({"type": "Limits", "steps": [1, 12]})",
+     {"config/Bad.json: /steps: expected steps of at most 9; step 1 is 12"}},
 };
 
 void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.label; }
@@ -223,6 +235,30 @@ TEST_F(DataTest, CheckAllCollectsErrorsOfEveryFile) {
   EXPECT_TRUE(world().roots().empty());
   EXPECT_TRUE(Events().empty());
   EXPECT_TRUE(ErrorLines().empty());  // CheckAll reports, it does not log
+}
+
+// A broken file is told once, by its own lines: the files that use it add no follow-on
+// errors, and what they get wrong themselves is still listed in the same run.
+TEST_F(DataTest, CheckListsEveryFilesOwnErrorsOnceBesideABrokenFile) {
+  WriteBasics();
+  Write("config/Prices.json", R"({"type": "Tuning", "costs": "many"})");
+  Write("templates/Shop.json", R"({"name": "Shop", "components": [{"type": "Priced", "costs": {"asset": "Prices"}},
+    {"type": "Exit", "nextScene": "Level002", "delay": 1}], "children": [{"name": "Till"}]})");
+  Write("templates/Mall.json", R"({"entities": [{"template": "Shop"}, {"name": "Lift",
+    "components": [{"type": "Priced", "costs": {"asset": "Prices"}}]}]})");
+  Write("scenes/Town.json", R"({"entities": [{"template": "Mall", "set": {"Shop/Tll": {"active": false},
+    "Shop": {"Exit": {"nextScene": "Level002"}}}}]})");
+  Write("scenes/Fair.json", R"({"entities": [{"name": "Stall", "components": [{"type": "Priced", "costs": {"asset": "Prices"}}]}]})");
+  Start();
+  const std::vector<std::string> expected = {
+      "config/Prices.json: /costs: expected an array (each an integer), found a string",
+      R"(scenes/Town.json: /entities/0/set/Shop~1Tll: no entity at path "Shop/Tll" in template "Mall" )"
+      R"((its paths start with "Shop", "Lift"))",
+  };
+  EXPECT_EQ(db().CheckAll(), expected);
+  EXPECT_EQ(db().Template("Shop"), nullptr);  // sound itself, but it uses a broken file
+  EXPECT_FALSE(db().BuildScene("Fair"));
+  EXPECT_TRUE(world().roots().empty());
 }
 
 TEST_F(DataTest, SceneNamesResolveOnlyThroughTheIndex) {

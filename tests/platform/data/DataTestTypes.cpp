@@ -57,6 +57,25 @@ MF_TYPE(Wave, Component) { t.Field("weights", &Wave::weights).NonEmpty(); }
 
 MF_TYPE(Door, Component) { t.Field("nextScene", &Door::nextScene).SceneName(); }
 
+MF_TYPE(Exit, Component) {
+  t.Field("nextScene", &Exit::nextScene).OtherSceneName();
+  t.Field("delay", &Exit::delay).Required();
+}
+
+MF_TYPE(Priced, Component) {
+  t.Field("costs", &Priced::costs);
+  t.Check("costs", "a Tuning asset", [](const Priced& p) { return bool(p.costs); });
+}
+
+MF_TYPE(Limits, ConfigAsset) {
+  t.Field("steps", &Limits::steps);
+  t.Rule("steps", [](const Limits& l) -> std::string {
+    for (size_t i = 0; i < l.steps.size(); ++i)
+      if (l.steps[i] > 9) return "steps of at most 9; step " + std::to_string(i) + " is " + std::to_string(l.steps[i]);
+    return "";
+  });
+}
+
 void DataTest::SetUp() {
   Events().clear();
   std::string pattern = (std::filesystem::temp_directory_path() / "mf-data-XXXXXX").string();

@@ -77,6 +77,25 @@ class Door : public Component {
   std::string nextScene;
 };
 
+/// A way on to another scene, with a delay that has no default a designer would keep.
+class Exit : public Component {
+ public:
+  std::string nextScene;
+  float delay = -1;  // seconds; must be written
+};
+
+/// A component that needs its cost table.
+class Priced : public Component {
+ public:
+  Ref<Tuning> costs;
+};
+
+/// A config asset with a rule that names its cause.
+class Limits : public ConfigAsset {
+ public:
+  std::vector<int> steps;
+};
+
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override;

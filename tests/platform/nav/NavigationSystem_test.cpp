@@ -149,6 +149,42 @@ TEST_F(NavigationTest, AgentEnabledDuringASceneLoadWaitsForTheNewScenesMesh) {
   EXPECT_LT(Flat(agent->transform().position(), Vec3(100, 0, 5)), 0.05f);
 }
 
+// An agent turned away by full movers says so, so that whoever made it can take it off the
+// field; a place that comes free takes it at its next enable.
+class FullMoversTest : public NavigationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FullMoversTest, AgentTurnedAwayIsReportedRefused) {
+  const bool avoidOthers = GetParam();
+  {
+    nav().crowdSettings.maxAgents = 2;
+    Ground(false);
+    ASSERT_TRUE(nav().Rebuild());
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 3; ++i) {
+      Entity& e = world().CreateEntity("Enemy");
+      e.SetActive(false);
+      e.transform().SetPosition(Vec3(float(i), 0, 0));
+      auto& a = e.AddComponent<NavMeshAgent>();
+      a.avoidOthers = avoidOthers;
+      e.SetActive(true);
+      agents.push_back(&a);
+    }
+    EXPECT_FALSE(agents[0]->isRefused());
+    EXPECT_FALSE(agents[1]->isRefused());
+    EXPECT_TRUE(agents[2]->isRefused());
+    EXPECT_FALSE(agents[2]->isOnNavMesh());
+    agents[0]->entity().SetActive(false);
+    EXPECT_FALSE(agents[0]->isRefused());
+    agents[2]->entity().SetActive(false);
+    agents[2]->entity().SetActive(true);
+    EXPECT_FALSE(agents[2]->isRefused());
+    EXPECT_TRUE(agents[2]->isOnNavMesh());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, FullMoversTest, ::testing::Bool(),
+                         [](const auto& i) { return i.param ? std::string("Crowd") : std::string("PathFollowers"); });
+
 TEST_F(NavigationTest, SceneWithAgentsButNoGroundIsAnErrorAndAgentsStayIdle) {
   NavMeshAgent& agent = Agent(Vec3(1, 0, 1));
   EXPECT_FALSE(nav().Rebuild());
