@@ -16,6 +16,7 @@ struct CommonOptions {
   std::string assetsDir = MF_ASSETS_DIR;
   uint64_t seed = 0;
   bool developerRun = false;  // --dev
+  bool verbose = false;       // the window game echoes info lines too
 };
 
 struct SimOptions {

@@ -183,6 +183,7 @@ bool WindowFrontEnd::Frame(double realDelta) {
   // The sounds already carry the global volume; the mixer plays them as they are.
   if (sounds_)
     for (const auto& s : sounds_->TakePlayed()) audio_->Play(s.clip, s.volume);
+  UpdateMusic();
   return !engine.quitRequested();
 }
 
@@ -235,6 +236,15 @@ void WindowFrontEnd::ApplyPause() {
     muted_ = mute;
     audio_->SetVolume(mute ? 0.0f : 1.0f);
   }
+}
+
+// The music follows the sound switch (the global volume) and livens up once the enemies
+// have been raised to their third level; the mute of ApplyPause fades it too.
+void WindowFrontEnd::UpdateMusic() {
+  constexpr int kLivelyFromEnemyLevel = 3;
+  const float level = sounds_ ? sounds_->volume() : 1.0f;
+  const bool lively = session_.engine().store().GetInt("EnemyUpgradeLevel", 1) >= kLivelyFromEnemyLevel;
+  audio_->SetMusic(level, lively);
 }
 
 void WindowFrontEnd::SavePlacement() {
@@ -377,6 +387,8 @@ int NoDisplay(const std::string& reason) {
 int PlayInWindow(const CommonOptions& common) {
   if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
   Session session(MakeSessionOptions(common, ""));
+  // A player's terminal hears what needs them; the info lines go to the log file.
+  session.engine().log().SetEchoFrom(common.verbose ? LogLevel::Info : LogLevel::Warning);
   WindowFrontEnd front(session);
   std::string error;
   if (!front.Open(error)) return NoDisplay(error);

@@ -65,6 +65,8 @@ class WindowFrontEnd : public EngineSystem {
   /// The engine pauses while the menu shows or the window is minimised, and the sound is
   /// muted then and while the window is away with the focus pause on.
   void ApplyPause();
+  /// The background music's level and variation from the sound switch and the enemy level.
+  void UpdateMusic();
   /// The system pointer shows while the game shows it, the pause menu is up or the window
   /// has no focus.
   void ApplyPointer();
