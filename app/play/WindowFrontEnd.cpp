@@ -27,6 +27,7 @@
 #include "platform/scene/Screen.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/LocalHaptics.h"
+#include "platform/services/XdgUrlOpener.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
 
@@ -61,7 +62,10 @@ WindowFrontEnd::WindowFrontEnd(Session& session)
     : session_(session), input_(std::make_unique<gfx::InputState>()), frame_(std::make_unique<gfx::RenderFrame>()),
       scene_(std::make_unique<RenderScene>()) {}
 
-WindowFrontEnd::~WindowFrontEnd() { session_.engine().world().RemoveSystem(this); }
+WindowFrontEnd::~WindowFrontEnd() {
+  if (auto* opener = dynamic_cast<XdgUrlOpener*>(session_.engine().Find<UrlOpener>())) opener->SetUnopened(nullptr);
+  session_.engine().world().RemoveSystem(this);
+}
 
 bool WindowFrontEnd::Open(std::string& error, bool remember) {
   Log& log = session_.engine().log();
@@ -82,6 +86,9 @@ bool WindowFrontEnd::Open(std::string& error, bool remember) {
   rumble_ = std::make_unique<gfx::ControllerRumble>(&log);
   if (auto* haptics = dynamic_cast<LocalHaptics*>(session_.engine().Find<Haptics>()))
     haptics->SetRumble([this](float strength, int ms) { rumble_->Rumble(strength, ms); });
+  // Without a browser opener the address shows on screen, with a button that copies it.
+  if (auto* opener = dynamic_cast<XdgUrlOpener*>(session_.engine().Find<UrlOpener>()))
+    opener->SetUnopened([this](const std::string& url) { address_.Show(url); });
   screen_ = session_.engine().Find<Screen>();
   sounds_ = session_.engine().Find<AudioSystem>();
   device_ = session_.engine().Find<DeviceInfo>();
@@ -132,6 +139,10 @@ void WindowFrontEnd::ResizeScreen() {
 void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
   Input* engineInput = Input::Find();
   if (!engineInput) return;
+  if (address_.showing()) {  // the notice takes the pointer; a drag under it ends
+    if (engineInput->GetPointer()) engineInput->QueuePointer(PointerPhase::Up, lastPointer_.x, lastPointer_.y);
+    return;
+  }
   if (in.pointerDown) engineInput->QueuePointer(PointerPhase::Down, in.pointer.x, in.pointer.y);
   else if (in.pointer != lastPointer_) engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
   if (in.pointerUp) engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
@@ -166,6 +177,7 @@ bool WindowFrontEnd::Frame(double realDelta) {
     // A minimised window is the app in the background; closing it is quitting (Play).
     minimized_ = input_->minimized;
   }
+  HandleAddressNotice();
   ApplyPause();
   if (!enginePaused_) {
     FeedInput(*input_);
@@ -185,6 +197,14 @@ bool WindowFrontEnd::Frame(double realDelta) {
     for (const auto& s : sounds_->TakePlayed()) audio_->Play(s.clip, s.volume);
   UpdateMusic();
   return !engine.quitRequested();
+}
+
+void WindowFrontEnd::HandleAddressNotice() {
+  if (!address_.showing() || menu_.showing()) return;
+  const float w = float(window_->DrawableWidth()), h = float(window_->DrawableHeight());
+  if (input_->pointerDown) address_.PointerDown(input_->pointer, w, h);
+  if (input_->pointerUp && address_.PointerUp(input_->pointer, w, h) == AddressNotice::Action::Copy)
+    if (window_->SetClipboardText(address_.address())) address_.MarkCopied();
 }
 
 bool WindowFrontEnd::HandleMenu() {
@@ -325,6 +345,7 @@ void WindowFrontEnd::Draw() {
   const size_t layers = frame.uiLayers.size();
   if (auto notices = notices_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
     frame.uiLayers.push_back(std::move(*notices));
+  if (address_.showing()) frame.uiLayers.push_back(address_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())));
   if (menu_.showing()) {
     const PreferenceStore& store = session_.engine().store();
     PauseMenu::Switches switches;

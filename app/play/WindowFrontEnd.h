@@ -8,6 +8,7 @@
 
 #include "app/Driver.h"
 #include "app/Session.h"
+#include "app/play/AddressNotice.h"
 #include "app/play/PauseMenu.h"
 #include "app/play/PlayerNotices.h"
 #include "platform/core/EngineSystem.h"
@@ -67,6 +68,8 @@ class WindowFrontEnd : public EngineSystem {
   void ApplyPause();
   /// The background music's level and variation from the sound switch and the enemy level.
   void UpdateMusic();
+  /// Presses on the address notice while it shows (they never reach the game).
+  void HandleAddressNotice();
   /// The system pointer shows while the game shows it, the pause menu is up or the window
   /// has no focus.
   void ApplyPointer();
@@ -85,6 +88,7 @@ class WindowFrontEnd : public EngineSystem {
   std::vector<std::string> held_;
   Vec2 lastPointer_{-1, -1};
   PauseMenu menu_;
+  AddressNotice address_;  // an address no browser could be opened for
   bool enginePaused_ = false;  // Engine::Pause was called and not yet undone
   bool minimized_ = false;  // the window is minimised: the app counts as paused
   bool focused_ = true;

@@ -257,6 +257,19 @@ bool Window::IsFullscreen() const {
 
 void Window::SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+bool Window::SetClipboardText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  if (impl_->log) impl_->log->Warning(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+  return false;
+}
+
+std::string Window::ClipboardText() const {
+  char* text = SDL_GetClipboardText();
+  std::string copy = text ? text : "";
+  SDL_free(text);
+  return copy;
+}
+
 int Window::DrawableWidth() const {
   int w = 0, h = 0;
   if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);

@@ -54,6 +54,10 @@ class Window {
   [[nodiscard]] bool IsFullscreen() const;
   /// Shows or hides the system mouse pointer over the window.
   void SetPointerVisible(bool visible);
+  /// Puts `text` on the system clipboard; false (with the reason in the log) when it cannot.
+  bool SetClipboardText(const std::string& text);
+  /// The clipboard's text ("" when empty or unavailable).
+  [[nodiscard]] std::string ClipboardText() const;
   /// Size of the GL drawable in pixels (the UI's screen space).
   [[nodiscard]] int DrawableWidth() const;
   [[nodiscard]] int DrawableHeight() const;
