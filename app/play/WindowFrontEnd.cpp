@@ -32,31 +32,6 @@
 #include "platform/ui/UISystem.h"
 
 namespace mf {
-namespace {
-
-gfx::MeshShape ToDraw(MeshShape s) {
-  switch (s) {
-    case MeshShape::Box: return gfx::MeshShape::Box;
-    case MeshShape::Sphere: return gfx::MeshShape::Sphere;
-    case MeshShape::Capsule: return gfx::MeshShape::Capsule;
-    case MeshShape::Cylinder: return gfx::MeshShape::Cylinder;
-    case MeshShape::Plane: return gfx::MeshShape::Plane;
-  }
-  return gfx::MeshShape::Box;
-}
-
-// The engine's shapes fit a unit cube scaled by their size; the renderer's capsule and
-// cylinder are 2 high and its plane 10 wide.
-Mat4 UnitFit(MeshShape s) {
-  switch (s) {
-    case MeshShape::Capsule:
-    case MeshShape::Cylinder: return glm::scale(Mat4(1.0f), Vec3(1, 0.5f, 1));
-    case MeshShape::Plane: return glm::scale(Mat4(1.0f), Vec3(0.1f, 1, 0.1f));
-    default: return Mat4(1.0f);
-  }
-}
-
-}  // namespace
 
 WindowFrontEnd::WindowFrontEnd(Session& session)
     : session_(session), input_(std::make_unique<gfx::InputState>()), frame_(std::make_unique<gfx::RenderFrame>()),
@@ -287,10 +262,13 @@ void WindowFrontEnd::Collect() {
     frame.camera.view = ViewMatrix(*scene.camera);
     frame.camera.projection = ProjectionMatrix(*scene.camera);
   }
+  const double now = session_.engine().time().realtimeSinceStartup;
+  const bool bouncing = board_.Bouncing(now);
   for (const auto& m : scene.meshes) {
     gfx::MeshDraw d;
     d.shape = ToDraw(m.shape);
     d.world = m.world * UnitFit(m.shape);
+    if (bouncing) d.world = board_.Bounce(m.owner, now) * d.world;
     d.color = m.color;
     d.castShadow = m.castShadow;
     d.outline.enabled = m.outlined;
@@ -300,8 +278,11 @@ void WindowFrontEnd::Collect() {
   }
   for (const auto& t : scene.trails) frame.trails.push_back({t.points, t.width, t.color});
   // Under the interface: health bars are part of the scene.
-  frame.uiLayers.push_back(
-      WorldImages::Collect(world, Vec2(float(window_->DrawableWidth()), float(window_->DrawableHeight()))));
+  const Vec2 screenSize(float(window_->DrawableWidth()), float(window_->DrawableHeight()));
+  frame.uiLayers.push_back(WorldImages::Collect(world, screenSize));
+  gfx::UiLayer boardLayer;
+  board_.Decorate(frame, boardLayer, now, screenSize);
+  frame.uiLayers.push_back(std::move(boardLayer));
   if (UISystem* ui = UISystem::Find()) {
     for (const auto& canvas : ui->DrawList()) {
       gfx::UiLayer layer;

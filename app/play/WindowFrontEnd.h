@@ -9,6 +9,7 @@
 #include "app/Driver.h"
 #include "app/Session.h"
 #include "app/play/AddressNotice.h"
+#include "app/play/BoardDecorations.h"
 #include "app/play/PauseMenu.h"
 #include "app/play/PlayerNotices.h"
 #include "platform/core/EngineSystem.h"
@@ -88,7 +89,8 @@ class WindowFrontEnd : public EngineSystem {
   std::vector<std::string> held_;
   Vec2 lastPointer_{-1, -1};
   PauseMenu menu_;
-  AddressNotice address_;  // an address no browser could be opened for
+  AddressNotice address_;
+  BoardDecorations board_;  // badges, locked pads, the merge ghost and flights  // an address no browser could be opened for
   bool enginePaused_ = false;  // Engine::Pause was called and not yet undone
   bool minimized_ = false;  // the window is minimised: the app counts as paused
   bool focused_ = true;
