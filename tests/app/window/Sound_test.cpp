@@ -95,23 +95,15 @@ TEST(SoundMixer, MasterVolumeClipsAndVoiceLimit) {
   EXPECT_EQ(mixer.ActiveVoices(), SoundMixer::kMaxVoices);
 }
 
-float Rms(const std::vector<float>& s, size_t from, size_t count) {
-  double sum = 0;
-  for (size_t i = from; i < from + count; ++i) sum += double(s[i]) * s[i];
-  return float(std::sqrt(sum / double(count)));
-}
-
-// Onsets: how often the level jumps from one 10-ms window to the next.
-int Onsets(const std::vector<float>& s) {
-  const size_t w = kRate / 100;
-  int n = 0;
-  float last = Rms(s, 0, w);
-  for (size_t at = w; at + w <= s.size(); at += w) {
-    const float now = Rms(s, at, w);
-    if (now > last * 1.5f + 1e-4f) ++n;
-    last = now;
+// How bright a sound is: the energy of its sample-to-sample changes against its own energy.
+// Quick notes and ticks raise it; slow pads keep it low.
+double Brightness(const std::vector<float>& s) {
+  double change = 0, energy = 0;
+  for (size_t i = 1; i < s.size(); ++i) {
+    change += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+    energy += double(s[i]) * s[i];
   }
-  return n;
+  return energy > 0 ? change / energy : 0;
 }
 
 TEST(MusicSynth, TwoSeamlessLoopsWellUnderTheEffects) {
@@ -130,7 +122,7 @@ TEST(MusicSynth, TwoSeamlessLoopsWellUnderTheEffects) {
     EXPECT_LT(std::abs(loop->back() - loop->front()), 0.02f);
   }
   EXPECT_NE(calm, lively);
-  EXPECT_GT(Onsets(lively), 2 * Onsets(calm)) << Onsets(lively) << " " << Onsets(calm);
+  EXPECT_GT(Brightness(lively), 2 * Brightness(calm)) << Brightness(lively) << " " << Brightness(calm);
   EXPECT_TRUE(MusicSynth::Calm(0).empty());
 }
 
