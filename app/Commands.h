@@ -31,6 +31,7 @@ struct SimOptions {
 struct DriveOptions {
   std::string scene;
   bool window = false;
+  int width = 0, height = 0;  // with window: its size in pixels; 0 keeps the default
 };
 
 /// The session options of a command: its data, assets and seed, starting in `scene`.

@@ -31,6 +31,22 @@ std::string CheckFrames(const std::string& text) {
   return CheckWhole(text, 0, mf::Driver::kMaxFrames, " (about 46 hours of game)");
 }
 
+// "--size" as WIDTHxHEIGHT in window pixels.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const std::string w = text.substr(0, x), h = text.substr(x + 1);
+  if (!CheckWhole(w, 200, 8192).empty() || !CheckWhole(h, 200, 8192).empty()) return false;
+  width = std::stoi(w);
+  height = std::stoi(h);
+  return true;
+}
+
+std::string CheckSize(const std::string& text) {
+  int w = 0, h = 0;
+  return ParseSize(text, w, h) ? "" : "\"" + text + "\" is not a window size; give WIDTHxHEIGHT, each from 200 to 8192";
+}
+
 constexpr int64_t kMaxLevels = 100000;
 std::string CheckLevels(const std::string& text) { return CheckWhole(text, 1, kMaxLevels); }
 
@@ -78,7 +94,12 @@ int main(int argc, char** argv) {
   CLI::App* driveCmd = app.add_subcommand("drive", "Automation driver: JSON commands on stdin, answers on stdout");
   addCommon(driveCmd, kToolData);
   driveCmd->add_option("--scene", drive.scene, "Scene to start in (default: the boot scene)");
-  driveCmd->add_flag("--window", drive.window, "Open the window front end (needed for screenshot)");
+  CLI::Option* window =
+      driveCmd->add_flag("--window", drive.window, "Open the window front end (needed for screenshot)");
+  std::string driveSize;
+  driveCmd->add_option("--size", driveSize, "With --window: the window's size, WIDTHxHEIGHT pixels (default 540x960)")
+      ->check(CLI::Validator(CheckSize, "WxH"))
+      ->needs(window);
 
   std::string checkDir;
   CLI::App* checkCmd = app.add_subcommand("check", "Validate every scene, template and config asset");
@@ -87,7 +108,10 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (*simCmd) return mf::RunSim(common, sim);
-  if (*driveCmd) return mf::RunDrive(common, drive);
+  if (*driveCmd) {
+    if (!driveSize.empty()) ParseSize(driveSize, drive.width, drive.height);
+    return mf::RunDrive(common, drive);
+  }
   if (*checkCmd) return mf::RunCheck(checkDir.empty() ? common.assetsDir : checkDir);
   return mf::RunPlay(common);
 }

@@ -42,7 +42,7 @@ WindowFrontEnd::~WindowFrontEnd() {
   session_.engine().world().RemoveSystem(this);
 }
 
-bool WindowFrontEnd::Open(std::string& error, bool remember) {
+bool WindowFrontEnd::Open(std::string& error, bool remember, int width, int height) {
   Log& log = session_.engine().log();
   window_ = std::make_unique<gfx::Window>(&log);
   gfx::WindowSettings settings;
@@ -54,6 +54,10 @@ bool WindowFrontEnd::Open(std::string& error, bool remember) {
       settings.width = placed->width;
       settings.height = placed->height;
     }
+  if (width > 0 && height > 0) {
+    settings.width = width;
+    settings.height = height;
+  }
   if (!window_->Open(settings, error)) return false;
   renderer_ = std::make_unique<gfx::Renderer>(&log);
   if (!renderer_->Init(error)) return false;
@@ -404,7 +408,7 @@ int DriveInWindow(const CommonOptions& common, const DriveOptions& drive) {
   WindowFrontEnd front(session);
   std::string error;
   // Driven windows keep the default size, so their screenshots match from run to run.
-  if (!front.Open(error, false)) return NoDisplay(error);
+  if (!front.Open(error, false, drive.width, drive.height)) return NoDisplay(error);
   if (!session.Start()) return 1;
   Driver driver(session.engine(), front.Hooks());
   DriveLoop(session, driver, std::cin);

@@ -37,7 +37,7 @@ class WindowFrontEnd : public EngineSystem {
 
   /// Opens the window and the renderer; false with the reason in `error`. With `remember`
   /// the window opens where the player left it and Play stores where it ends.
-  bool Open(std::string& error, bool remember = true);
+  bool Open(std::string& error, bool remember = true, int width = 0, int height = 0);
   /// One frame of `realDelta` seconds: input, the engine frame (unless paused), drawing,
   /// sounds. False once the player closed the window.
   bool Frame(double realDelta);

@@ -1,0 +1,46 @@
+// Keeps what the player must see in view on any window: the enemies' whole path (every
+// active walkable ground), the slots and the designer's `framed` entities (the gate) are kept
+// on the screen and clear of the interface elements in `keepClear` (the counters, the stage
+// bar, the side buttons, the upgrade buttons). When the designer's camera place does not
+// manage that at the current screen size, the camera backs away along its view and slides
+// along its up axis, by the least that does. It fits again when the screen changes size, and
+// leaves the camera alone while something else (the merge showcase) has moved it.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Math.h"
+#include "platform/ui/Rect.h"
+
+namespace mf {
+
+class CameraFraming : public Component {
+ public:
+  std::vector<Ref<Entity>> framed;     // kept in view besides the path and the slots
+  std::vector<Ref<Entity>> keepClear;  // interface elements nothing framed may sit under
+  float margin = 12;                   // pixels of a 1920-pixel-high screen around each of them
+  float maxPullBack = 24;              // world units the camera may back away
+  float maxSlide = 6;                  // world units it may slide up or down
+  float unitHeight = 2.0f;             // world units above a slot that must show too (a unit)
+
+  void Start() override;
+  void LateUpdate() override;
+
+  /// Places the camera for the current screen now; the number of framed points that still
+  /// fall outside the screen or under an element (0 when everything shows).
+  int Fit();
+
+ private:
+  [[nodiscard]] std::vector<Vec3> Points() const;
+  [[nodiscard]] int Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear, Vec2 screen,
+                               float pad) const;
+
+  Vec3 home_{0.0f};    // the designer's place
+  Vec3 placed_{0.0f};  // where the last fit put it
+  Vec2 fittedFor_{0, 0};
+  bool fitted_ = false;
+};
+
+}  // namespace mf
