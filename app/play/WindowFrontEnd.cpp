@@ -122,9 +122,15 @@ void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
     if (engineInput->GetPointer()) engineInput->QueuePointer(PointerPhase::Up, lastPointer_.x, lastPointer_.y);
     return;
   }
-  if (in.pointerDown) engineInput->QueuePointer(PointerPhase::Down, in.pointer.x, in.pointer.y);
-  else if (in.pointer != lastPointer_) engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
-  if (in.pointerUp) engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
+  // A finger's press on a button may come late (tips) or never (a long press showed its tip).
+  const ButtonTips::Feed feed = driven_ ? ButtonTips::Feed{in.pointerDown, in.pointer, in.pointerUp} : tipsFeed_;
+  if (feed.down) {
+    engineInput->QueuePointer(PointerPhase::Down, feed.downAt.x, feed.downAt.y);
+    if (feed.downAt != in.pointer) engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
+  } else if (in.pointer != lastPointer_) {
+    engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
+  }
+  if (feed.up) engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
   // A release the game never saw (it came while paused) still ends its drag; a driven
   // window's pointer is the driver's.
   else if (!driven_ && engineInput->GetPointer() && !in.pointerHeld && !in.pointerDown)
@@ -158,6 +164,7 @@ bool WindowFrontEnd::Frame(double realDelta) {
   }
   HandleAddressNotice();
   ApplyPause();
+  UpdateTips();
   if (!enginePaused_) {
     FeedInput(*input_);
     engine.RunFrame(realDelta);
@@ -176,6 +183,28 @@ bool WindowFrontEnd::Frame(double realDelta) {
     for (const auto& s : sounds_->TakePlayed()) audio_->Play(s.clip, s.volume);
   UpdateMusic();
   return !engine.quitRequested();
+}
+
+void WindowFrontEnd::UpdateTips() {
+  const double now = session_.engine().time().realtimeSinceStartup;
+  ButtonTips::Pointer p;
+  if (enginePaused_ || address_.showing() || menu_.showing()) {
+    tipTargets_.clear();  // nothing to explain under a menu or a notice
+  } else {
+    gameTips_.Collect(session_.engine().world(), tipTargets_);
+  }
+  if (driven_) {
+    // The driver's pointer rests where it was moved; its presses are its own.
+    if (const Input* in = Input::Find()) p.at = in->pointerPosition();
+    p.held = Input::Find() && Input::Find()->GetPointer();
+  } else {
+    p.at = input_->pointer;
+    p.down = input_->pointerDown;
+    p.held = input_->pointerHeld;
+    p.up = input_->pointerUp;
+    p.touch = input_->pointerTouch;
+  }
+  tipsFeed_ = tips_.Frame(now, p, tipTargets_, [this](int id) { return gameTips_.Text(id); });
 }
 
 void WindowFrontEnd::HandleAddressNotice() {
@@ -330,6 +359,8 @@ void WindowFrontEnd::Draw() {
   const size_t layers = frame.uiLayers.size();
   if (auto notices = notices_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
     frame.uiLayers.push_back(std::move(*notices));
+  if (auto tip = tips_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
+    frame.uiLayers.push_back(std::move(*tip));
   if (address_.showing()) frame.uiLayers.push_back(address_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())));
   if (menu_.showing()) {
     const PreferenceStore& store = session_.engine().store();

@@ -10,6 +10,8 @@
 #include "app/Session.h"
 #include "app/play/AddressNotice.h"
 #include "app/play/BoardDecorations.h"
+#include "app/play/ButtonTips.h"
+#include "app/play/GameTips.h"
 #include "app/play/PauseMenu.h"
 #include "app/play/PlayerNotices.h"
 #include "platform/core/EngineSystem.h"
@@ -69,6 +71,8 @@ class WindowFrontEnd : public EngineSystem {
   void ApplyPause();
   /// The background music's level and variation from the sound switch and the enemy level.
   void UpdateMusic();
+  /// The buttons' tips for this frame, and what the game gets of the window's presses.
+  void UpdateTips();
   /// Presses on the address notice while it shows (they never reach the game).
   void HandleAddressNotice();
   /// The system pointer shows while the game shows it, the pause menu is up or the window
@@ -90,7 +94,11 @@ class WindowFrontEnd : public EngineSystem {
   Vec2 lastPointer_{-1, -1};
   PauseMenu menu_;
   AddressNotice address_;
-  BoardDecorations board_;  // badges, locked pads, the merge ghost and flights  // an address no browser could be opened for
+  BoardDecorations board_;  // badges, locked pads, the merge ghost and flights
+  ButtonTips tips_;         // hover and long-press tips of the main buttons
+  GameTips gameTips_;
+  std::vector<ButtonTips::Target> tipTargets_;  // this frame's, storage kept
+  ButtonTips::Feed tipsFeed_;                   // the presses the game gets this frame  // an address no browser could be opened for
   bool enginePaused_ = false;  // Engine::Pause was called and not yet undone
   bool minimized_ = false;  // the window is minimised: the app counts as paused
   bool focused_ = true;

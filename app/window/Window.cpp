@@ -183,11 +183,13 @@ bool Window::PumpEvents(InputState& input) {
         break;
       case SDL_MOUSEMOTION:
         if (impl_->window) input.pointer = impl_->ToDrawable(e.motion.x, e.motion.y);
+        input.pointerTouch = e.motion.which == SDL_TOUCH_MOUSEID;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         if (impl_->window) input.pointer = impl_->ToDrawable(e.button.x, e.button.y);
+        input.pointerTouch = e.button.which == SDL_TOUCH_MOUSEID;
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           input.pointerDown = true;
           input.pointerHeld = true;
