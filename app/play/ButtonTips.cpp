@@ -40,7 +40,7 @@ ButtonTips::Feed ButtonTips::Frame(double now, const Pointer& pointer, const std
     if (hovered_ >= 0 && !showing_ && now - hoverSince_ >= kHoverSeconds) {
       showing_ = true;
       text_ = textOf ? textOf(targets[size_t(hovered_)].id) : "";
-      anchor_ = pointer.at;
+      anchor_ = targets[size_t(hovered_)].rect;
     }
     return feed;
   }
@@ -76,7 +76,7 @@ ButtonTips::Feed ButtonTips::Frame(double now, const Pointer& pointer, const std
       if (under >= 0) {
         showing_ = true;
         text_ = textOf ? textOf(targets[size_t(under)].id) : "";
-        anchor_ = pressAt_;
+        anchor_ = targets[size_t(under)].rect;
       }
     }
   }
@@ -93,10 +93,10 @@ std::optional<gfx::UiLayer> ButtonTips::Layer(float w, float h) const {
   const float s = std::max(0.5f, h / kReferenceHeight);
   const float fontSize = 20 * s, pad = 10 * s;
   const float boxW = std::min(w - 16 * s, 420 * s), boxH = 2 * fontSize + 2 * pad + 8 * s;
-  // Above the pointer, inside the window; below it when there is no room above.
-  float x = std::clamp(anchor_.x - boxW * 0.5f, 8 * s, w - boxW - 8 * s);
-  float y = anchor_.y + 36 * s;
-  if (y + boxH > h - 8 * s) y = anchor_.y - 36 * s - boxH;
+  // Just above the button, so it stays readable; below it when there is no room above.
+  float x = std::clamp(anchor_.x + anchor_.w * 0.5f - boxW * 0.5f, 8 * s, w - boxW - 8 * s);
+  float y = anchor_.y + anchor_.h + 8 * s;
+  if (y + boxH > h - 8 * s) y = anchor_.y - 8 * s - boxH;
   y = std::clamp(y, 8 * s, std::max(8 * s, h - boxH - 8 * s));
   gfx::UiLayer layer;
   layer.items.emplace_back(gfx::UiImage{{x - 2 * s, y - 2 * s, boxW + 4 * s, boxH + 4 * s}, kEdge, 1.0f, gfx::FillMethod::None, false});

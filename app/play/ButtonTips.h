@@ -47,7 +47,7 @@ class ButtonTips {
   Feed Frame(double now, const Pointer& pointer, const std::vector<Target>& targets, const TextOf& textOf);
   /// The tip showing now, if any.
   [[nodiscard]] const std::string* Showing() const { return showing_ ? &text_ : nullptr; }
-  /// The tip's box near the pointer, kept inside a `w` × `h` window; none while no tip shows.
+  /// The tip's box just above its button, kept inside a `w` × `h` window; none while no tip shows.
   [[nodiscard]] std::optional<gfx::UiLayer> Layer(float w, float h) const;
 
  private:
@@ -65,7 +65,7 @@ class ButtonTips {
   // The tip.
   bool showing_ = false;
   std::string text_;
-  Vec2 anchor_{0, 0};
+  gfx::UiRect anchor_;  // the button the tip is of
 };
 
 }  // namespace mf

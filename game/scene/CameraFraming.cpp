@@ -95,15 +95,23 @@ int CameraFraming::Fit() {
         if (auto rect = ui->ScreenRect(*e)) clear.push_back(*rect);
   const std::vector<Vec3> points = Points();
   const float pad = margin * screen.y / kReferenceHeight;
-  const Vec3 back = -transform().forward(), up = transform().up();
+  const Vec3 back = -transform().forward(), up = transform().up(), right = transform().right();
   int best = -1;
   Vec3 bestAt = home_;
   // The least change that shows everything: nearest first, sliding before backing away.
+  std::vector<float> slides, sides;
+  for (float d = 0; d <= maxSlide + 1e-3f; d += kStep) {
+    slides.push_back(d);
+    if (d > 0) slides.push_back(-d);
+  }
+  for (float d = 0; d <= maxSideSlide + 1e-3f; d += 2 * kStep) {
+    sides.push_back(d);
+    if (d > 0) sides.push_back(-d);
+  }
   for (float pull = 0; pull <= maxPullBack + 1e-3f && best != 0; pull += kStep)
-    for (float slide = 0; slide <= maxSlide + 1e-3f && best != 0; slide += kStep)
-      for (float sign : {1.0f, -1.0f}) {
-        if (slide == 0 && sign < 0) continue;
-        const Vec3 at = home_ + back * pull + up * (slide * sign);
+    for (float side : sides) {
+      for (float slide : slides) {
+        const Vec3 at = home_ + back * pull + up * slide + right * side;
         transform().SetPosition(at);
         const int bad = Violations(points, clear, screen, pad);
         if (best < 0 || bad < best) {
@@ -112,6 +120,8 @@ int CameraFraming::Fit() {
         }
         if (bad == 0) break;
       }
+      if (best == 0) break;
+    }
   transform().SetPosition(bestAt);
   if (best > 0)
     Engine::Current().log().Warning("camera: " + std::to_string(best) + " points of the path, the slots or the gate stay "
@@ -131,5 +141,6 @@ MF_TYPE(CameraFraming, mf::Component) {
   t.Field("margin", &CameraFraming::margin);
   t.Field("maxPullBack", &CameraFraming::maxPullBack);
   t.Field("maxSlide", &CameraFraming::maxSlide);
+  t.Field("maxSideSlide", &CameraFraming::maxSideSlide);
   t.Field("unitHeight", &CameraFraming::unitHeight);
 }

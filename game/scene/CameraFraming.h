@@ -3,7 +3,7 @@
 // on the screen and clear of the interface elements in `keepClear` (the counters, the stage
 // bar, the side buttons, the upgrade buttons). When the designer's camera place does not
 // manage that at the current screen size, the camera backs away along its view and slides
-// along its up axis, by the least that does. It fits again when the screen changes size, and
+// along its up and side axes, by the least that does. It fits again when the screen changes size, and
 // leaves the camera alone while something else (the merge showcase) has moved it.
 #pragma once
 
@@ -23,6 +23,7 @@ class CameraFraming : public Component {
   float margin = 12;                   // pixels of a 1920-pixel-high screen around each of them
   float maxPullBack = 24;              // world units the camera may back away
   float maxSlide = 6;                  // world units it may slide up or down
+  float maxSideSlide = 4;              // world units it may slide left or right
   float unitHeight = 2.0f;             // world units above a slot that must show too (a unit)
 
   void Start() override;
