@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
+#include "platform/math/CameraMath.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/MeshRenderer.h"
@@ -65,13 +66,23 @@ std::vector<Vec3> CameraFraming::Points() const {
   return points;
 }
 
-int CameraFraming::Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear, Vec2 screen,
-                              float pad) const {
-  const Camera* cam = GetComponent<Camera>();
+int CameraFraming::Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear, const CameraView& view,
+                              float pad) {
+  // One matrix per place tried: the same sums as the camera's world-to-screen, without
+  // moving the camera or building the matrices again for every point.
+  const Mat4 toView = ViewMatrix(view);
+  const Mat4 toClip = ProjectionMatrix(view) * toView;
+  const float w = view.viewportWidth, h = view.viewportHeight;
   int bad = 0;
   for (const Vec3& p : points) {
-    const Vec3 s = cam->WorldToScreenPoint(p);
-    if (s.z <= 0 || s.x < pad || s.y < pad || s.x > screen.x - pad || s.y > screen.y - pad) {
+    const Vec4 clip = toClip * Vec4(p, 1.0f);
+    const float depth = (toView * Vec4(p, 1.0f)).z;
+    if (depth <= 0 || std::abs(clip.w) < 1e-7f) {
+      ++bad;
+      continue;
+    }
+    const Vec2 s((clip.x / clip.w + 1.0f) * 0.5f * w, (clip.y / clip.w + 1.0f) * 0.5f * h);
+    if (s.x < pad || s.y < pad || s.x > w - pad || s.y > h - pad) {
       ++bad;
       continue;
     }
@@ -95,6 +106,8 @@ int CameraFraming::Fit() {
         if (auto rect = ui->ScreenRect(*e)) clear.push_back(*rect);
   const std::vector<Vec3> points = Points();
   const float pad = margin * screen.y / kReferenceHeight;
+  transform().SetPosition(home_);
+  CameraView view = cam->view();
   const Vec3 back = -transform().forward(), up = transform().up(), right = transform().right();
   int best = -1;
   Vec3 bestAt = home_;
@@ -112,8 +125,8 @@ int CameraFraming::Fit() {
     for (float side : sides) {
       for (float slide : slides) {
         const Vec3 at = home_ + back * pull + up * slide + right * side;
-        transform().SetPosition(at);
-        const int bad = Violations(points, clear, screen, pad);
+        view.position = at;
+        const int bad = Violations(points, clear, view, pad);
         if (best < 0 || bad < best) {
           best = bad;
           bestAt = at;

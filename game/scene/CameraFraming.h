@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/CameraMath.h"
 #include "platform/math/Math.h"
 #include "platform/ui/Rect.h"
 
@@ -35,8 +36,9 @@ class CameraFraming : public Component {
 
  private:
   [[nodiscard]] std::vector<Vec3> Points() const;
-  [[nodiscard]] int Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear, Vec2 screen,
-                               float pad) const;
+  /// Framed points off the screen or under an element, seen from `view`.
+  [[nodiscard]] static int Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear,
+                                      const CameraView& view, float pad);
 
   Vec3 home_{0.0f};    // the designer's place
   Vec3 placed_{0.0f};  // where the last fit put it
