@@ -32,15 +32,8 @@ void AddBox(const Mat4& world, Vec3 half, std::vector<Vec3>& out) {
 
 }  // namespace
 
-void CameraFraming::Start() {
-  home_ = transform().position();
-  placed_ = home_;
-}
-
 void CameraFraming::LateUpdate() {
-  const Vec2 screen = Screen::Size();
-  if (fitted_ && screen == fittedFor_) return;
-  if (fitted_ && transform().position() != placed_) return;  // the showcase has it; it comes back here
+  if (fitted_ && Screen::Size() == fittedFor_) return;
   Fit();
 }
 
@@ -96,8 +89,8 @@ int CameraFraming::Violations(const std::vector<Vec3>& points, const std::vector
 }
 
 int CameraFraming::Fit() {
-  const Camera* cam = GetComponent<Camera>();
-  if (!cam) return 0;
+  Camera* camera = GetComponent<Camera>();
+  if (!camera) return 0;
   const Vec2 screen = Screen::Size();
   std::vector<Rect> clear;
   if (UISystem* ui = UISystem::Find())
@@ -106,11 +99,12 @@ int CameraFraming::Fit() {
         if (auto rect = ui->ScreenRect(*e)) clear.push_back(*rect);
   const std::vector<Vec3> points = Points();
   const float pad = margin * screen.y / kReferenceHeight;
-  transform().SetPosition(home_);
-  CameraView view = cam->view();
+  camera->viewOffset = Vec3(0.0f);
+  CameraView view = camera->view();
+  const Vec3 home = view.position;
   const Vec3 back = -transform().forward(), up = transform().up(), right = transform().right();
   int best = -1;
-  Vec3 bestAt = home_;
+  Vec3 bestAt = home;
   // The least change that shows everything: nearest first, sliding before backing away.
   std::vector<float> slides, sides;
   for (float d = 0; d <= maxSlide + 1e-3f; d += kStep) {
@@ -124,7 +118,7 @@ int CameraFraming::Fit() {
   for (float pull = 0; pull <= maxPullBack + 1e-3f && best != 0; pull += kStep)
     for (float side : sides) {
       for (float slide : slides) {
-        const Vec3 at = home_ + back * pull + up * slide + right * side;
+        const Vec3 at = home + back * pull + up * slide + right * side;
         view.position = at;
         const int bad = Violations(points, clear, view, pad);
         if (best < 0 || bad < best) {
@@ -135,11 +129,10 @@ int CameraFraming::Fit() {
       }
       if (best == 0) break;
     }
-  transform().SetPosition(bestAt);
+  camera->viewOffset = bestAt - home;
   if (best > 0)
     Engine::Current().log().Warning("camera: " + std::to_string(best) + " points of the path, the slots or the gate stay "
                                     "hidden at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
-  placed_ = bestAt;
   fittedFor_ = screen;
   fitted_ = true;
   return std::max(best, 0);

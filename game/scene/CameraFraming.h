@@ -2,9 +2,11 @@
 // active walkable ground), the slots and the designer's `framed` entities (the gate) are kept
 // on the screen and clear of the interface elements in `keepClear` (the counters, the stage
 // bar, the side buttons, the upgrade buttons). When the designer's camera place does not
-// manage that at the current screen size, the camera backs away along its view and slides
-// along its up and side axes, by the least that does. It fits again when the screen changes size, and
-// leaves the camera alone while something else (the merge showcase) has moved it.
+// manage that at the current screen size, the view backs away along the camera's forward axis
+// and slides along its up and side axes, by the least that does. Only the view moves (the
+// camera's `viewOffset`, which drawing and the screen conversions use): the camera entity keeps
+// the designer's place, so the merge showcase, which flies that entity, runs as designed. It
+// fits again when the screen changes size.
 #pragma once
 
 #include <vector>
@@ -27,10 +29,9 @@ class CameraFraming : public Component {
   float maxSideSlide = 4;              // world units it may slide left or right
   float unitHeight = 2.0f;             // world units above a slot that must show too (a unit)
 
-  void Start() override;
   void LateUpdate() override;
 
-  /// Places the camera for the current screen now; the number of framed points that still
+  /// Places the view for the current screen now; the number of framed points that still
   /// fall outside the screen or under an element (0 when everything shows).
   int Fit();
 
@@ -40,8 +41,6 @@ class CameraFraming : public Component {
   [[nodiscard]] static int Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear,
                                       const CameraView& view, float pad);
 
-  Vec3 home_{0.0f};    // the designer's place
-  Vec3 placed_{0.0f};  // where the last fit put it
   Vec2 fittedFor_{0, 0};
   bool fitted_ = false;
 };
