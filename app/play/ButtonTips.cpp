@@ -32,12 +32,14 @@ ButtonTips::Feed ButtonTips::Frame(double now, const Pointer& pointer, const std
     feed.down = pointer.down;
     feed.downAt = pointer.at;
     feed.up = feed.up || pointer.up;
+    if (pointer.down) pressedOn_ = at;
+    else if (at != pressedOn_) pressedOn_ = -1;  // a button clicked keeps quiet until the mouse leaves it
     if (pointer.down || pointer.held || at != hovered_) {
       hovered_ = pointer.held ? -1 : at;
       hoverSince_ = now;
       showing_ = false;
     }
-    if (hovered_ >= 0 && !showing_ && now - hoverSince_ >= kHoverSeconds) {
+    if (hovered_ >= 0 && hovered_ != pressedOn_ && !showing_ && now - hoverSince_ >= kHoverSeconds) {
       showing_ = true;
       text_ = textOf ? textOf(targets[size_t(hovered_)].id) : "";
       anchor_ = targets[size_t(hovered_)].rect;

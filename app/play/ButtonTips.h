@@ -45,6 +45,8 @@ class ButtonTips {
 
   /// One frame at real time `now` (seconds); `targets` are the buttons with a tip now.
   Feed Frame(double now, const Pointer& pointer, const std::vector<Target>& targets, const TextOf& textOf);
+  /// Takes the tip away (a menu came up); the pointer's state is kept.
+  void Hide() { showing_ = false; }
   /// The tip showing now, if any.
   [[nodiscard]] const std::string* Showing() const { return showing_ ? &text_ : nullptr; }
   /// The tip's box just above its button, kept inside a `w` × `h` window; none while no tip shows.
@@ -56,6 +58,7 @@ class ButtonTips {
   // Mouse hover.
   int hovered_ = -1;
   double hoverSince_ = 0;
+  int pressedOn_ = -1;  // the button last clicked, while the mouse stays on it
   // A finger's press held back from the game.
   bool pending_ = false;
   Vec2 pressAt_{0, 0};

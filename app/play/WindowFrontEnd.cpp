@@ -189,14 +189,18 @@ void WindowFrontEnd::UpdateTips() {
   const double now = session_.engine().time().realtimeSinceStartup;
   ButtonTips::Pointer p;
   if (enginePaused_ || address_.showing() || menu_.showing()) {
-    tipTargets_.clear();  // nothing to explain under a menu or a notice
-  } else {
-    gameTips_.Collect(session_.engine().world(), tipTargets_);
+    tips_.Hide();  // nothing to explain under a menu or a notice; the presses go on as they are
+    tipsFeed_ = {input_->pointerDown, input_->pointer, input_->pointerUp};
+    return;
   }
+  gameTips_.Collect(session_.engine().world(), tipTargets_);
   if (driven_) {
     // The driver's pointer rests where it was moved; its presses are its own.
-    if (const Input* in = Input::Find()) p.at = in->pointerPosition();
-    p.held = Input::Find() && Input::Find()->GetPointer();
+    if (const Input* in = Input::Find()) {
+      p.at = in->pointerPosition();
+      p.down = in->GetPointerDown();
+      p.held = in->GetPointer();
+    }
   } else {
     p.at = input_->pointer;
     p.down = input_->pointerDown;

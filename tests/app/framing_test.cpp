@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Session.h"
-#include "game/scene/CameraFraming.h"
+#include "game/units/CameraFraming.h"
 #include "game/units/PlayerSpot.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavWalkable.h"

@@ -38,9 +38,14 @@ TEST(ButtonTips, TheMouseRestsOnAButtonToSeeItsTipAndPressesAtOnce) {
   EXPECT_TRUE(press.down);  // no delay for the mouse
   EXPECT_EQ(tips.Showing(), nullptr);
   EXPECT_TRUE(tips.Frame(1.1, Mouse(kOn, false, false, true), kButtons, kText).up);
-  tips.Frame(1.2, Mouse(kOff), kButtons, kText);
-  tips.Frame(3.0, Mouse(kOff), kButtons, kText);
+  tips.Frame(3.0, Mouse(kOn), kButtons, kText);
+  EXPECT_EQ(tips.Showing(), nullptr);  // a clicked button keeps quiet while the mouse stays on it
+  tips.Frame(3.1, Mouse(kOff), kButtons, kText);
+  tips.Frame(5.0, Mouse(kOff), kButtons, kText);
   EXPECT_EQ(tips.Showing(), nullptr);  // nothing to explain off the buttons
+  tips.Frame(5.1, Mouse(kOn), kButtons, kText);
+  tips.Frame(5.1 + ButtonTips::kHoverSeconds + 0.01, Mouse(kOn), kButtons, kText);
+  EXPECT_NE(tips.Showing(), nullptr);  // back on it after leaving: it explains again
 }
 
 TEST(ButtonTips, AFingerTapsDragsOrLongPressesWithoutTheLongPressReachingTheButton) {

@@ -1,4 +1,4 @@
-#include "game/scene/CameraFraming.h"
+#include "game/units/CameraFraming.h"
 
 #include <algorithm>
 #include <cmath>
