@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Screenshots of the board's drawn feedback, the tips, the options page, the privacy notice and
-the level framing (docs/merge-ghost.png, docs/merge-flight.png, docs/board-badges.png,
+the level framing (docs/merge-ghost.png, docs/merge-flight.png, docs/showcase-shaft.png, docs/board-badges.png,
 docs/level002-gate.png, docs/level002-gate-wide.png, docs/upgrades-de.png, docs/tooltip.png,
 docs/sound-music.png, docs/privacy-address.png), drawn by the window front end under the driver.
 These need the units' screen points, which the driver's `find` gives, so they are played from
@@ -94,6 +94,23 @@ def merge():
     g.quit()
 
 
+def showcase():
+    """The first merge into a kind: its showcase's column drawn as a soft shaft of light."""
+    g = Game()
+    g.frames(30)
+    g.do(op="setpref", key="Gold", type="int", value=5000)
+    g.frames(2)
+    for _ in range(2):
+        g.do(op="tap", path="UpgradePanel/Summon")
+        g.frames(20)
+    u = g.units()
+    g.drag(u[1]["screen"], u[0]["screen"], steps=2)
+    g.do(op="pointer", phase="up", x=u[0]["screen"][0], y=u[0]["screen"][1])
+    g.frames(73)
+    g.shot("showcase-shaft.png")
+    g.quit()
+
+
 def badges():
     """A full board from along the merge chain, its badges reading 1 to 8."""
     g = Game()
@@ -162,5 +179,5 @@ def privacy():
     shutil.rmtree(empty, ignore_errors=True)
 
 
-for shoot in (merge, badges, level002, german, tooltip, sound, privacy):
+for shoot in (merge, showcase, badges, level002, german, tooltip, sound, privacy):
     shoot()

@@ -251,6 +251,25 @@ void BoardDecorations::AddFlights(gfx::RenderFrame& frame, double now) {
   }
 }
 
+void BoardDecorations::AddLightShaft(gfx::RenderFrame& frame, const gfx::MeshDraw& column) {
+  constexpr int kShells = 4, kSegments = 4;
+  for (int shell = 0; shell < kShells; ++shell)
+    for (int segment = 0; segment < kSegments; ++segment) {
+      // The renderer's cylinder is 2 high about its centre: each segment is a quarter of it.
+      const float widen = 1.0f + 0.45f * float(shell);
+      const float lift = -1.0f + (2.0f * float(segment) + 1.0f) / float(kSegments);
+      gfx::MeshDraw d = column;
+      d.world = column.world * glm::translate(Mat4(1.0f), Vec3(0, lift, 0)) *
+                glm::scale(Mat4(1.0f), Vec3(widen, 1.0f / float(kSegments), widen));
+      const float fade = (1.0f - float(segment) / float(kSegments)) / float(1 + shell * shell);
+      d.color = {std::min(1.0f, column.color.r + 0.1f), std::min(1.0f, column.color.g + 0.1f), 1.0f,
+                 column.color.a * 0.55f * fade};
+      d.castShadow = false;
+      d.outline.enabled = false;
+      frame.meshes.push_back(d);
+    }
+}
+
 void BoardDecorations::Decorate(gfx::RenderFrame& frame, gfx::UiLayer& layer, double now, Vec2 screen) {
   lastNow_ = now;
   const float scale = std::max(0.5f, screen.y / kReferenceHeight);

@@ -48,6 +48,13 @@ class BoardDecorations {
   [[nodiscard]] bool Bouncing(double now) const;
   [[nodiscard]] Mat4 Bounce(const Entity* owner, double now) const;
 
+  /// Entities with this tag are drawn as a soft shaft of light instead of their flat shape (the
+  /// new-kind showcase's column).
+  static constexpr const char* kLightShaftTag = "LightShaft";
+  /// Appends the shaft for one mesh `column` (a see-through cylinder): nested shells that grow
+  /// fainter outward and upward.
+  static void AddLightShaft(gfx::RenderFrame& frame, const gfx::MeshDraw& column);
+
   /// Merges still being drawn.
   [[nodiscard]] size_t ActiveMerges(double now) const;
 

@@ -311,6 +311,10 @@ void WindowFrontEnd::Collect() {
     d.outline.enabled = m.outlined;
     d.outline.color = m.outlineColor;
     d.outline.width = m.outlineWidth;  // both in screen pixels
+    if (m.owner && m.owner->tag() == BoardDecorations::kLightShaftTag) {
+      BoardDecorations::AddLightShaft(frame, d);
+      continue;
+    }
     frame.meshes.push_back(d);
   }
   for (const auto& t : scene.trails) frame.trails.push_back({t.points, t.width, t.color});
