@@ -1,5 +1,7 @@
 #include "app/window/Window.h"
 
+#include "app/window/WindowSystem.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -57,6 +59,7 @@ bool OnSomeDisplay(int x, int y, int w) {
 
 struct Window::Impl {
   Log* log = nullptr;
+  bool coversDisplay = false;  // full screen done by hand: a borderless window over the display
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool videoStarted = false;
@@ -246,15 +249,40 @@ void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen) {
     SDL_GetWindowPosition(impl_->window, &impl_->windowedX, &impl_->windowedY);
     SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+    if (!WindowSystem::HasWindowManager(impl_->window)) {
+      // Nobody would carry the request out, while SDL would draw for the whole display: be a
+      // borderless window over the display instead.
+      SDL_Rect bounds;
+      const int display = std::max(0, SDL_GetWindowDisplayIndex(impl_->window));
+      if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+        impl_->Warn(std::string("cannot find the display's size: ") + SDL_GetError());
+        return;
+      }
+      SDL_SetWindowBordered(impl_->window, SDL_FALSE);
+      SDL_SetWindowPosition(impl_->window, bounds.x, bounds.y);
+      SDL_SetWindowSize(impl_->window, bounds.w, bounds.h);
+      impl_->coversDisplay = true;
+      return;
+    }
+  } else if (impl_->coversDisplay) {
+    impl_->coversDisplay = false;
+    SDL_SetWindowBordered(impl_->window, SDL_TRUE);
+    SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
+    SDL_SetWindowPosition(impl_->window, impl_->windowedX, impl_->windowedY);
+    return;
   }
   if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     impl_->Warn(std::string("cannot change fullscreen: ") + SDL_GetError());
-  // Without a window manager nobody gives the old size back.
+  // Some managers do not give the old size back.
   if (!fullscreen && impl_->windowedW > 0) SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
 }
 
 bool Window::IsFullscreen() const {
-  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+  return impl_->window && (impl_->coversDisplay || (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+bool Window::NativeSize(int& width, int& height) const {
+  return WindowSystem::NativeSize(impl_->window, width, height);
 }
 
 void Window::SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
