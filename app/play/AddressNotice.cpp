@@ -60,16 +60,19 @@ AddressNotice::Action AddressNotice::PointerUp(Vec2 p, float w, float h) {
   return held;
 }
 
-gfx::UiLayer AddressNotice::Layer(float w, float h) const {
+gfx::UiLayer AddressNotice::Layer(float w, float h, const Translate& translate) const {
   gfx::UiLayer layer;
   if (!showing_) return layer;
+  const auto text = [&](const char* key, const char* fallback) {
+    return translate ? translate(key, fallback) : std::string(fallback);
+  };
   const float s = Scale(h);
   const gfx::UiRect panel = PanelRect(w, h);
   layer.items.emplace_back(gfx::UiImage{{0, 0, w, h}, kVeil, 1.0f, gfx::FillMethod::None, false});
   layer.items.emplace_back(gfx::UiImage{panel, kPanel, 1.0f, gfx::FillMethod::None, false});
   gfx::UiText title;
   title.rect = {panel.x + 16 * s, panel.y + panel.h - 96 * s, panel.w - 32 * s, 80 * s};
-  title.text = "No browser could be opened.\nOpen this address in yours:";
+  title.text = text("notice.noBrowser", "No browser could be opened.\nOpen this address in yours:");
   title.fontSize = 24 * s;
   title.bold = true;
   layer.items.emplace_back(title);
@@ -82,9 +85,10 @@ gfx::UiLayer AddressNotice::Layer(float w, float h) const {
   layer.items.emplace_back(address);
   const struct {
     Action action;
-    const char* label;
+    std::string label;
     Color colour;
-  } buttons[] = {{Action::Copy, copied_ ? "Copied" : "Copy address", kCopy}, {Action::Close, "Close", kClose}};
+  } buttons[] = {{Action::Copy, copied_ ? text("notice.copied", "Copied") : text("notice.copy", "Copy address"), kCopy},
+                 {Action::Close, text("kit.close", "Close"), kClose}};
   for (const auto& b : buttons) {
     const gfx::UiRect r = ButtonRect(b.action, w, h);
     layer.items.emplace_back(gfx::UiImage{r, b.colour, 1.0f, gfx::FillMethod::None, held_ == b.action});

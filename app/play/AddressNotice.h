@@ -5,6 +5,7 @@
 // does the copying.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/window/RenderFrame.h"
@@ -29,8 +30,10 @@ class AddressNotice {
   /// Close closes the notice here.
   Action PointerUp(Vec2 p, float w, float h);
 
+  /// The current language's text for a key, or the fall-back.
+  using Translate = std::function<std::string(const std::string& key, const std::string& fallback)>;
   /// The panel, the address and the two buttons for a `w` × `h` window; empty while hidden.
-  [[nodiscard]] gfx::UiLayer Layer(float w, float h) const;
+  [[nodiscard]] gfx::UiLayer Layer(float w, float h, const Translate& translate = nullptr) const;
   /// The button of `action` (Copy or Close) in a `w` × `h` window.
   [[nodiscard]] static gfx::UiRect ButtonRect(Action action, float w, float h);
 

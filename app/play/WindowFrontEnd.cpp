@@ -369,7 +369,13 @@ void WindowFrontEnd::Draw() {
     frame.uiLayers.push_back(std::move(*notices));
   if (auto tip = tips_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
     frame.uiLayers.push_back(std::move(*tip));
-  if (address_.showing()) frame.uiLayers.push_back(address_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())));
+  if (address_.showing()) {
+    const auto translate = [](const std::string& key, const std::string& fallback) {
+      const I18nManager* i18n = I18nManager::instance.get();
+      return i18n ? i18n->GetText(key, fallback) : fallback;
+    };
+    frame.uiLayers.push_back(address_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight()), translate));
+  }
   if (menu_.showing()) {
     const PreferenceStore& store = session_.engine().store();
     PauseMenu::Switches switches;
