@@ -437,9 +437,10 @@ int NoDisplay(const std::string& reason) {
 
 int PlayInWindow(const CommonOptions& common) {
   if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
-  Session session(MakeSessionOptions(common, ""));
   // A player's terminal hears what needs them; the info lines go to the log file.
-  session.engine().log().SetEchoFrom(common.verbose ? LogLevel::Info : LogLevel::Warning);
+  SessionOptions options = MakeSessionOptions(common, "");
+  options.echoInfo = common.verbose;
+  Session session(options);
   WindowFrontEnd front(session);
   std::string error;
   if (!front.Open(error)) return NoDisplay(error);
