@@ -159,9 +159,11 @@ TEST(SimCommand, RefusesOptionsThatWouldDoNothingAndSaysRangesPlainly) {
       {"sim --autoplay --levels -2", "from 1 to 100000"},
       {"sim --autoplay --levels 1e3", "\"1e3\" is not a whole number"},
       {"sim --report /tmp/never-written", "--report requires --autoplay"},
+      {"drive --size 800x600", "--size requires --window"},
+      {"drive --window --size 10x10", "\"10x10\" is not a window size; give WIDTHxHEIGHT, each from 200 to 8192"},
   };
   for (const auto& c : cases) {
-    auto [status, out] = RunProgram(c.args + " --data-dir /nonexistent/never-made");
+    auto [status, out] = RunProgram(c.args + " --data-dir /nonexistent/never-made < /dev/null");
     EXPECT_NE(status, 0) << c.args;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
     EXPECT_EQ(out.find("1797"), std::string::npos) << c.args << ": " << out;
