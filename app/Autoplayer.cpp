@@ -205,6 +205,7 @@ bool Autoplayer::Run(std::ostream& out) {
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   const double game = session_.engine().time().time - gameStart;
+  gameSeconds_ = game;
   int wins = 0;
   for (const AutoplayLevel& l : played_) wins += l.won;
   char line[256];

@@ -60,6 +60,8 @@ class Autoplayer {
   /// summary to `out`. True when every level was won.
   bool Run(std::ostream& out);
   [[nodiscard]] const std::vector<AutoplayLevel>& levels() const { return played_; }
+  /// Game time of the whole run, between-level moments included: the summary's figure.
+  [[nodiscard]] double gameSeconds() const { return gameSeconds_; }
 
  private:
   bool PlayLevel(AutoplayLevel& level);
@@ -74,6 +76,7 @@ class Autoplayer {
   AutoplayOptions options_;
   DriverHooks hooks_;
   std::vector<AutoplayLevel> played_;
+  double gameSeconds_ = 0;
   AutoplayLevel* current_ = nullptr;
 };
 

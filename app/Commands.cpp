@@ -11,6 +11,7 @@
 #include "app/FrozenPanelWarnings.h"
 #include "app/ReportRun.h"
 #include "app/Session.h"
+#include "app/ThrowAwayDataDir.h"
 #include "app/UnusedComponentTypes.h"
 #include "app/WindowEntry.h"
 #include "kit/LanguageTables.h"
@@ -81,7 +82,14 @@ int DriveLoop(Session& session, Driver& driver, std::istream& in, const std::str
   return errors;
 }
 
-int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
+int RunDrive(const CommonOptions& given, const DriveOptions& drive) {
+  const ThrowAwayDataDir data(given.dataDir);
+  if (data.path().empty()) {
+    std::cerr << "drive: " << data.error() << "\n";
+    return 1;
+  }
+  CommonOptions common = given;
+  common.dataDir = data.path();
   if (drive.window) {
     if (!WindowEntry::drive) {
       std::cerr << "mergefront: this build has no window front end\n";
@@ -102,7 +110,14 @@ int RunDrive(const CommonOptions& common, const DriveOptions& drive) {
   return 0;
 }
 
-int RunSim(const CommonOptions& common, const SimOptions& sim) {
+int RunSim(const CommonOptions& given, const SimOptions& sim) {
+  const ThrowAwayDataDir data(given.dataDir);
+  if (data.path().empty()) {
+    std::cerr << "sim: " << data.error() << "\n";
+    return 1;
+  }
+  CommonOptions common = given;
+  common.dataDir = data.path();
   if (sim.autoplay && !sim.report.empty()) return RunReport(common, sim, sim.report);
   DataFolderLock lock;
   if (std::string holder; !HoldDataFolder(common, lock, holder)) {

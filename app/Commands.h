@@ -17,6 +17,7 @@ struct CommonOptions {
   std::string assetsDir = MF_ASSETS_DIR;
   uint64_t seed = 0;
   bool developerRun = false;  // --dev
+  bool verbose = false;       // the window game echoes info lines too
 };
 
 struct SimOptions {
@@ -31,6 +32,7 @@ struct SimOptions {
 struct DriveOptions {
   std::string scene;
   bool window = false;
+  int width = 0, height = 0;  // with window: its size in pixels; 0 keeps the default
 };
 
 /// The data folder `common` names (the player's when none), taken by this process for as

@@ -1,7 +1,6 @@
 #include "app/ReportRun.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 
 #include "app/Autoplayer.h"
@@ -46,7 +45,7 @@ int PlayReport(Session& session, const ReportOptions& options, std::ostream& out
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   bar.Finish();
   const ReportWriter writer(options.dir, plotter);
-  if (std::string e = writer.Write(player.levels(), recorder, wall); !e.empty()) {
+  if (std::string e = writer.Write(player.levels(), recorder, player.gameSeconds(), wall); !e.empty()) {
     err << "report: " << e << "\n";
     return 1;
   }
@@ -55,37 +54,21 @@ int PlayReport(Session& session, const ReportOptions& options, std::ostream& out
 }
 
 int RunReport(const CommonOptions& common, const SimOptions& sim, const std::string& dir) {
-  CommonOptions c = common;
-  fs::path fresh;
-  if (c.dataDir.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "mergefront-report-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      std::cerr << "report: cannot make a temporary data folder\n";
-      return 1;
-    }
-    fresh = pattern;
-    c.dataDir = fresh.string();
-  }
+  // `sim` hands over a folder already: the player's own or a throw-away one.
   int status = 1;
   DataFolderLock lock;
-  if (std::string holder; !HoldDataFolder(c, lock, holder)) {
-    std::cerr << FolderInUseText(c, holder) << "\n";
-    status = kFolderInUseStatus;
-  } else {
-    Session session(MakeSessionOptions(c, sim.scene));
-    if (session.Start()) {
-      ReportOptions options;
-      options.dir = dir;
-      options.levels = sim.levels;
-      status = PlayReport(session, options, std::cout, std::cerr);
-    }
-    session.engine().Quit();
+  if (std::string holder; !HoldDataFolder(common, lock, holder)) {
+    std::cerr << FolderInUseText(common, holder) << "\n";
+    return kFolderInUseStatus;
   }
-  lock.Release();
-  if (!fresh.empty()) {
-    std::error_code ec;
-    fs::remove_all(fresh, ec);
+  Session session(MakeSessionOptions(common, sim.scene));
+  if (session.Start()) {
+    ReportOptions options;
+    options.dir = dir;
+    options.levels = sim.levels;
+    status = PlayReport(session, options, std::cout, std::cerr);
   }
+  session.engine().Quit();
   return status;
 }
 

@@ -29,7 +29,7 @@ struct ReportOptions {
 /// report written.
 int PlayReport(Session& session, const ReportOptions& options, std::ostream& out, std::ostream& err);
 
-/// The command: a fresh store in a temporary folder unless `common` names a data folder.
+/// The command, on the data folder `common` names (`sim` makes a throw-away one unless told).
 int RunReport(const CommonOptions& common, const SimOptions& sim, const std::string& dir);
 
 }  // namespace mf

@@ -129,15 +129,11 @@ std::string ReportWriter::WriteScript(const ReportRecorder& recorder, size_t kin
 }
 
 std::string ReportWriter::WritePage(const std::vector<AutoplayLevel>& played, const ReportRecorder& recorder,
-                                    double wallSeconds) const {
-  double game = 0;
+                                    double game, double wallSeconds) const {
   int wins = 0;
-  for (const AutoplayLevel& l : played) {
-    game += l.gameSeconds;
-    wins += l.won;
-  }
+  for (const AutoplayLevel& l : played) wins += l.won;
   const std::string summary = "Won " + std::to_string(wins) + " of " + std::to_string(played.size()) +
-                              " levels in " + Fixed(game, 0) + " s of game time, played in " + Fixed(wallSeconds, 1) +
+                              " levels in " + Fixed(game, 1) + " s of game time, played in " + Fixed(wallSeconds, 1) +
                               " s of real time (" + Fixed(wallSeconds > 0 ? game / wallSeconds : 0, 0) +
                               " game seconds a second).";
   std::ostringstream md, html;
@@ -182,7 +178,7 @@ std::string ReportWriter::WritePage(const std::vector<AutoplayLevel>& played, co
 }
 
 std::string ReportWriter::Write(const std::vector<AutoplayLevel>& played, const ReportRecorder& recorder,
-                                double wallSeconds) const {
+                                double gameSeconds, double wallSeconds) const {
   std::error_code ec;
   fs::create_directories(dir_, ec);
   if (ec) return "cannot create " + dir_.string() + ": " + ec.message();
@@ -193,7 +189,7 @@ std::string ReportWriter::Write(const std::vector<AutoplayLevel>& played, const 
     if (std::string e = WriteData(int(i) + 1, recorder.levels()[i], kinds); !e.empty()) return e;
   if (std::string e = WriteScript(recorder, kinds); !e.empty()) return e;
   if (std::string e = plotter_.Run(dir_ / "plots.gp", dir_ / "gnuplot.log"); !e.empty()) return e;
-  return WritePage(played, recorder, wallSeconds);
+  return WritePage(played, recorder, gameSeconds, wallSeconds);
 }
 
 }  // namespace mf

@@ -18,9 +18,10 @@ class ReportWriter {
   ReportWriter(std::filesystem::path dir, ReportPlotter plotter);
 
   /// Writes every file of the report for the levels `played` (in order) and what `recorder`
-  /// gathered; `wallSeconds` is the real time of the whole run. "" or the error.
+  /// gathered; `gameSeconds` and `wallSeconds` are the game and real time of the whole run.
+  /// "" or the error.
   [[nodiscard]] std::string Write(const std::vector<AutoplayLevel>& played, const ReportRecorder& recorder,
-                                  double wallSeconds) const;
+                                  double gameSeconds, double wallSeconds) const;
 
   /// The file names of level `place` (1 up) in the report folder.
   [[nodiscard]] static std::string DataFile(int place);
@@ -31,7 +32,7 @@ class ReportWriter {
   [[nodiscard]] std::string WriteData(int place, const ReportLevelSeries& series, size_t kinds) const;
   [[nodiscard]] std::string WriteScript(const ReportRecorder& recorder, size_t kinds) const;
   [[nodiscard]] std::string WritePage(const std::vector<AutoplayLevel>& played, const ReportRecorder& recorder,
-                                      double wallSeconds) const;
+                                      double gameSeconds, double wallSeconds) const;
 
   std::filesystem::path dir_;
   ReportPlotter plotter_;

@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include <cstdio>
+
 #include "platform/ads/HouseAdSimulator.h"
 #include "platform/core/Assert.h"
 #include "platform/core/World.h"
@@ -18,9 +20,19 @@ Session::Session(const SessionOptions& options) : options_(options) {
   cfg.dataDir = options.dataDir;
   cfg.assetsDir = options.assetsDir;
   cfg.seed = options.seed;
-  cfg.echoLog = options.echoLog;
+  // Without info lines on the terminal the engine starts silent; what it said that matters is
+  // echoed just after.
+  cfg.echoLog = options.echoLog && options.echoInfo;
   cfg.developerRun = options.developerRun;
   engine_ = std::make_unique<Engine>(cfg);
+  if (options.echoLog && !options.echoInfo) {
+    Log& log = engine_->log();
+    for (const LogLine& line : log.Lines())
+      if (line.level >= LogLevel::Warning)
+        std::fprintf(stderr, "[%s] %s\n", Log::LevelName(line.level), line.text.c_str());
+    log.SetEcho(true);
+    log.SetEchoFrom(LogLevel::Warning);
+  }
   engine_->world().onSceneLoadFailed.Add([this](const std::string& scene) {
     ++failedLoads_;
     lastFailedScene_ = scene;

@@ -18,6 +18,7 @@ struct SessionOptions {
   uint64_t seed = 0;
   std::string scene;              // empty: the boot scene
   bool echoLog = true;
+  bool echoInfo = true;           // with echoLog: info lines too (else warnings and errors only)
   bool developerRun = false;      // the development tools of the scenes show
 };
 

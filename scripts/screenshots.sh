@@ -12,7 +12,8 @@
 # merge tutorial after a fresh player's second summon, the kit's settings panel in English and
 # Spanish, and three levels mid-battle with a board
 # of warriors from along the chain and enemies on the path, drawn by the window front end under
-# the driver; then the balance report's page, docs/report.png (scripts/report-screenshot.sh).
+# the driver; then the shots of scripts/feel-screenshots.py and the balance report's page,
+# docs/report.png (scripts/report-screenshot.sh; MF_SKIP_REPORT_SHOT=1 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/mergefront}
@@ -173,5 +174,8 @@ ${board}{"op":"setpref","key":"MergeTutDone","type":"int","value":1}
 CMDS
   shoot "$name"
 done
+# The board's drawn feedback, the tips, the sound switch, the privacy notice and Level002's
+# framing, played from a script that reads the units' screen points.
+scripts/feel-screenshots.py "$bin"
 # The balance report's page (docs/report.png), drawn by chromium headless.
-scripts/report-screenshot.sh "$bin"
+[[ -n "${MF_SKIP_REPORT_SHOT:-}" ]] || scripts/report-screenshot.sh "$bin"

@@ -54,10 +54,10 @@ PauseMenu::Action PauseMenu::Escape() {
 std::vector<PauseMenu::Entry> PauseMenu::Entries() const {
   if (page_ == Page::Main)
     return {{"pause.resume", "Resume", Action::Resume},
-            {"pause.settings", "Settings", Action::None, Move::ToSettings},
+            {"pause.settings", "Options", Action::None, Move::ToSettings},
             {"pause.quit", "Quit", Action::Quit}};
   return {{"pause.sound", "Sound", Action::ToggleSound, Move::Stay, 0},
-          {"pause.vibration", "Vibration", Action::ToggleVibration, Move::Stay, 1},
+          {"pause.vibration", "Vibration (controller)", Action::ToggleVibration, Move::Stay, 1},
           {"pause.focus", "Pause when away", Action::ToggleFocusPause, Move::Stay, 2},
           {"pause.back", "Back", Action::None, Move::ToMain}};
 }
@@ -105,7 +105,7 @@ gfx::UiLayer PauseMenu::Layer(float w, float h, const Switches& switches, const 
   layer.items.emplace_back(gfx::UiImage{panel, kPanel, 1.0f, gfx::FillMethod::None, false});
   gfx::UiText title;
   title.rect = {panel.x, first.y + first.h + 8 * s, panel.w, titleHeight};
-  title.text = page_ == Page::Main ? text("pause.title", "Paused") : text("pause.settings", "Settings");
+  title.text = page_ == Page::Main ? text("pause.title", "Paused") : text("pause.settings", "Options");
   title.fontSize = 44 * s;
   title.bold = true;
   layer.items.emplace_back(title);

@@ -1,9 +1,10 @@
-// The engine's interface values as the renderer takes them.
+// The engine's interface and mesh values as the renderer takes them.
 #pragma once
 
 #include <string_view>
 
 #include "app/window/RenderFrame.h"
+#include "platform/scene/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
 
@@ -34,6 +35,28 @@ inline gfx::Icon IconFor(std::string_view sprite) {
   if (sprite == "hand") return Icon::Hand;
   if (sprite == "bolt") return Icon::Bolt;
   return Icon::None;
+}
+
+inline gfx::MeshShape ToDraw(MeshShape s) {
+  switch (s) {
+    case MeshShape::Box: return gfx::MeshShape::Box;
+    case MeshShape::Sphere: return gfx::MeshShape::Sphere;
+    case MeshShape::Capsule: return gfx::MeshShape::Capsule;
+    case MeshShape::Cylinder: return gfx::MeshShape::Cylinder;
+    case MeshShape::Plane: return gfx::MeshShape::Plane;
+  }
+  return gfx::MeshShape::Box;
+}
+
+/// The engine's shapes fit a unit cube scaled by their size; the renderer's capsule and
+/// cylinder are 2 high and its plane 10 wide.
+inline Mat4 UnitFit(MeshShape s) {
+  switch (s) {
+    case MeshShape::Capsule:
+    case MeshShape::Cylinder: return glm::scale(Mat4(1.0f), Vec3(1, 0.5f, 1));
+    case MeshShape::Plane: return glm::scale(Mat4(1.0f), Vec3(0.1f, 1, 0.1f));
+    default: return Mat4(1.0f);
+  }
 }
 
 }  // namespace mf

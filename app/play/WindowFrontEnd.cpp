@@ -30,43 +30,22 @@
 #include "platform/scene/Screen.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/LocalHaptics.h"
+#include "platform/services/XdgUrlOpener.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
 
 namespace mf {
-namespace {
-
-gfx::MeshShape ToDraw(MeshShape s) {
-  switch (s) {
-    case MeshShape::Box: return gfx::MeshShape::Box;
-    case MeshShape::Sphere: return gfx::MeshShape::Sphere;
-    case MeshShape::Capsule: return gfx::MeshShape::Capsule;
-    case MeshShape::Cylinder: return gfx::MeshShape::Cylinder;
-    case MeshShape::Plane: return gfx::MeshShape::Plane;
-  }
-  return gfx::MeshShape::Box;
-}
-
-// The engine's shapes fit a unit cube scaled by their size; the renderer's capsule and
-// cylinder are 2 high and its plane 10 wide.
-Mat4 UnitFit(MeshShape s) {
-  switch (s) {
-    case MeshShape::Capsule:
-    case MeshShape::Cylinder: return glm::scale(Mat4(1.0f), Vec3(1, 0.5f, 1));
-    case MeshShape::Plane: return glm::scale(Mat4(1.0f), Vec3(0.1f, 1, 0.1f));
-    default: return Mat4(1.0f);
-  }
-}
-
-}  // namespace
 
 WindowFrontEnd::WindowFrontEnd(Session& session)
     : session_(session), input_(std::make_unique<gfx::InputState>()), frame_(std::make_unique<gfx::RenderFrame>()),
       scene_(std::make_unique<RenderScene>()) {}
 
-WindowFrontEnd::~WindowFrontEnd() { session_.engine().world().RemoveSystem(this); }
+WindowFrontEnd::~WindowFrontEnd() {
+  if (auto* opener = dynamic_cast<XdgUrlOpener*>(session_.engine().Find<UrlOpener>())) opener->SetUnopened(nullptr);
+  session_.engine().world().RemoveSystem(this);
+}
 
-bool WindowFrontEnd::Open(std::string& error, bool remember) {
+bool WindowFrontEnd::Open(std::string& error, bool remember, int width, int height) {
   Log& log = session_.engine().log();
   window_ = std::make_unique<gfx::Window>(&log);
   gfx::WindowSettings settings;
@@ -78,6 +57,10 @@ bool WindowFrontEnd::Open(std::string& error, bool remember) {
       settings.width = placed->width;
       settings.height = placed->height;
     }
+  if (width > 0 && height > 0) {
+    settings.width = width;
+    settings.height = height;
+  }
   if (!window_->Open(settings, error)) return false;
   renderer_ = std::make_unique<gfx::Renderer>(&log);
   if (!renderer_->Init(error)) return false;
@@ -85,6 +68,9 @@ bool WindowFrontEnd::Open(std::string& error, bool remember) {
   rumble_ = std::make_unique<gfx::ControllerRumble>(&log);
   if (auto* haptics = dynamic_cast<LocalHaptics*>(session_.engine().Find<Haptics>()))
     haptics->SetRumble([this](float strength, int ms) { rumble_->Rumble(strength, ms); });
+  // Without a browser opener the address shows on screen, with a button that copies it.
+  if (auto* opener = dynamic_cast<XdgUrlOpener*>(session_.engine().Find<UrlOpener>()))
+    opener->SetUnopened([this](const std::string& url) { address_.Show(url); });
   screen_ = session_.engine().Find<Screen>();
   sounds_ = session_.engine().Find<AudioSystem>();
   device_ = session_.engine().Find<DeviceInfo>();
@@ -145,9 +131,19 @@ void WindowFrontEnd::ResizeScreen() {
 void WindowFrontEnd::FeedInput(const gfx::InputState& in) {
   Input* engineInput = Input::Find();
   if (!engineInput) return;
-  if (in.pointerDown) engineInput->QueuePointer(PointerPhase::Down, in.pointer.x, in.pointer.y);
-  else if (in.pointer != lastPointer_) engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
-  if (in.pointerUp) engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
+  if (address_.showing()) {  // the notice takes the pointer; a drag under it ends
+    if (engineInput->GetPointer()) engineInput->QueuePointer(PointerPhase::Up, lastPointer_.x, lastPointer_.y);
+    return;
+  }
+  // A finger's press on a button may come late (tips) or never (a long press showed its tip).
+  const ButtonTips::Feed feed = driven_ ? ButtonTips::Feed{in.pointerDown, in.pointer, in.pointerUp} : tipsFeed_;
+  if (feed.down) {
+    engineInput->QueuePointer(PointerPhase::Down, feed.downAt.x, feed.downAt.y);
+    if (feed.downAt != in.pointer) engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
+  } else if (in.pointer != lastPointer_) {
+    engineInput->QueuePointer(PointerPhase::Move, in.pointer.x, in.pointer.y);
+  }
+  if (feed.up) engineInput->QueuePointer(PointerPhase::Up, in.pointer.x, in.pointer.y);
   // A release the game never saw (it came while paused) still ends its drag; a driven
   // window's pointer is the driver's.
   else if (!driven_ && engineInput->GetPointer() && !in.pointerHeld && !in.pointerDown)
@@ -179,7 +175,9 @@ bool WindowFrontEnd::Frame(double realDelta) {
     // A minimised window is the app in the background; closing it is quitting (Play).
     minimized_ = input_->minimized;
   }
+  HandleAddressNotice();
   ApplyPause();
+  UpdateTips();
   if (!enginePaused_) {
     FeedInput(*input_);
     engine.RunFrame(realDelta);
@@ -196,7 +194,42 @@ bool WindowFrontEnd::Frame(double realDelta) {
   // The sounds already carry the global volume; the mixer plays them as they are.
   if (sounds_)
     for (const auto& s : sounds_->TakePlayed()) audio_->Play(s.clip, s.volume);
+  UpdateMusic();
   return !engine.quitRequested();
+}
+
+void WindowFrontEnd::UpdateTips() {
+  const double now = session_.engine().time().realtimeSinceStartup;
+  ButtonTips::Pointer p;
+  if (enginePaused_ || address_.showing() || menu_.showing()) {
+    tips_.Hide();  // nothing to explain under a menu or a notice; the presses go on as they are
+    tipsFeed_ = {input_->pointerDown, input_->pointer, input_->pointerUp};
+    return;
+  }
+  gameTips_.Collect(session_.engine().world(), tipTargets_);
+  if (driven_) {
+    // The driver's pointer rests where it was moved; its presses are its own.
+    if (const Input* in = Input::Find()) {
+      p.at = in->pointerPosition();
+      p.down = in->GetPointerDown();
+      p.held = in->GetPointer();
+    }
+  } else {
+    p.at = input_->pointer;
+    p.down = input_->pointerDown;
+    p.held = input_->pointerHeld;
+    p.up = input_->pointerUp;
+    p.touch = input_->pointerTouch;
+  }
+  tipsFeed_ = tips_.Frame(now, p, tipTargets_, [this](int id) { return gameTips_.Text(id); });
+}
+
+void WindowFrontEnd::HandleAddressNotice() {
+  if (!address_.showing() || menu_.showing()) return;
+  const float w = float(window_->DrawableWidth()), h = float(window_->DrawableHeight());
+  if (input_->pointerDown) address_.PointerDown(input_->pointer, w, h);
+  if (input_->pointerUp && address_.PointerUp(input_->pointer, w, h) == AddressNotice::Action::Copy)
+    if (window_->SetClipboardText(address_.address())) address_.MarkCopied();
 }
 
 bool WindowFrontEnd::HandleMenu() {
@@ -250,6 +283,15 @@ void WindowFrontEnd::ApplyPause() {
   }
 }
 
+// The music follows the sound switch (the global volume) and livens up once the enemies
+// have been raised to their third level; the mute of ApplyPause fades it too.
+void WindowFrontEnd::UpdateMusic() {
+  constexpr int kLivelyFromEnemyLevel = 3;
+  const float level = sounds_ ? sounds_->volume() : 1.0f;
+  const bool lively = session_.engine().store().GetInt("EnemyUpgradeLevel", 1) >= kLivelyFromEnemyLevel;
+  audio_->SetMusic(level, lively);
+}
+
 void WindowFrontEnd::SavePlacement() {
   int x = 0, y = 0, w = 0, h = 0;
   if (!remember_ || !window_ || !window_->GetPlacement(x, y, w, h)) return;
@@ -270,21 +312,31 @@ void WindowFrontEnd::Collect() {
     frame.camera.view = ViewMatrix(*scene.camera);
     frame.camera.projection = ProjectionMatrix(*scene.camera);
   }
+  const double now = session_.engine().time().realtimeSinceStartup;
+  const bool bouncing = board_.Bouncing(now);
   for (const auto& m : scene.meshes) {
     gfx::MeshDraw d;
     d.shape = ToDraw(m.shape);
     d.world = m.world * UnitFit(m.shape);
+    if (bouncing) d.world = board_.Bounce(m.owner, now) * d.world;
     d.color = m.color;
     d.castShadow = m.castShadow;
     d.outline.enabled = m.outlined;
     d.outline.color = m.outlineColor;
     d.outline.width = m.outlineWidth;  // both in screen pixels
+    if (m.owner && m.owner->tag() == BoardDecorations::kLightShaftTag) {
+      BoardDecorations::AddLightShaft(frame, d);
+      continue;
+    }
     frame.meshes.push_back(d);
   }
   for (const auto& t : scene.trails) frame.trails.push_back({t.points, t.width, t.color});
   // Under the interface: health bars are part of the scene.
-  frame.uiLayers.push_back(
-      WorldImages::Collect(world, Vec2(float(window_->DrawableWidth()), float(window_->DrawableHeight()))));
+  const Vec2 screenSize(float(window_->DrawableWidth()), float(window_->DrawableHeight()));
+  frame.uiLayers.push_back(WorldImages::Collect(world, screenSize));
+  gfx::UiLayer boardLayer;
+  board_.Decorate(frame, boardLayer, now, screenSize);
+  frame.uiLayers.push_back(std::move(boardLayer));
   if (UISystem* ui = UISystem::Find()) {
     for (const auto& canvas : ui->DrawList()) {
       gfx::UiLayer layer;
@@ -328,6 +380,15 @@ void WindowFrontEnd::Draw() {
   const size_t layers = frame.uiLayers.size();
   if (auto notices = notices_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
     frame.uiLayers.push_back(std::move(*notices));
+  if (auto tip = tips_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight())))
+    frame.uiLayers.push_back(std::move(*tip));
+  if (address_.showing()) {
+    const auto translate = [](const std::string& key, const std::string& fallback) {
+      const I18nManager* i18n = I18nManager::instance.get();
+      return i18n ? i18n->GetText(key, fallback) : fallback;
+    };
+    frame.uiLayers.push_back(address_.Layer(float(window_->DrawableWidth()), float(window_->DrawableHeight()), translate));
+  }
   if (menu_.showing()) {
     const PreferenceStore& store = session_.engine().store();
     PauseMenu::Switches switches;
@@ -417,7 +478,10 @@ int PlayInWindow(const CommonOptions& common) {
   if (auto reason = gfx::Window::NoDisplayReason()) return NoDisplay(*reason);
   DataFolderLock lock;
   if (std::string holder; !HoldDataFolder(common, lock, holder)) return FolderInUse(common, holder);
-  Session session(MakeSessionOptions(common, ""));
+  // A player's terminal hears what needs them; the info lines go to the log file.
+  SessionOptions options = MakeSessionOptions(common, "");
+  options.echoInfo = common.verbose;
+  Session session(options);
   WindowFrontEnd front(session);
   std::string error;
   if (!front.Open(error)) return NoDisplay(error);
@@ -436,7 +500,7 @@ int DriveInWindow(const CommonOptions& common, const DriveOptions& drive) {
   WindowFrontEnd front(session);
   std::string error;
   // Driven windows keep the default size, so their screenshots match from run to run.
-  if (!front.Open(error, false)) return NoDisplay(error);
+  if (!front.Open(error, false, drive.width, drive.height)) return NoDisplay(error);
   if (!session.Start()) return 1;
   Driver driver(session.engine(), front.Hooks());
   DriveLoop(session, driver, std::cin);

@@ -8,6 +8,10 @@
 
 #include "app/Driver.h"
 #include "app/Session.h"
+#include "app/play/AddressNotice.h"
+#include "app/play/BoardDecorations.h"
+#include "app/play/ButtonTips.h"
+#include "app/play/GameTips.h"
 #include "app/play/PauseMenu.h"
 #include "app/play/PlayerNotices.h"
 #include "platform/core/EngineSystem.h"
@@ -36,7 +40,7 @@ class WindowFrontEnd : public EngineSystem {
 
   /// Opens the window and the renderer; false with the reason in `error`. With `remember`
   /// the window opens where the player left it and Play stores where it ends.
-  bool Open(std::string& error, bool remember = true);
+  bool Open(std::string& error, bool remember = true, int width = 0, int height = 0);
   /// One frame of `realDelta` seconds: input, the engine frame (unless paused), drawing,
   /// sounds. False once the player closed the window.
   bool Frame(double realDelta);
@@ -68,6 +72,12 @@ class WindowFrontEnd : public EngineSystem {
   /// The engine pauses while the menu shows or the window is minimised, and the sound is
   /// muted then and while the window is away with the focus pause on.
   void ApplyPause();
+  /// The background music's level and variation from the sound switch and the enemy level.
+  void UpdateMusic();
+  /// The buttons' tips for this frame, and what the game gets of the window's presses.
+  void UpdateTips();
+  /// Presses on the address notice while it shows (they never reach the game).
+  void HandleAddressNotice();
   /// The system pointer shows while the game shows it, the pause menu is up or the window
   /// has no focus.
   void ApplyPointer();
@@ -88,6 +98,12 @@ class WindowFrontEnd : public EngineSystem {
   std::vector<std::string> held_;
   Vec2 lastPointer_{-1, -1};
   PauseMenu menu_;
+  AddressNotice address_;
+  BoardDecorations board_;  // badges, locked pads, the merge ghost and flights
+  ButtonTips tips_;         // hover and long-press tips of the main buttons
+  GameTips gameTips_;
+  std::vector<ButtonTips::Target> tipTargets_;  // this frame's, storage kept
+  ButtonTips::Feed tipsFeed_;                   // the presses the game gets this frame  // an address no browser could be opened for
   bool enginePaused_ = false;  // Engine::Pause was called and not yet undone
   bool minimized_ = false;  // the window is minimised: the app counts as paused
   bool focused_ = true;

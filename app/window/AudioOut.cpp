@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/MusicSynth.h"
 #include "app/window/SoundMixer.h"
 #include "app/window/SoundSynth.h"
 #include "platform/log/Log.h"
@@ -22,6 +25,9 @@ struct AudioOut::Impl {
   SDL_AudioDeviceID device = 0;
   int rate = kSampleRate;
   SoundMixer mixer;  // touched by the audio thread: lock the device first
+  std::thread musicMaker;
+  std::atomic<bool> closing{false};
+  bool musicReady = false;  // under the device lock
   std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> clips;
 
   static void Callback(void* user, Uint8* stream, int bytes) {
@@ -58,10 +64,22 @@ AudioOut::AudioOut(Log* log) : impl_(std::make_unique<Impl>()) {
     return;
   }
   impl_->rate = have.freq;
+  impl_->mixer = SoundMixer(have.freq);
   SDL_PauseAudioDevice(impl_->device, 0);
+  impl_->musicMaker = std::thread([impl = impl_.get()] {
+    auto calm = std::make_shared<const std::vector<float>>(MusicSynth::Calm(impl->rate));
+    if (impl->closing) return;
+    auto lively = std::make_shared<const std::vector<float>>(MusicSynth::Lively(impl->rate));
+    if (impl->closing) return;
+    Impl::Lock lock(impl->device);
+    impl->mixer.SetMusic(std::move(calm), std::move(lively));
+    impl->musicReady = true;
+  });
 }
 
 AudioOut::~AudioOut() {
+  impl_->closing = true;
+  if (impl_->musicMaker.joinable()) impl_->musicMaker.join();
   if (impl_->device) SDL_CloseAudioDevice(impl_->device);
   if (impl_->audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -82,6 +100,22 @@ void AudioOut::SetVolume(float volume) {
 float AudioOut::Volume() const {
   Impl::Lock lock(impl_->device);
   return impl_->mixer.MasterVolume();
+}
+
+void AudioOut::SetMusic(float level, bool lively) {
+  if (!impl_->device) return;
+  Impl::Lock lock(impl_->device);
+  impl_->mixer.SetMusicTarget(level, lively);
+}
+
+bool AudioOut::MusicReady() const {
+  Impl::Lock lock(impl_->device);
+  return impl_->musicReady;
+}
+
+float AudioOut::MusicGain() const {
+  Impl::Lock lock(impl_->device);
+  return impl_->mixer.MusicGain();
 }
 
 bool AudioOut::HasDevice() const { return impl_->device != 0; }

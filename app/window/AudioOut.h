@@ -1,5 +1,6 @@
 // The game's sound output on SDL audio: Play("coin") synthesises the clip on first use and mixes
-// it with whatever else plays. With no audio device everything still works, silently.
+// it with whatever else plays, over the background music (made on a worker thread at start, so
+// the window opens at once). With no audio device everything still works, silently.
 #pragma once
 
 #include <memory>
@@ -26,6 +27,13 @@ class AudioOut {
   /// Global volume (0..1) applied to every sound, also those already playing.
   void SetVolume(float volume);
   [[nodiscard]] float Volume() const;
+  /// The music's level (0..1: the sound switch) and variation (the lively one or the calm);
+  /// it fades there, and under `SetVolume` too.
+  void SetMusic(float level, bool lively);
+  /// True once the music's loops are made and playing (silently while its level is 0).
+  [[nodiscard]] bool MusicReady() const;
+  /// The music's gain now, 0..1.
+  [[nodiscard]] float MusicGain() const;
   /// True when an output device is open (the dummy driver counts).
   [[nodiscard]] bool HasDevice() const;
   /// Sounds still playing.

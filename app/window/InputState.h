@@ -16,6 +16,7 @@ struct InputState {
   bool pointerDown = false;   // left button went down this frame
   bool pointerHeld = false;   // left button is down now
   bool pointerUp = false;     // left button came up this frame
+  bool pointerTouch = false;  // the pointer is a finger on a touch screen (SDL's touch mouse)
   std::vector<std::string> keysDown;  // went down this frame ("A", "0", "Escape", "F11", …)
   std::vector<std::string> keysHeld;  // down now
   bool quitRequested = false;  // the window was closed; stays set

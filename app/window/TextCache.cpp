@@ -1,10 +1,14 @@
 #include "app/window/TextCache.h"
 
+#include "app/window/TextFit.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 #include <map>
 #include <unordered_map>
 
@@ -51,6 +55,7 @@ struct TextCache::Impl {
   std::string paths[2];                          // regular, bold
   std::map<std::pair<int, bool>, TTF_Font*> fonts;
   std::unordered_map<std::string, Entry> entries;
+  std::unordered_map<std::string, int> fitted;  // FitSize's answers by text and rectangle
   uint64_t frame = 0;
 
   TTF_Font* Font(int size, bool bold) {
@@ -113,6 +118,27 @@ TextTexture TextCache::Get(const std::string& text, int sizePx, bool bold, int w
   if (surface) SDL_FreeSurface(surface);
   impl_->entries.emplace(std::move(key), entry);
   return entry.tex;
+}
+
+int TextCache::FitSize(const std::string& text, int sizePx, bool bold, int wrapPx, float maxHeight) {
+  if (text.empty() || !HasFont() || wrapPx <= 0) return sizePx;
+  std::string key = text;
+  key += '\x1f' + std::to_string(sizePx) + (bold ? "b" : "r") + std::to_string(wrapPx) + ':' +
+         std::to_string(int(std::lround(maxHeight)));
+  if (auto it = impl_->fitted.find(key); it != impl_->fitted.end()) return it->second;
+  TextFit::Measure measure;
+  measure.wordWidth = [this, bold](std::string_view word, int size) {
+    TTF_Font* font = impl_->Font(std::clamp(size, kMinSize, kMaxSize), bold);
+    int w = 0, h = 0;
+    if (font) TTF_SizeUTF8(font, std::string(word).c_str(), &w, &h);
+    return w;
+  };
+  measure.height = [&](int size, int wrap) { return Get(text, size, bold, wrap).height; };
+  const int size = TextFit::Size(text, sizePx, wrapPx, maxHeight, measure);
+  // Counters make new strings all the time: the answers are forgotten now and then.
+  if (impl_->fitted.size() > 4096) impl_->fitted.clear();
+  impl_->fitted.emplace(std::move(key), size);
+  return size;
 }
 
 void TextCache::EndFrame(int maxIdleFrames) {

@@ -38,6 +38,9 @@ class TextCache {
   /// The texture of `text` at `sizePx`, wrapped at `wrapPx` (0: only at '\n'). Valid until
   /// the next EndFrame.
   TextTexture Get(const std::string& text, int sizePx, bool bold, int wrapPx);
+  /// The size at which `text` fits a rectangle `wrapPx` wide and `maxHeight` high, breaking
+  /// lines only between words (TextFit); remembered per text and rectangle.
+  int FitSize(const std::string& text, int sizePx, bool bold, int wrapPx, float maxHeight);
   /// Frees textures unused for `maxIdleFrames` frames and starts the next frame.
   void EndFrame(int maxIdleFrames = 120);
   /// Number of textures held now.

@@ -18,7 +18,6 @@ namespace {
 constexpr float kPressedShade = 0.7f;   // how much of its colour a pressed button keeps
 constexpr float kPressedInset = 0.04f;  // of its smaller side a pressed button gives up each way
 constexpr float kDisabledFade = 0.55f;  // of its opacity a disabled button keeps
-constexpr float kSmallestFit = 0.6f;    // of its font size a label that would spill may shrink to
 
 Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
 
@@ -93,16 +92,10 @@ struct UiPainter::Impl {
     if (t.text.empty() || t.color.a <= 0 || !text) return;
     int size = static_cast<int>(std::lround(t.fontSize));
     const int wrap = t.rect.w >= 1 ? static_cast<int>(std::floor(t.rect.w)) : 0;
-    TextTexture tex = text->Get(t.text, size, t.bold, wrap);
-    // A label that wraps onto more lines than its rectangle holds (a longer translation on a
-    // button) shrinks, down to 60 % of its size, rather than spill over its neighbours.
-    const int smallest = static_cast<int>(std::lround(t.fontSize * kSmallestFit));
-    while (wrap > 0 && tex.texture && float(tex.height) > t.rect.h && size > smallest) {
-      const TextTexture oneLine = text->Get(t.text, size, t.bold, 0);
-      if (oneLine.height >= tex.height) break;  // it does not wrap: a tall font, not a long text
-      size = std::max(smallest, size * 9 / 10);
-      tex = text->Get(t.text, size, t.bold, wrap);
-    }
+    // Lines break between words only; a label that does not fit (a longer translation on a
+    // button, a long word in a narrow window) is drawn smaller instead of cut or spilled.
+    size = text->FitSize(t.text, size, t.bold, wrap, t.rect.h);
+    const TextTexture tex = text->Get(t.text, size, t.bold, wrap);
     if (!tex.texture) return;
     float x = t.rect.x;
     if (t.alignH == TextAlignH::Centre) x += (t.rect.w - tex.width) * 0.5f;

@@ -1,5 +1,7 @@
 #include "app/window/Window.h"
 
+#include "app/window/WindowSystem.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -57,6 +59,7 @@ bool OnSomeDisplay(int x, int y, int w) {
 
 struct Window::Impl {
   Log* log = nullptr;
+  bool coversDisplay = false;  // full screen done by hand: a borderless window over the display
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool videoStarted = false;
@@ -183,11 +186,13 @@ bool Window::PumpEvents(InputState& input) {
         break;
       case SDL_MOUSEMOTION:
         if (impl_->window) input.pointer = impl_->ToDrawable(e.motion.x, e.motion.y);
+        input.pointerTouch = e.motion.which == SDL_TOUCH_MOUSEID;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         if (impl_->window) input.pointer = impl_->ToDrawable(e.button.x, e.button.y);
+        input.pointerTouch = e.button.which == SDL_TOUCH_MOUSEID;
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           input.pointerDown = true;
           input.pointerHeld = true;
@@ -244,18 +249,56 @@ void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen) {
     SDL_GetWindowPosition(impl_->window, &impl_->windowedX, &impl_->windowedY);
     SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+    if (!WindowSystem::HasWindowManager(impl_->window)) {
+      // Nobody would carry the request out, while SDL would draw for the whole display: be a
+      // borderless window over the display instead.
+      SDL_Rect bounds;
+      const int display = std::max(0, SDL_GetWindowDisplayIndex(impl_->window));
+      if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+        impl_->Warn(std::string("cannot find the display's size: ") + SDL_GetError());
+        return;
+      }
+      SDL_SetWindowBordered(impl_->window, SDL_FALSE);
+      SDL_SetWindowPosition(impl_->window, bounds.x, bounds.y);
+      SDL_SetWindowSize(impl_->window, bounds.w, bounds.h);
+      impl_->coversDisplay = true;
+      return;
+    }
+  } else if (impl_->coversDisplay) {
+    impl_->coversDisplay = false;
+    SDL_SetWindowBordered(impl_->window, SDL_TRUE);
+    SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
+    SDL_SetWindowPosition(impl_->window, impl_->windowedX, impl_->windowedY);
+    return;
   }
   if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     impl_->Warn(std::string("cannot change fullscreen: ") + SDL_GetError());
-  // Without a window manager nobody gives the old size back.
+  // Some managers do not give the old size back.
   if (!fullscreen && impl_->windowedW > 0) SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
 }
 
 bool Window::IsFullscreen() const {
-  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+  return impl_->window && (impl_->coversDisplay || (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+bool Window::NativeSize(int& width, int& height) const {
+  return WindowSystem::NativeSize(impl_->window, width, height);
 }
 
 void Window::SetPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+bool Window::SetClipboardText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  if (impl_->log) impl_->log->Warning(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+  return false;
+}
+
+std::string Window::ClipboardText() const {
+  char* text = SDL_GetClipboardText();
+  std::string copy = text ? text : "";
+  SDL_free(text);
+  return copy;
+}
 
 int Window::DrawableWidth() const {
   int w = 0, h = 0;

@@ -50,10 +50,18 @@ class Window {
   /// targetFps <= 0 paces only the unfocused case.
   void PaceFrame(int targetFps);
 
+  /// Full screen over the window's display: the window manager's, or without one a borderless
+  /// window moved over the display (nobody else would resize the window).
   void SetFullscreen(bool fullscreen);
   [[nodiscard]] bool IsFullscreen() const;
+  /// The window's size as the window system has it (X11: its real geometry), window pixels.
+  bool NativeSize(int& width, int& height) const;
   /// Shows or hides the system mouse pointer over the window.
   void SetPointerVisible(bool visible);
+  /// Puts `text` on the system clipboard; false (with the reason in the log) when it cannot.
+  bool SetClipboardText(const std::string& text);
+  /// The clipboard's text ("" when empty or unavailable).
+  [[nodiscard]] std::string ClipboardText() const;
   /// Size of the GL drawable in pixels (the UI's screen space).
   [[nodiscard]] int DrawableWidth() const;
   [[nodiscard]] int DrawableHeight() const;

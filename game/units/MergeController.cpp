@@ -65,6 +65,7 @@ bool MergeController::TryMerge() {
   if (UpgradeCanvas::instance) UpgradeCanvas::instance->UpdatePlayerDisplay();
   SetOutline(false);
   if (stopMergeTutorial) stopMergeTutorial();
+  if (onMerged) onMerged({at, partner.transform().position(), self->id, &next});
   world().Destroy(partner);
   world().Destroy(entity());
   return true;

@@ -3,6 +3,8 @@
 // on the partner's slot).
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Math.h"
@@ -16,6 +18,16 @@ class MergeController : public Component {
   static constexpr float kMergeRange = 3.0f;
   /// Ends the merge tutorial; plugged in by a scene's merge tutorial. Unset: none exists.
   static inline void (*stopMergeTutorial)() = nullptr;
+  /// What a merge looked like, for feedback that is only drawn: where the two units stood,
+  /// their kind and the new unit.
+  struct Merged {
+    Vec3 carriedAt;
+    Vec3 partnerAt;
+    int kind = 0;
+    const Entity* next = nullptr;
+  };
+  /// Heard at every merge, after the new unit is made and before the two are destroyed.
+  static inline std::function<void(const Merged&)> onMerged;
 
   Ref<Entity> mergeFx;        // effect from the pool at every merge
   Ref<Entity> mergeUnlockFx;  // effect at the end of the first-merge showcase

@@ -41,7 +41,7 @@ Camera* Camera::Main() {
 
 CameraView Camera::view() const {
   CameraView v;
-  v.position = transform().position();
+  v.position = transform().position() + viewOffset;
   v.rotation = transform().rotation();
   v.fieldOfViewDegrees = fieldOfView;
   v.nearPlane = nearClipPlane;

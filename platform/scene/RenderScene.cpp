@@ -55,6 +55,7 @@ void RenderScene::Collect(Engine& engine) {
     d.world = Posed(m->entity(), m->worldMatrix());
     d.color = m->color;
     d.castShadow = m->castShadow;
+    d.owner = &m->entity();
     if (const Outline* o = NearestOutline(m->entity())) {
       d.outlined = true;
       d.outlineColor = o->outlineColor;

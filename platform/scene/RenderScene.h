@@ -14,6 +14,7 @@
 namespace mf {
 
 class Engine;
+class Entity;
 
 struct MeshDraw {
   MeshShape shape = MeshShape::Box;
@@ -23,6 +24,7 @@ struct MeshDraw {
   bool outlined = false;
   Color outlineColor;
   float outlineWidth = 0;      // screen pixels
+  const Entity* owner = nullptr;  // the renderer's entity; none for particles
 };
 
 struct TrailDraw {

@@ -36,6 +36,7 @@ bool XdgUrlOpener::OpenUrl(std::string_view url) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     log_.Warning("[OpenUrl] cannot start " + program_ + ": " + std::strerror(rc));
+    if (unopened_) unopened_(arg);
     return false;
   }
   children_.push_back(pid);

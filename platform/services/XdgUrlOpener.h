@@ -4,6 +4,7 @@
 // at destruction, so no SIGCHLD handler is needed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -27,6 +28,10 @@ class XdgUrlOpener final : public UrlOpener {
   /// See UrlOpener::OpenUrl. Runs `program url` with exactly those two arguments.
   bool OpenUrl(std::string_view url) override;
 
+  /// Called with the address when the opener program cannot be started (none installed),
+  /// so that a front end can show the address instead; the warning is logged either way.
+  void SetUnopened(std::function<void(const std::string& url)> unopened) { unopened_ = std::move(unopened); }
+
   /// Children started and not yet seen to end.
   [[nodiscard]] size_t RunningChildren() const { return children_.size(); }
   /// Collects children that have ended, without blocking.
@@ -36,6 +41,7 @@ class XdgUrlOpener final : public UrlOpener {
   Log& log_;
   std::string program_;
   std::vector<pid_t> children_;
+  std::function<void(const std::string&)> unopened_;
 };
 
 }  // namespace mf

@@ -147,6 +147,49 @@ TEST(SimCommand, FrameCountsReadAsAPersonWouldWriteThem) {
   }
 }
 
+// Options that do nothing alone, or nothing together, are refused; ranges read plainly.
+TEST(SimCommand, RefusesOptionsThatWouldDoNothingAndSaysRangesPlainly) {
+  const struct {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"sim --levels 3", "--levels requires --autoplay"},
+      {"sim --autoplay --frames 10", "--autoplay excludes --frames"},
+      {"sim --autoplay --levels 0", "0 is too small; give a whole number from 1 to 100000"},
+      {"sim --autoplay --levels -2", "from 1 to 100000"},
+      {"sim --autoplay --levels 1e3", "\"1e3\" is not a whole number"},
+      {"sim --report /tmp/never-written", "--report requires --autoplay"},
+      {"drive --size 800x600", "--size requires --window"},
+      {"drive --window --size 10x10", "\"10x10\" is not a window size; give WIDTHxHEIGHT, each from 200 to 8192"},
+  };
+  for (const auto& c : cases) {
+    auto [status, out] = RunProgram(c.args + " --data-dir /nonexistent/never-made < /dev/null");
+    EXPECT_NE(status, 0) << c.args;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+    EXPECT_EQ(out.find("1797"), std::string::npos) << c.args << ": " << out;
+  }
+}
+
+// Without --data-dir the tools play in a fresh folder, gone at the end, and never in the
+// player's save; with it they use the folder named.
+TEST(SimCommand, PlaysInAThrowAwayFolderUnlessOneIsNamed) {
+  TempDir tmp;
+  const std::filesystem::path home = tmp / "home", temp = tmp / "temp", named = tmp / "named";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(temp);
+  const std::string env = "env HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "share").string() +
+                          " TMPDIR=" + temp.string();
+  for (const char* tool : {"sim --frames 30", "drive"}) {
+    auto [status, out] = RunProgram(std::string(tool) + " < /dev/null", env);
+    EXPECT_EQ(status, 0) << tool << ": " << out;
+    EXPECT_FALSE(std::filesystem::exists(home / "share" / "mergefront")) << tool;
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << tool << ": the throw-away folder is left behind";
+  }
+  auto [status, out] = RunProgram("sim --frames 30 --data-dir " + named.string(), env);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(std::filesystem::exists(named / "prefs.sqlite")) << out;
+}
+
 }  // namespace
 }  // namespace mf::test
 

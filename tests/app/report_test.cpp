@@ -65,6 +65,12 @@ TEST(Report, ThePlayedLevelsAreWonAndTheReportIsWritten) {
     EXPECT_TRUE(IsSvg(options.dir / ReportWriter::UnitsPlot(place))) << place;
   }
   EXPECT_NE(out.str().find("autoplay: won 2 of 2 levels"), std::string::npos) << out.str();
+  // The terminal and the page give the run's game time as one figure.
+  const std::string said = out.str();
+  const size_t at = said.find("game time ");
+  ASSERT_NE(at, std::string::npos) << said;
+  const std::string figure = said.substr(at + 10, said.find('s', at + 10) - (at + 10));
+  EXPECT_NE(page.find("levels in " + figure + " s of game time"), std::string::npos) << figure << "\n" << page;
   EXPECT_NE(out.str().find("report: " + (options.dir / "index.html").string()), std::string::npos);
 }
 

@@ -34,7 +34,7 @@ TEST(PauseMenu, EscapeOpensClosesAndLeavesTheSettingsPage) {
   PauseMenu menu;
   EXPECT_EQ(menu.Escape(), Action::None);
   EXPECT_TRUE(menu.showing());
-  EXPECT_EQ(Click(menu, "Settings"), Action::None);
+  EXPECT_EQ(Click(menu, "Options"), Action::None);
   EXPECT_EQ(menu.page(), Page::Settings);
   EXPECT_EQ(menu.Escape(), Action::None);  // back, still paused
   EXPECT_TRUE(menu.showing());
@@ -56,9 +56,9 @@ TEST(PauseMenu, EveryButtonAnswersItsAction) {
   const Case cases[] = {
       {"Resume", false, Action::Resume, false, Page::Main},
       {"Quit", false, Action::Quit, false, Page::Main},
-      {"Settings", false, Action::None, true, Page::Settings},
+      {"Options", false, Action::None, true, Page::Settings},
       {"Sound", true, Action::ToggleSound, true, Page::Settings},
-      {"Vibration", true, Action::ToggleVibration, true, Page::Settings},
+      {"Vibration (controller)", true, Action::ToggleVibration, true, Page::Settings},
       {"Pause when away", true, Action::ToggleFocusPause, true, Page::Settings},
       {"Back", true, Action::None, true, Page::Main},
   };
@@ -66,7 +66,7 @@ TEST(PauseMenu, EveryButtonAnswersItsAction) {
     SCOPED_TRACE(c.label);
     PauseMenu menu;
     menu.Open();
-    if (c.onSettingsPage) Click(menu, "Settings");
+    if (c.onSettingsPage) Click(menu, "Options");
     EXPECT_EQ(Click(menu, c.label), c.action);
     EXPECT_EQ(menu.showing(), c.showingAfter);
     EXPECT_EQ(menu.page(), c.pageAfter);
@@ -101,7 +101,7 @@ TEST(PauseMenu, DrawsTheHeldButtonPressedAndEachSwitchState) {
     if (const auto* i = std::get_if<gfx::UiImage>(&item); i && i->pressed) ++pressed;
   EXPECT_EQ(pressed, 1);
   menu.PointerUp({1, 1}, kW, kH);
-  Click(menu, "Settings");
+  Click(menu, "Options");
   const PauseMenu::Switches switches{false, true, false};
   std::vector<std::string> states;
   for (const gfx::UiItem& item : menu.Layer(kW, kH, switches, nullptr).items)

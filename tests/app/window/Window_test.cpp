@@ -146,6 +146,37 @@ TEST_F(WindowTest, KeysAreDownForOneFrameAndHeldUntilReleased) {
   EXPECT_TRUE(in.keysHeld.empty());
 }
 
+// Without a window manager nobody carries out a request for full screen, while SDL would
+// already draw for the whole display: the window must really cover the display, and come back.
+TEST_F(WindowTest, FullScreenCoversTheDisplayWithOrWithoutAWindowManager) {
+  InputState in;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window_->NativeSize(w, h));
+  const int startW = w, startH = h;
+  window_->SetFullscreen(true);
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+  for (int i = 0; i < 50 && (w != mode.w || h != mode.h); ++i) {
+    SDL_Delay(20);
+    window_->PumpEvents(in);
+    window_->NativeSize(w, h);
+  }
+  EXPECT_TRUE(window_->IsFullscreen());
+  EXPECT_EQ(w, mode.w);
+  EXPECT_EQ(h, mode.h);
+  EXPECT_EQ(window_->DrawableWidth(), w);  // the picture is drawn for the window it has
+  EXPECT_EQ(window_->DrawableHeight(), h);
+  window_->SetFullscreen(false);
+  for (int i = 0; i < 50 && (w != startW || h != startH); ++i) {
+    SDL_Delay(20);
+    window_->PumpEvents(in);
+    window_->NativeSize(w, h);
+  }
+  EXPECT_FALSE(window_->IsFullscreen());
+  EXPECT_EQ(w, startW);
+  EXPECT_EQ(h, startH);
+}
+
 TEST_F(WindowTest, F11AndAltEnterToggleFullscreen) {
   InputState in;
   const bool start = window_->IsFullscreen();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -85,6 +87,16 @@ TEST_F(UrlOpenerTest, MissingProgramIsAWarningNotACrash) {
   EXPECT_FALSE(opener.OpenUrl("https://example.com"));
   EXPECT_TRUE(log_.Contains("cannot start"));
   EXPECT_EQ(opener.RunningChildren(), 0u);
+  // A front end hears which address went unopened, to show it; a refused one is not offered.
+  std::vector<std::string> unopened;
+  opener.SetUnopened([&](const std::string& url) { unopened.push_back(url); });
+  EXPECT_FALSE(opener.OpenUrl("https://example.com/privacy"));
+  EXPECT_FALSE(opener.OpenUrl("file:///etc/passwd"));
+  EXPECT_EQ(unopened, (std::vector<std::string>{"https://example.com/privacy"}));
+  XdgUrlOpener working(log_, script_);
+  working.SetUnopened([&](const std::string& url) { unopened.push_back(url); });
+  EXPECT_TRUE(working.OpenUrl("https://example.com/"));
+  EXPECT_EQ(unopened.size(), 1u);
 }
 
 }  // namespace
