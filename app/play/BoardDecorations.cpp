@@ -9,7 +9,7 @@
 #include "game/units/PlayerController.h"
 #include "game/units/PlayerSpot.h"
 #include "game/units/PlayerSpotManager.h"
-#include "game/units/TemplateListObj.h"
+#include "game/core/TemplateListObj.h"
 #include "platform/core/Entity.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/MeshRenderer.h"

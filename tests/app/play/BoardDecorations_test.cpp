@@ -9,7 +9,7 @@
 
 #include "app/Session.h"
 #include "game/economy/UpgradeCanvas.h"
-#include "game/state/SaveManager.h"
+#include "game/core/SaveManager.h"
 #include "game/units/PlayerSpot.h"
 #include "game/units/PlayerSpotManager.h"
 #include "platform/core/World.h"
