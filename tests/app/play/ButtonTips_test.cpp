@@ -83,7 +83,9 @@ TEST(ButtonTips, AFingerTapsDragsOrLongPressesWithoutTheLongPressReachingTheButt
     EXPECT_EQ(downs, c.downs);
     EXPECT_EQ(ups, c.ups);
     EXPECT_EQ(shown, c.tipShown);
-    if (c.downs > 0) EXPECT_EQ(downAt, c.steps.front().pointer.at);  // a late press lands where it began
+    if (c.downs > 0) {
+      EXPECT_EQ(downAt, c.steps.front().pointer.at);  // a late press lands where it began
+    }
   }
 }
 

@@ -59,8 +59,9 @@ TEST(TextFit, ShrinksForAWordThatWouldBreakAndForLinesThatWouldSpill) {
     const int size = TextFit::Size(c.text, c.size, c.wrap, c.height, m);
     EXPECT_GE(size, c.least);
     EXPECT_LE(size, c.most);
-    if (size > int(c.size * TextFit::kSmallestForWords) && c.wrap > 0)
+    if (size > int(c.size * TextFit::kSmallestForWords) && c.wrap > 0) {
       EXPECT_LE(TextFit::WidestWord(c.text, size, m), c.wrap);  // no word is cut in two
+    }
   }
 }
 
