@@ -4,7 +4,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: play game test deps test-deps release debug bench check sim clean
+.PHONY: play game test deps test-deps release debug bench check sim clean web web-serve
 
 play: game
 	./build/release/mergefront
@@ -43,6 +43,13 @@ check: game
 sim: game
 	@data=$$(mktemp -d); ./build/release/mergefront sim --frames 3600 --data-dir "$$data"; status=$$?; \
 	  rm -rf "$$data"; exit $$status
+
+# The browser build (build/web/) and a local server for it (MF_WEB_PORT, 8080 by default).
+web:
+	JOBS=$(JOBS) scripts/build-web.sh
+
+web-serve: web
+	scripts/web-serve.py build/web
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build (and, with --test, the test run) needs, if missing.
+# Installs the Debian packages the build (and, with --test, the test run; with --web, the
+# browser build and its test) needs, if missing.
 # As root it runs apt-get; otherwise through sudo when available; otherwise it prints the
 # exact apt-get line to run and fails. While another program holds the package lock (an
 # unattended upgrade, another apt-get) it waits, up to MF_APT_LOCK_WAIT seconds (300).
@@ -19,6 +20,12 @@ if [[ "${1:-}" == "--test" ]]; then
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes; llvm's symbolizer for
   # readable stack traces.
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
+if [[ "${1:-}" == "--web" || "${2:-}" == "--web" ]]; then
+  # The browser build: Debian's emscripten and its JavaScript optimizer's parser; dpkg-dev
+  # unpacks the dependencies' source packages, tcl generates SQLite's amalgamation; the
+  # browser test drives the system Chromium through npm's puppeteer-core.
+  packages+=(emscripten node-acorn dpkg-dev tcl chromium)
 fi
 
 missing=()

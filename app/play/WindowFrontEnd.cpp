@@ -157,7 +157,7 @@ void WindowFrontEnd::ApplyPointer() {
   }
 }
 
-bool WindowFrontEnd::Frame(double realDelta) {
+bool WindowFrontEnd::Frame(double realDelta, bool draw) {
   Engine& engine = session_.engine();
   if (!window_->PumpEvents(*input_) || input_->quitRequested) return false;
   ResizeScreen();
@@ -178,12 +178,19 @@ bool WindowFrontEnd::Frame(double realDelta) {
   }
   ApplyPointer();
   UpdateNotices(realDelta);
-  Draw();
-  window_->SwapBuffers();
+  if (draw) {
+    Draw();
+    window_->SwapBuffers();
+  }
   // The sounds already carry the global volume; the mixer plays them as they are.
   if (sounds_)
     for (const auto& s : sounds_->TakePlayed()) audio_->Play(s.clip, s.volume);
   return !engine.quitRequested();
+}
+
+void WindowFrontEnd::Redraw() {
+  Draw();
+  window_->SwapBuffers();
 }
 
 bool WindowFrontEnd::HandleMenu() {
