@@ -156,6 +156,31 @@ describe('the game in Chromium', () => {
 });
 
 describe('the page', () => {
+  test("a player's page plays in real time, and what it committed is there after a reload", async () => {
+    const {browser, close} = await launch();
+    try {
+      // Where Summon is, from a test page of the same size (it closes before the player's opens).
+      const probe = await open(browser, server.url + '?test', desktop);
+      await ready(probe.page);
+      await frames(probe.page, 3);
+      const summon = await elementCentre(probe.page, 'UpgradePanel/Summon');
+      await probe.page.close();
+      const {page, errors} = await open(browser, server.url, desktop);
+      await page.waitForFunction(() => window.mergefrontFirstFrame !== undefined, {timeout: 60000});
+      assert.equal(await page.evaluate(() => typeof window.mergefrontDrive), 'undefined', 'no driver without the flag');
+      await page.mouse.click(summon.x, summon.y, {delay: 100});  // a press as long as a finger's
+      // The commit is due within 0.25 s of real time and the copy into IndexedDB follows it.
+      await new Promise((r) => setTimeout(r, 1000));
+      await page.waitForFunction(() => Module.storageIdle());
+      await drawnScreenshot(page, process.env.MF_WEB_SHOTS ? process.env.MF_WEB_SHOTS + '/player.png' : path.join(out, 'player.png'));
+      await page.goto(server.url + '?test');
+      await ready(page);
+      await frames(page, 3);
+      assert.equal((await units(page)).length, 1, 'the warrior summoned by the click came back');
+      assert.deepEqual(errors, []);
+    } finally { await close(); }
+  });
+
   test('a second tab says the game is open in another one', async () => {
     const {browser, close} = await launch();
     try {
