@@ -65,7 +65,7 @@ target_link_options(mergefront_web PRIVATE
   -fexceptions -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/runtime.js"
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mf_drive,_mf_fetch_done
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mf_drive,_mf_fetch_done,_mf_game_time
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,IDBFS
   -lidbfs.js ${MF_WEB_PACK} "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html")
 target_link_libraries(mergefront_web PRIVATE mfw_platform mfw_kit mfw_game mfw_app

@@ -55,6 +55,7 @@ var Module = (function () {
     showMessage: say,
     onStoreWritten: sync,
     storageIdle: () => !syncing && !again,
+    gameTime: () => Module._mf_game_time(),
     setStatus: (text) => { if (text) say(text); },
     preRun: [],
     onGameReady: () => {

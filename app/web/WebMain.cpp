@@ -60,6 +60,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_drive(const char* line) {
   return p.answer.c_str();
 }
 
+// The game clock in seconds, for the page's own checks (a hidden tab stops it).
+extern "C" EMSCRIPTEN_KEEPALIVE double mf_game_time() {
+  Page& p = page();
+  return p.session ? p.session->engine().time().time : 0.0;
+}
+
 int main() {
   mf_page_runtime();
   Page& p = page();

@@ -181,6 +181,28 @@ describe('the page', () => {
     } finally { await close(); }
   });
 
+  test('a hidden tab pauses the game, and it goes on when shown again', async () => {
+    const {browser, close} = await launch();
+    try {
+      const {page, errors} = await open(browser, server.url, desktop);
+      await page.waitForFunction(() => window.mergefrontFirstFrame !== undefined, {timeout: 60000});
+      await page.waitForFunction(() => Module.gameTime() > 0.5, {timeout: 30000});
+      const setHidden = (hidden) => page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await setHidden(true);
+      await new Promise((r) => setTimeout(r, 300));
+      const stopped = await page.evaluate(() => Module.gameTime());
+      await new Promise((r) => setTimeout(r, 700));
+      assert.equal(await page.evaluate(() => Module.gameTime()), stopped, 'no game time passes while hidden');
+      await setHidden(false);
+      await page.waitForFunction((t) => Module.gameTime() > t + 0.2, {timeout: 30000}, stopped);
+      assert.deepEqual(errors, []);
+    } finally { await close(); }
+  });
+
   test('a second tab says the game is open in another one', async () => {
     const {browser, close} = await launch();
     try {
