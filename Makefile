@@ -4,7 +4,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: play game test deps test-deps release debug bench check sim clean web web-serve
+.PHONY: play game test deps test-deps release debug bench check sim clean web web-serve web-test
 
 play: game
 	./build/release/mergefront
@@ -50,6 +50,10 @@ web:
 
 web-serve: web
 	scripts/web-serve.py build/web
+
+# The browser tests alone (make test runs them too); the native comparison uses build/debug.
+web-test:
+	scripts/run-web-tests.sh $(JOBS)
 
 clean:
 	rm -rf build
