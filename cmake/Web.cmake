@@ -74,7 +74,7 @@ target_link_libraries(mergefront_web PRIVATE mfw_platform mfw_kit mfw_game mfw_a
   ${MF_WEB_DEPS}/lib/libDetourCrowd.a ${MF_WEB_DEPS}/lib/libDetour.a ${MF_WEB_DEPS}/lib/libRecast.a
   ${MF_WEB_DEPS}/lib/libsqlite3.a ${MF_WEB_DEPS}/lib/libz.a uuid)
 set_property(TARGET mergefront_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html
-  ${CMAKE_SOURCE_DIR}/web/runtime.js)
+  ${CMAKE_SOURCE_DIR}/web/runtime.js ${CMAKE_SOURCE_DIR}/web/page.js)
 # The page's own scripts beside it.
 add_custom_command(TARGET mergefront_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/page.js ${MF_WEB_OUT}/page.js)

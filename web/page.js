@@ -34,6 +34,7 @@ var Module = (function () {
   // Copies the data folder into IndexedDB after each store commit; one copy runs at a time and
   // commits made meanwhile go in the next one.
   let syncing = false, again = false, storageOk = false;
+  let filesBefore = [];  // the data folder as read in, to see what the store moved aside
   const sync = () => {
     if (!storageOk) return;
     if (syncing) { again = true; return; }
@@ -60,6 +61,12 @@ var Module = (function () {
     preRun: [],
     onGameReady: () => {
       message.hidden = true;
+      // A save the store could not read is moved aside (prefs.sqlite.broken-…) and a fresh one
+      // starts: the player is told, and the old file stays in the browser's storage.
+      const aside = FS.readdir('/data').filter((f) => /\.broken-/.test(f) && !filesBefore.includes(f));
+      if (aside.length)
+        warn('Your saved progress in this browser could not be read, so a new game started. ' +
+             'The damaged save is kept aside as ' + aside.join(', ') + '.');
       if (test) {
         window.mergefrontDrive = (command) => JSON.parse(Module.ccall('mf_drive', 'string', ['string'],
             [typeof command === 'string' ? command : JSON.stringify(command)]));
@@ -110,6 +117,7 @@ var Module = (function () {
     FS.syncfs(true, (err) => {
       if (err) { memoryOnly(err.message || String(err)); return; }
       storageOk = true;
+      filesBefore = FS.readdir('/data');
       removeRunDependency('storage');
     });
   });

@@ -203,6 +203,30 @@ describe('the page', () => {
     } finally { await close(); }
   });
 
+  test('a damaged save is reported on the page, kept aside, and a new game plays', async () => {
+    const {browser, close} = await launch();
+    try {
+      const {page, errors} = await open(browser, server.url + '?test&seed=3', desktop);
+      await ready(page);
+      await frames(page, 30);
+      await page.waitForFunction(() => Module.storageIdle());
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        FS.writeFile('/data/prefs.sqlite', 'this is not a database'.repeat(200));
+        for (const f of ['prefs.sqlite-wal', 'prefs.sqlite-shm'])
+          try { FS.unlink('/data/' + f); } catch (e) { /* not there */ }
+        FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+      }));
+      await page.reload();
+      await ready(page);
+      const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+      assert.match(notice, /could not be read, so a new game started.*kept aside as prefs\.sqlite\.broken-/);
+      await frames(page, 3);
+      await drive(page, {op: 'tap', path: 'UpgradePanel/Summon'});
+      assert.equal((await units(page)).length, 1);
+      assert.deepEqual(errors, []);
+    } finally { await close(); }
+  });
+
   test('a second tab says the game is open in another one', async () => {
     const {browser, close} = await launch();
     try {
