@@ -15,7 +15,9 @@ set(MF_WEB_DEP_INCLUDES
   ${MF_WEB_DEPS}/include
   ${MF_WEB_DEPS}/include/bullet
   ${MF_WEB_DEPS}/include/recastnavigation)
-set(MF_WEB_FLAGS -fexceptions -Wall -Wextra -Wno-unused-parameter)
+# clang 14 warns at every coroutine that the shim's std::experimental names are deprecated:
+# they are the toolchain's only coroutine support.
+set(MF_WEB_FLAGS -fexceptions -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
 
 # Files whose browser version lives in a web/ folder beside them, or that the page has no use for.
 set(MF_WEB_EXCLUDE
