@@ -44,7 +44,12 @@ void Step() {
   const double now = emscripten_get_now();
   const double dt = p.lastMs > 0 ? (now - p.lastMs) / 1000.0 : 1.0 / 60.0;
   p.lastMs = now;
-  if (!p.front->Frame(dt)) emscripten_cancel_main_loop();
+  if (!p.front->Frame(dt)) {
+    // Quit in the pause menu: the store has committed; there is no window to close.
+    p.session->engine().Quit();
+    emscripten_cancel_main_loop();
+    mf_page_says("You left the game. Reload the page to play again.");
+  }
 }
 
 }  // namespace
