@@ -45,7 +45,7 @@ void Step() {
   const double dt = p.lastMs > 0 ? (now - p.lastMs) / 1000.0 : 1.0 / 60.0;
   p.lastMs = now;
   if (!p.front->Frame(dt)) {
-    // Quit in the pause menu: the store has committed; there is no window to close.
+    // Quit in the pause menu: the engine commits the store; a page has no window to close.
     p.session->engine().Quit();
     emscripten_cancel_main_loop();
     mf_page_says("You left the game. Reload the page to play again.");
