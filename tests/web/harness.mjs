@@ -31,6 +31,8 @@ export async function launch(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'mf-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--mute-audio',
+    // Nothing leaves the loopback interface, whatever the page opens.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
     '--user-data-dir=' + profile, ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: process.env.MF_CHROMIUM || '/usr/bin/chromium',

@@ -227,6 +227,24 @@ describe('the page', () => {
     } finally { await close(); }
   });
 
+  test('the privacy button opens the privacy page in a new tab', async () => {
+    const {browser, close} = await launch();
+    try {
+      const {page, errors} = await open(browser, server.url + '?test&seed=3', desktop);
+      await ready(page);
+      await frames(page, 3);
+      // Real clicks: the browser opens a tab only in answer to the player's own gesture.
+      await pointer.mouseTap(page, await elementCentre(page, 'SettingsCanvas/Panel/KitButton'));
+      await frames(page, 30);
+      const opened = browser.waitForTarget((t) => t.url() === 'https://mergefront.example.com/privacy',
+          {timeout: 30000});
+      await pointer.mouseTap(page, await elementCentre(page, 'VelmManager/KitPanel/Content/Panel/Privacy'));
+      await opened;
+      assert.equal(page.url(), server.url + '?test&seed=3', 'the game stays in its own tab');
+      assert.deepEqual(errors, []);
+    } finally { await close(); }
+  });
+
   test('a second tab says the game is open in another one', async () => {
     const {browser, close} = await launch();
     try {
