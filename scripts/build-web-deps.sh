@@ -109,9 +109,9 @@ fi
 # --- builds --------------------------------------------------------------------------------
 cm() {  # emcmake cmake for a package: source dir, build dir, extra options
   local src=$1 bld=$2; shift 2
-  emcmake cmake -S "$src" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  emcmake cmake "$@" -S "$src" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >>"$log" 2>&1
+    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF >>"$log" 2>&1
 }
 
 build_zlib() {
@@ -174,7 +174,12 @@ build_sqlite3() {
 
 build_libsdl2() {
   local src; src=$(unpack libsdl2) bld=$deps/build/sdl2
-  cm "$src" "$bld" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
+  # Its configure checks, known for this SDL2 and emscripten, skip minutes of try-compiles;
+  # MF_WEB_SDL_CHECKS=0 runs them all (then web/sdl2-checks.cmake can be made anew from the
+  # build's CMakeCache.txt).
+  local -a checks=()
+  [[ "${MF_WEB_SDL_CHECKS:-1}" == 0 ]] || checks=(-C "$root/web/sdl2-checks.cmake")
+  cm "$src" "$bld" "${checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
   cmake --build "$bld" -j "$jobs" >>"$log" 2>&1
   cmake --install "$bld" >>"$log" 2>&1
 }
@@ -207,7 +212,7 @@ run() {
   say "built $p in $((SECONDS - t0)) s"
 }
 
-# SDL2's configure is the long pole (many try-compiles): it starts first, beside the others;
+# SDL2 is the long pole: it starts first, beside the others;
 # FreeType waits for zlib, SDL2_ttf for SDL2 and FreeType.
 wanted() { [[ " ${todo[*]:-} " == *" $1 "* ]]; }
 pids=()
