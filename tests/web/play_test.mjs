@@ -245,6 +245,20 @@ describe('the page', () => {
     } finally { await close(); }
   });
 
+  // Headless Chromium lets sound start without a gesture, so only the after is checked here.
+  test('the game has its sound running after the first tap', async () => {
+    const {browser, close} = await launch(['--autoplay-policy=document-user-activation-required']);
+    try {
+      const {page, errors} = await open(browser, server.url, desktop);
+      await page.waitForFunction(() => window.mergefrontFirstFrame !== undefined, {timeout: 60000});
+      const state = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+      assert.notEqual(await state(), 'none', 'the game opened its sound output');
+      await page.mouse.click(5, 5);
+      await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', {timeout: 10000});
+      assert.deepEqual(errors, []);
+    } finally { await close(); }
+  });
+
   test('a second tab says the game is open in another one', async () => {
     const {browser, close} = await launch();
     try {
