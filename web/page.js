@@ -9,7 +9,8 @@ var Module = (function () {
   const canvas = document.getElementById('canvas');
   const message = document.getElementById('message');
   const notice = document.getElementById('notice');
-  const say = (text) => { message.textContent = text; message.hidden = false; };
+  let told = false;  // a word of the page's own stays; the loader's progress does not cover it
+  const say = (text) => { told = true; message.textContent = text; message.hidden = false; };
   const warn = (text) => { notice.textContent = text; notice.hidden = false; };
 
   // Portrait like the phone the game was made for: the full window on a phone, a 9:16 column
@@ -57,7 +58,9 @@ var Module = (function () {
     onStoreWritten: sync,
     storageIdle: () => !syncing && !again,
     gameTime: () => Module._mf_game_time(),
-    setStatus: (text) => { if (text) say(text); },
+    setStatus: (text) => {
+      if (text && !told) { message.textContent = text; message.hidden = false; }
+    },
     preRun: [],
     onGameReady: () => {
       message.hidden = true;

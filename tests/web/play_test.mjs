@@ -277,6 +277,8 @@ describe('the page', () => {
       const {page} = await open(browser, server.url);
       await page.waitForFunction(() => /needs WebGL2/.test(document.getElementById('message').textContent),
           {timeout: 30000});
+      await new Promise((r) => setTimeout(r, 1500));  // the loader's progress comes and goes meanwhile
+      assert.match(await page.evaluate(() => document.getElementById('message').textContent), /needs WebGL2/);
     } finally { await close(); }
   });
 
