@@ -54,6 +54,12 @@ export async function open(browser, url, viewport = {width: 540, height: 960}) {
     if (m.type() === 'error') errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(String(e)));
+  // Requests beyond the page's own origin are faults too: the game makes none unless a kit
+  // server is configured.
+  const origin = new URL(url).origin;
+  page.on('request', (r) => {
+    if (!r.url().startsWith(origin + '/') && !r.url().startsWith('data:')) errors.push('request to ' + r.url());
+  });
   await page.goto(url);
   return {page, errors};
 }
