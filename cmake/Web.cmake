@@ -80,3 +80,13 @@ set_property(TARGET mergefront_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_D
 # The page's own scripts beside it.
 add_custom_command(TARGET mergefront_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/page.js ${MF_WEB_OUT}/page.js)
+
+# The browser's HTTP client checked under node against a loopback server (tests/web/fetch_test.mjs).
+add_executable(web_fetch_check ${CMAKE_SOURCE_DIR}/tests/web/fetch/FetchHttpClientCheck.cpp)
+target_include_directories(web_fetch_check PRIVATE ${MF_WEB_INCLUDES})
+target_include_directories(web_fetch_check SYSTEM PRIVATE ${MF_WEB_DEP_INCLUDES})
+target_compile_options(web_fetch_check PRIVATE ${MF_WEB_FLAGS})
+set_target_properties(web_fetch_check PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)
+target_link_libraries(web_fetch_check PRIVATE mfw_platform)
+target_link_options(web_fetch_check PRIVATE -fexceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1
+  -sWASM_ASYNC_COMPILATION=0 -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mf_fetch_done)
