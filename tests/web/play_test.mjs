@@ -141,9 +141,10 @@ describe('the game in Chromium', () => {
       const before = await visible(page);
       assert.equal(before.scene, 'Level002');
       assert.equal(before.level, 2);
-      // A commit starts within 0.25 s of game time and the page copies it into IndexedDB.
+      // A commit starts within 0.25 s of game time and the page copies it into IndexedDB at
+      // once: 0.25 s of real time later a reload finds it there.
       await frames(page, 30);
-      await page.waitForFunction(() => Module.storageIdle());
+      await new Promise((r) => setTimeout(r, 250));
       await page.reload();
       await ready(page);
       await frames(page, 3);
