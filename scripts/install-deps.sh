@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, if missing: with --test also what the test run
-# needs, with --fuzz what scripts/fuzz.sh needs (clang's libFuzzer).
+# Installs the Debian packages the build needs, if missing. Each option adds a set: --test what
+# the test run needs, --fuzz what scripts/fuzz.sh needs (clang's libFuzzer), --web the browser
+# build and its test.
 # As root it runs apt-get; otherwise through sudo when available; otherwise it prints the
 # exact apt-get line to run and fails. While another program holds the package lock (an
 # unattended upgrade, another apt-get) it waits, up to MF_APT_LOCK_WAIT seconds (300).
@@ -15,15 +16,27 @@ packages=(
   libcli11-dev uuid-dev
   gnuplot-nox  # the balance report's plots (sim --autoplay --report)
 )
-case "${1:-}" in
-  --test)
-    packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0)
-    ;;
-  --fuzz)
-    # clang with libFuzzer and its sanitizer runtimes; llvm's symbolizer for readable traces.
-    packages+=(clang-14 libclang-rt-14-dev llvm-14)
-    ;;
-esac
+for option in "$@"; do
+  case "$option" in
+    --test)
+      packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0)
+      ;;
+    --fuzz)
+      # clang with libFuzzer and its sanitizer runtimes; llvm's symbolizer for readable traces.
+      packages+=(clang-14 libclang-rt-14-dev llvm-14)
+      ;;
+    --web)
+      # Debian's emscripten and its JavaScript optimizer's parser; dpkg-dev unpacks the
+      # dependencies' source packages, tcl generates SQLite's amalgamation; the browser test
+      # drives the system Chromium through npm's puppeteer-core.
+      packages+=(emscripten node-acorn dpkg-dev tcl chromium)
+      ;;
+    *)
+      echo "install-deps: unknown option $option (--test, --fuzz, --web)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -166,7 +166,7 @@ void WindowFrontEnd::ApplyPointer() {
   }
 }
 
-bool WindowFrontEnd::Frame(double realDelta) {
+bool WindowFrontEnd::Frame(double realDelta, bool draw) {
   Engine& engine = session_.engine();
   if (!window_->PumpEvents(*input_) || input_->quitRequested) return false;
   ResizeScreen();
@@ -189,8 +189,10 @@ bool WindowFrontEnd::Frame(double realDelta) {
   }
   ApplyPointer();
   UpdateNotices(realDelta);
-  Draw();
-  window_->SwapBuffers();
+  if (draw) {
+    Draw();
+    window_->SwapBuffers();
+  }
   // The sounds already carry the global volume; the mixer plays them as they are.
   if (sounds_)
     for (const auto& s : sounds_->TakePlayed()) audio_->Play(s.clip, s.volume);
@@ -230,6 +232,11 @@ void WindowFrontEnd::HandleAddressNotice() {
   if (input_->pointerDown) address_.PointerDown(input_->pointer, w, h);
   if (input_->pointerUp && address_.PointerUp(input_->pointer, w, h) == AddressNotice::Action::Copy)
     if (window_->SetClipboardText(address_.address())) address_.MarkCopied();
+}
+
+void WindowFrontEnd::Redraw() {
+  Draw();
+  window_->SwapBuffers();
 }
 
 bool WindowFrontEnd::HandleMenu() {

@@ -42,8 +42,11 @@ class WindowFrontEnd : public EngineSystem {
   /// the window opens where the player left it and Play stores where it ends.
   bool Open(std::string& error, bool remember = true, int width = 0, int height = 0);
   /// One frame of `realDelta` seconds: input, the engine frame (unless paused), drawing,
-  /// sounds. False once the player closed the window.
-  bool Frame(double realDelta);
+  /// sounds. False once the player closed the window. Without `draw` the frame is collected
+  /// but not drawn (a run of driven frames draws only its last, through Redraw).
+  bool Frame(double realDelta, bool draw = true);
+  /// Draws the frame collected last and shows it.
+  void Redraw();
   /// The game's own loop: real time, paced to the target frame rate.
   int Play();
   /// Writes the last drawn frame as a PNG; "" on success, else the reason.

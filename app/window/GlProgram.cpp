@@ -4,13 +4,22 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <cstring>
+
+#include "app/window/GlTarget.h"
+
 namespace mf::gfx {
 
 namespace {
 
+// The sources start with a version line; the target's own lines take its place.
 GLuint Compile(GLenum type, const char* source, std::string& error) {
   const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* body = source;
+  if (std::strncmp(body, "#version", 8) == 0)
+    if (const char* end = std::strchr(body, '\n')) body = end + 1;
+  const char* parts[2] = {kShaderVersionLine, body};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

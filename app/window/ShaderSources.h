@@ -1,4 +1,5 @@
-// GLSL 3.30 sources of the renderer's programs.
+// GLSL sources of the renderer's programs, written in the subset that GLSL 3.30 and ES 3.00
+// share; their version line is replaced by the target's (GlTarget.h).
 #pragma once
 
 namespace mf::shaders {

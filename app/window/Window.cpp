@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/window/GlTarget.h"
 #include "app/window/KeyNames.h"
 #include "platform/log/Log.h"
 
@@ -128,9 +129,7 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
     error = "cannot open the " + DisplayName() + " (set SDL_VIDEODRIVER=offscreen to draw without one)";
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  RequestGlContext();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -149,7 +148,7 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   }
   impl_->context = SDL_GL_CreateContext(impl_->window);
   if (!impl_->context) {
-    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("cannot create an ") + kGlName + " context: " + SDL_GetError();
     SDL_DestroyWindow(impl_->window);
     impl_->window = nullptr;
     return false;
@@ -183,6 +182,9 @@ bool Window::PumpEvents(InputState& input) {
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) input.minimized = true;
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
           input.minimized = false;
+        // A hidden window (a browser tab in the background) is away like a minimised one.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN) input.minimized = true;
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN) input.minimized = false;
         break;
       case SDL_MOUSEMOTION:
         if (impl_->window) input.pointer = impl_->ToDrawable(e.motion.x, e.motion.y);

@@ -1,5 +1,6 @@
-// The game's desktop window: an SDL2 window with an OpenGL 3.3 core context, its events turned
-// into an InputState, fullscreen on F11 / Alt+Enter and frame pacing. SDL stays inside the .cpp.
+// The game's window: an SDL2 window with the target's GL context (GlTarget.h: OpenGL 3.3 core,
+// or WebGL2), its events turned into an InputState, fullscreen on F11 / Alt+Enter and frame
+// pacing. SDL stays inside the .cpp.
 #pragma once
 
 #include <memory>

@@ -25,7 +25,7 @@ class SaveKeyFamily {
   /// Indices below this keep their key text; others are built on each use.
   static constexpr int kKeptIndices = 4096;
 
-  constexpr SaveKeyFamily(const char* prefix, int def) : prefix(prefix), def(def) {}
+  SaveKeyFamily(const char* prefix, int def) : prefix(prefix), def(def) {}
   /// The key of `index`. Transient: valid until the next call.
   [[nodiscard]] std::string_view Key(int index) const;
 

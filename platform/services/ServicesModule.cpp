@@ -6,14 +6,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/World.h"
-#include "platform/services/CurlHttpClient.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/EventSink.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/LocalAppEvents.h"
 #include "platform/services/LocalAttribution.h"
 #include "platform/services/LocalHaptics.h"
-#include "platform/services/XdgUrlOpener.h"
+#include "platform/services/TargetServices.h"
 
 namespace mf {
 namespace {
@@ -31,8 +30,8 @@ class OutsideServices : public EngineSystem {
     world_.AddSystem(SystemId::Http, this);
   }
   void AddServices(Engine& e) {
-    http_ = &e.Add<HttpClient>(std::make_unique<CurlHttpClient>(e.log()));
-    e.Add<UrlOpener>(std::make_unique<XdgUrlOpener>(e.log()));
+    http_ = &e.Add<HttpClient>(MakeHttpClient(e.log()));
+    e.Add<UrlOpener>(MakeUrlOpener(e.log()));
     e.Add<DeviceInfo>(std::make_unique<DeviceInfo>(e.config().dataDir, MF_VERSION, e.log()))
         .SetTestBuild(e.config().testBuild);
     e.Add<AnalyticsService>(std::make_unique<LocalAnalytics>(analyticsFile_));

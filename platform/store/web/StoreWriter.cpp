@@ -1,0 +1,71 @@
+// The store's writer in the browser, which runs the game on one thread: a batch is written
+// when it is handed over, and the page is told that the data folder changed, so it copies
+// the folder into the browser's storage (IndexedDB) right after the commit.
+#include "platform/store/StoreWriter.h"
+
+#include <emscripten.h>
+
+EM_JS(void, mf_store_written, (), {
+  if (Module.onStoreWritten) Module.onStoreWritten();
+});
+
+namespace mf {
+
+StoreWriter::StoreWriter(StoreDatabase& db) : db_(db) {}
+
+StoreWriter::~StoreWriter() = default;
+
+bool StoreWriter::Submit(StoreBatch& batch) {
+  if (state_ != State::Idle) return false;
+  std::swap(batch_, batch);
+  state_ = State::Writing;
+  Run();
+  return true;
+}
+
+StoreWriter::Outcome StoreWriter::Collect(StoreBatch& failed, std::string& error) {
+  if (state_ == State::Idle) return Outcome::Idle;
+  if (state_ == State::Writing) return Outcome::Pending;
+  state_ = State::Idle;
+  if (ok_) return Outcome::Written;
+  std::swap(batch_, failed);
+  error = error_;
+  return Outcome::Failed;
+}
+
+void StoreWriter::Wait() {}
+
+size_t StoreWriter::InFlight() const {
+  if (state_ == State::Idle) return 0;
+  return batch_.count + (batch_.clearAll ? 1 : 0);
+}
+
+// One batch, at once, on the caller's thread.
+void StoreWriter::Run() {
+  std::string error;
+  const bool ok = Write();
+  if (!ok) {
+    error = db_.LastError();
+    db_.Abort();
+  }
+  ok_ = ok;
+  error_ = std::move(error);
+  state_ = State::Done;
+  if (ok) mf_store_written();
+}
+
+bool StoreWriter::Write() {
+  if (!db_.Begin()) return false;
+  if (batch_.clearAll && !db_.EraseAll()) return false;
+  for (size_t i = 0; i < batch_.count; ++i) {
+    const StoreRow& r = batch_.rows[i];
+    StoredValue v;
+    v.type = r.type;
+    v.number = r.number;
+    v.text = r.text;
+    if (!(r.erase ? db_.Erase(r.key) : db_.Put(r.key, v))) return false;
+  }
+  return db_.End();
+}
+
+}  // namespace mf
