@@ -1,21 +1,24 @@
 #include "kit/AnalyticsRecords.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace mf {
 namespace {
 nlohmann::ordered_json Text(const OptText& t) { return t ? nlohmann::ordered_json(*t) : nlohmann::ordered_json(); }
 
 // A float goes out as its own shortest text (0.0125, not the widened 0.012500000186264515):
-// the double nearest that text prints as the same digits.
+// the fewest significant digits that read back as the same float, then the double nearest
+// that text. The program never leaves the "C" locale, so the point is always a point.
 nlohmann::ordered_json Number(float x) {
   if (!std::isfinite(x)) return nlohmann::ordered_json(double(x));  // null, as before
   char buf[32];
-  const char* end = std::to_chars(buf, buf + sizeof buf, x).ptr;
-  double widened = 0;
-  std::from_chars(buf, end, widened);  // from_chars, unlike strtod, ignores the locale
-  return nlohmann::ordered_json(widened);
+  for (int digits = 1; digits <= 9; ++digits) {  // 9 digits always read back exactly
+    std::snprintf(buf, sizeof buf, "%.*g", digits, double(x));
+    if (std::strtof(buf, nullptr) == x) break;
+  }
+  return nlohmann::ordered_json(std::strtod(buf, nullptr));
 }
 }  // namespace
 

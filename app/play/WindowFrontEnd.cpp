@@ -30,7 +30,7 @@
 #include "platform/scene/Screen.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/LocalHaptics.h"
-#include "platform/services/XdgUrlOpener.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
 
@@ -41,7 +41,7 @@ WindowFrontEnd::WindowFrontEnd(Session& session)
       scene_(std::make_unique<RenderScene>()) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
-  if (auto* opener = dynamic_cast<XdgUrlOpener*>(session_.engine().Find<UrlOpener>())) opener->SetUnopened(nullptr);
+  if (auto* opener = session_.engine().Find<UrlOpener>()) opener->SetUnopened(nullptr);
   session_.engine().world().RemoveSystem(this);
 }
 
@@ -69,7 +69,7 @@ bool WindowFrontEnd::Open(std::string& error, bool remember, int width, int heig
   if (auto* haptics = dynamic_cast<LocalHaptics*>(session_.engine().Find<Haptics>()))
     haptics->SetRumble([this](float strength, int ms) { rumble_->Rumble(strength, ms); });
   // Without a browser opener the address shows on screen, with a button that copies it.
-  if (auto* opener = dynamic_cast<XdgUrlOpener*>(session_.engine().Find<UrlOpener>()))
+  if (auto* opener = session_.engine().Find<UrlOpener>())
     opener->SetUnopened([this](const std::string& url) { address_.Show(url); });
   screen_ = session_.engine().Find<Screen>();
   sounds_ = session_.engine().Find<AudioSystem>();

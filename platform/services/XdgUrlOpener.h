@@ -28,9 +28,9 @@ class XdgUrlOpener final : public UrlOpener {
   /// See UrlOpener::OpenUrl. Runs `program url` with exactly those two arguments.
   bool OpenUrl(std::string_view url) override;
 
-  /// Called with the address when the opener program cannot be started (none installed),
-  /// so that a front end can show the address instead; the warning is logged either way.
-  void SetUnopened(std::function<void(const std::string& url)> unopened) { unopened_ = std::move(unopened); }
+  /// See UrlOpener::SetUnopened: when the opener program cannot be started. The warning is
+  /// logged either way.
+  void SetUnopened(std::function<void(const std::string& url)> unopened) override { unopened_ = std::move(unopened); }
 
   /// Children started and not yet seen to end.
   [[nodiscard]] size_t RunningChildren() const { return children_.size(); }

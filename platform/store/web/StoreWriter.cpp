@@ -11,7 +11,7 @@ EM_JS(void, mf_store_written, (), {
 
 namespace mf {
 
-StoreWriter::StoreWriter(StoreDatabase& db) : db_(db) {}
+StoreWriter::StoreWriter(StoreDatabase& db) : db_(db) { batch_.Prepare(kReadyRows, kReadyKeyRoom); }
 
 StoreWriter::~StoreWriter() = default;
 
@@ -30,8 +30,10 @@ StoreWriter::Outcome StoreWriter::Collect(StoreBatch& failed, std::string& error
   if (ok_) return Outcome::Written;
   std::swap(batch_, failed);
   error = error_;
-  return Outcome::Failed;
+  return lost_ != StoreDatabase::FileState::Same ? Outcome::Lost : Outcome::Failed;
 }
+
+StoreDatabase::FileState StoreWriter::LostAs() const { return lost_; }
 
 void StoreWriter::Wait() {}
 
@@ -43,18 +45,26 @@ size_t StoreWriter::InFlight() const {
 // One batch, at once, on the caller's thread.
 void StoreWriter::Run() {
   std::string error;
-  const bool ok = Write();
-  if (!ok) {
+  StoreDatabase::FileState lost = StoreDatabase::FileState::Same;
+  const bool ok = Write(lost, error);
+  if (!ok && lost == StoreDatabase::FileState::Same) {
     error = db_.LastError();
+    if (db_.LastErrorIsDamage()) {  // what SQLite itself found damaged in the file
+      lost = StoreDatabase::FileState::Damaged;
+      error = "damaged (" + error + ")";
+    }
     db_.Abort();
   }
   ok_ = ok;
+  lost_ = lost;
   error_ = std::move(error);
   state_ = State::Done;
   if (ok) mf_store_written();
 }
 
-bool StoreWriter::Write() {
+bool StoreWriter::Write(StoreDatabase::FileState& lost, std::string& what) {
+  lost = db_.CheckFile(what);
+  if (lost != StoreDatabase::FileState::Same) return false;
   if (!db_.Begin()) return false;
   if (batch_.clearAll && !db_.EraseAll()) return false;
   for (size_t i = 0; i < batch_.count; ++i) {
