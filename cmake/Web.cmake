@@ -23,7 +23,7 @@ set(MF_WEB_FLAGS -fexceptions -Wall -Wextra -Wno-unused-parameter -Wno-deprecate
 set(MF_WEB_EXCLUDE
   "platform/services/CurlHttpClient\\.cpp$" "platform/services/XdgUrlOpener\\.cpp$"
   "platform/services/DesktopServices\\.cpp$" "platform/store/StoreWriter\\.cpp$"
-  "app/window/FontFinder\\.cpp$" "app/window/GlTarget\\.cpp$" "app/window/LeakSuppressions\\.cpp$"
+  "app/window/FontFinder\\.cpp$" "app/window/GlTarget\\.cpp$" "app/window/BackgroundTask\\.cpp$" "app/window/LeakSuppressions\\.cpp$"
   "app/main\\.cpp$" "app/ReportPlotter\\.cpp$")
 
 function(mf_web_module name)

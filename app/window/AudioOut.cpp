@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/BackgroundTask.h"
 #include "app/window/MusicSynth.h"
 #include "app/window/SoundMixer.h"
 #include "app/window/SoundSynth.h"
@@ -25,7 +25,7 @@ struct AudioOut::Impl {
   SDL_AudioDeviceID device = 0;
   int rate = kSampleRate;
   SoundMixer mixer;  // touched by the audio thread: lock the device first
-  std::thread musicMaker;
+  BackgroundTask musicMaker;
   std::atomic<bool> closing{false};
   bool musicReady = false;  // under the device lock
   std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> clips;
@@ -66,7 +66,7 @@ AudioOut::AudioOut(Log* log) : impl_(std::make_unique<Impl>()) {
   impl_->rate = have.freq;
   impl_->mixer = SoundMixer(have.freq);
   SDL_PauseAudioDevice(impl_->device, 0);
-  impl_->musicMaker = std::thread([impl = impl_.get()] {
+  impl_->musicMaker.Start([impl = impl_.get()] {
     auto calm = std::make_shared<const std::vector<float>>(MusicSynth::Calm(impl->rate));
     if (impl->closing) return;
     auto lively = std::make_shared<const std::vector<float>>(MusicSynth::Lively(impl->rate));
@@ -79,7 +79,7 @@ AudioOut::AudioOut(Log* log) : impl_(std::make_unique<Impl>()) {
 
 AudioOut::~AudioOut() {
   impl_->closing = true;
-  if (impl_->musicMaker.joinable()) impl_->musicMaker.join();
+  impl_->musicMaker.Join();
   if (impl_->device) SDL_CloseAudioDevice(impl_->device);
   if (impl_->audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
