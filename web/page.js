@@ -102,10 +102,12 @@ var Module = (function () {
       });
     }
     // The data folder: IndexedDB through emscripten's IDBFS, read in before the game starts.
-    FS.mkdir('/data');
+    // Private, as the game requires of its data folder (emscripten makes folders 0777).
+    FS.mkdir('/data', 0o700);
     addRunDependency('storage');
     const memoryOnly = (why) => {
       try { FS.unmount('/data'); } catch (e) { /* was not mounted */ }
+      FS.chmod('/data', 0o700);
       warn('Your progress will not be saved: this browser\'s storage cannot be used (' + why +
            '). The game plays from memory.');
       removeRunDependency('storage');
@@ -120,6 +122,7 @@ var Module = (function () {
     FS.syncfs(true, (err) => {
       if (err) { memoryOnly(err.message || String(err)); return; }
       storageOk = true;
+      FS.chmod('/data', 0o700);  // the mounted store's own root is 0777 too
       filesBefore = FS.readdir('/data');
       removeRunDependency('storage');
     });
