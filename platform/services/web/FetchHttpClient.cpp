@@ -60,7 +60,7 @@ EM_JS(void, mf_fetch_post, (int id, const char* url, const char* body, int bodyL
   const controller = new AbortController();
   const timer = setTimeout(() => controller.abort(), timeoutMs);
   fetch(address, {method: 'POST', body: data, headers: names, signal: controller.signal, credentials: 'omit'})
-    .then(r => r.arrayBuffer().then(b => { clearTimeout(timer); done(r.status, new Uint8Array(b), ''); }))
+    .then(r => r.arrayBuffer().then(b => { clearTimeout(timer); done(r.status, new Uint8Array(b), ""); }))
     .catch(e => { clearTimeout(timer); done(0, null, String(e && e.message || e)); });
 });
 

@@ -16,7 +16,7 @@ StoreWriter::StoreWriter(StoreDatabase& db) : db_(db) { batch_.Prepare(kReadyRow
 StoreWriter::~StoreWriter() = default;
 
 bool StoreWriter::Submit(StoreBatch& batch) {
-  if (state_ != State::Idle) return false;
+  if (stop_ || state_ != State::Idle) return false;
   std::swap(batch_, batch);
   state_ = State::Writing;
   Run();
