@@ -62,14 +62,6 @@ void StoreWriter::Run() {
     std::string error;
     StoreDatabase::FileState lost = StoreDatabase::FileState::Same;
     const bool ok = Write(lost, error);
-    if (!ok && lost == StoreDatabase::FileState::Same) {
-      error = db_.LastError();
-      if (db_.LastErrorIsDamage()) {  // what SQLite itself found damaged in the file
-        lost = StoreDatabase::FileState::Damaged;
-        error = "damaged (" + error + ")";
-      }
-      db_.Abort();
-    }
     lock.lock();
     ok_ = ok;
     lost_ = lost;
@@ -77,22 +69,6 @@ void StoreWriter::Run() {
     state_ = State::Done;
     wake_.notify_all();
   }
-}
-
-bool StoreWriter::Write(StoreDatabase::FileState& lost, std::string& what) {
-  lost = db_.CheckFile(what);
-  if (lost != StoreDatabase::FileState::Same) return false;
-  if (!db_.Begin()) return false;
-  if (batch_.clearAll && !db_.EraseAll()) return false;
-  for (size_t i = 0; i < batch_.count; ++i) {
-    const StoreRow& r = batch_.rows[i];
-    StoredValue v;
-    v.type = r.type;
-    v.number = r.number;
-    v.text = r.text;
-    if (!(r.erase ? db_.Erase(r.key) : db_.Put(r.key, v))) return false;
-  }
-  return db_.End();
 }
 
 }  // namespace mf

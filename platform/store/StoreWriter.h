@@ -82,7 +82,9 @@ class StoreWriter {
  private:
   enum class State { Idle, Writing, Done };
   void Run();
-  bool Write(StoreDatabase::FileState& state, std::string& what);
+  /// Writes batch_ in one transaction (StoreWriterCommit.cpp, shared by every target). On
+  /// failure `lost` says whether the file was lost or damaged, and `error` what went wrong.
+  bool Write(StoreDatabase::FileState& lost, std::string& error);
 
   StoreDatabase& db_;
   mutable std::mutex mutex_;
