@@ -19,7 +19,8 @@ packages=(
 for option in "$@"; do
   case "$option" in
     --test)
-      packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0)
+      # openbox: full screen under a real window manager; xclip reads the clipboard from outside.
+      packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 openbox xclip)
       ;;
     --fuzz)
       # clang with libFuzzer and its sanitizer runtimes; llvm's symbolizer for readable traces.

@@ -9,8 +9,8 @@ namespace mf::gfx {
 
 class WindowSystem {
  public:
-  /// True when a window manager looks after `window` (on X11: the root window names an EWMH
-  /// manager). Other window systems, and builds without X11, count as managed.
+  /// True when a window manager looks after `window` (on X11: the root window names a live
+  /// EWMH manager's check window). Other window systems, and builds without X11, count as managed.
   [[nodiscard]] static bool HasWindowManager(SDL_Window* window);
   /// The window's size as the window system has it, in its pixels; false when unknown.
   static bool NativeSize(SDL_Window* window, int& width, int& height);

@@ -1,0 +1,143 @@
+// Full screen on a screen of its own, with and without a window manager: what the X server
+// really shows is checked from a connection of the test's own, not from SDL's bookkeeping.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/window/Window.h"
+#include "platform/log/Log.h"
+#include "tests/app/window/PrivateDisplay.h"
+
+namespace mf::gfx {
+namespace {
+
+using test::PrivateDisplay;
+using Geometry = PrivateDisplay::Geometry;
+
+constexpr int kScreenW = 1280, kScreenH = 1024;  // a shape unlike the window's
+constexpr unsigned long kRed = 0xFF0000, kBlack = 0x000000;
+
+struct ManagerCase {
+  const char* name;
+  const char* manager;  // null: none
+  bool killed;          // the manager crashed before the game started: its mark stays on the root
+};
+
+void PrintTo(const ManagerCase& c, std::ostream* out) { *out << c.name; }
+
+const ManagerCase kCases[] = {
+    {"NoManager", nullptr, false},
+    {"Openbox", "openbox", false},
+    {"OpenboxThatDied", "openbox", true},
+};
+
+class FullScreenTest : public testing::TestWithParam<ManagerCase> {
+ protected:
+  void SetUp() override {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
+    if (const std::string why = screen_.Start(kScreenW, kScreenH); !why.empty()) GTEST_SKIP() << why;
+    const ManagerCase& c = GetParam();
+    if (c.manager) {
+      if (const std::string why = screen_.StartWindowManager(c.manager); !why.empty())
+        GTEST_SKIP() << why << " (scripts/install-deps.sh --test installs it)";
+      if (c.killed) screen_.KillWindowManager();
+    }
+    const char* old = std::getenv("DISPLAY");
+    oldDisplay_ = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("DISPLAY", screen_.name().c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    window_ = std::make_unique<Window>(&log_);
+    WindowSettings settings;  // the game's own: resizable, portrait
+    std::string error;
+    ASSERT_TRUE(window_->Open(settings, error)) << error;
+    native_ = PrivateDisplay::NativeOf(SDL_GL_GetCurrentWindow());
+    ASSERT_NE(native_, 0u);
+  }
+
+  void TearDown() override {
+    window_.reset();
+    if (oldDisplay_) setenv("DISPLAY", oldDisplay_->c_str(), 1);
+  }
+
+  // Draws red frames until `done` holds, or a few seconds went by; the window manager and the
+  // server answer in their own time.
+  bool Until(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+      window_->PumpEvents(input_);
+      glClearColor(1, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      window_->SwapBuffers();
+      if (done()) return true;
+      SDL_Delay(10);
+    }
+    return false;
+  }
+
+  Geometry Shown() const {
+    Geometry g;
+    screen_.GeometryOf(native_, g);
+    return g;
+  }
+
+  void PressF11() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+
+  PrivateDisplay screen_;
+  Log log_;
+  std::unique_ptr<Window> window_;
+  std::optional<std::string> oldDisplay_;
+  unsigned long native_ = 0;
+  InputState input_;
+};
+
+TEST_P(FullScreenTest, F11CoversTheWholeScreenWithThePictureAndComesBack) {
+  if (GetParam().killed) {
+    ASSERT_TRUE(screen_.RootNamesAManager()) << "the dead manager's mark is the point";
+  }
+  const Geometry screen{0, 0, kScreenW, kScreenH};
+  ASSERT_TRUE(Until([&] { return Shown().width == 540 && Shown().height == 960; })) << Shown();
+  const Geometry windowed = Shown();
+
+  PressF11();
+  const auto covers = [&] {
+    return Shown() == screen && screen_.PixelAt(0, 0) == kRed && screen_.PixelAt(kScreenW - 1, kScreenH - 1) == kRed;
+  };
+  EXPECT_TRUE(Until(covers)) << "shown: " << Shown();
+  EXPECT_TRUE(window_->IsFullscreen());
+  EXPECT_EQ(window_->DrawableWidth(), kScreenW);  // drawn for the window it has, not cropped
+  EXPECT_EQ(window_->DrawableHeight(), kScreenH);
+  for (auto [x, y] : {std::pair{0, 0}, {kScreenW - 1, 0}, {0, kScreenH - 1}, {kScreenW - 1, kScreenH - 1}, {640, 512}}) {
+    EXPECT_EQ(screen_.PixelAt(x, y), kRed) << "at " << x << ", " << y;
+  }
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(window_->GetPlacement(x, y, w, h));
+  EXPECT_EQ(w, 540);  // what is remembered is the windowed size
+  EXPECT_EQ(h, 960);
+
+  PressF11();
+  EXPECT_TRUE(Until([&] { return Shown() == windowed && screen_.PixelAt(kScreenW - 1, kScreenH - 1) == kBlack; }))
+      << "shown: " << Shown() << ", windowed before: " << windowed;
+  EXPECT_FALSE(window_->IsFullscreen());
+  EXPECT_EQ(window_->DrawableWidth(), 540);
+  EXPECT_EQ(window_->DrawableHeight(), 960);
+  EXPECT_EQ(screen_.PixelAt(windowed.x + 270, windowed.y + 480), kRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, FullScreenTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mf::gfx
