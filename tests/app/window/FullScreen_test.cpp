@@ -1,17 +1,6 @@
 // Full screen on a screen of its own, with and without a window manager: what the X server
 // really shows is checked from a connection of the test's own, not from SDL's bookkeeping.
-#include <SDL.h>
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <optional>
-
-#include "app/window/Window.h"
-#include "platform/log/Log.h"
-#include "tests/app/window/PrivateDisplay.h"
+#include "tests/app/window/OwnScreenTest.h"
 
 namespace mf::gfx {
 namespace {
@@ -19,7 +8,7 @@ namespace {
 using test::PrivateDisplay;
 using Geometry = PrivateDisplay::Geometry;
 
-constexpr int kScreenW = 1280, kScreenH = 1024;  // a shape unlike the window's
+constexpr int kScreenW = test::OwnScreenTest::kScreenW, kScreenH = test::OwnScreenTest::kScreenH;
 constexpr unsigned long kRed = 0xFF0000, kBlack = 0x000000;
 
 struct ManagerCase {
@@ -36,55 +25,11 @@ const ManagerCase kCases[] = {
     {"OpenboxThatDied", "openbox", true},
 };
 
-class FullScreenTest : public testing::TestWithParam<ManagerCase> {
+class FullScreenTest : public test::OwnScreenTest, public testing::WithParamInterface<ManagerCase> {
  protected:
-  void SetUp() override {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
-    if (const std::string why = screen_.Start(kScreenW, kScreenH); !why.empty()) GTEST_SKIP() << why;
-    const ManagerCase& c = GetParam();
-    if (c.manager) {
-      if (const std::string why = screen_.StartWindowManager(c.manager); !why.empty())
-        GTEST_SKIP() << why << " (scripts/install-deps.sh --test installs it)";
-      if (c.killed) screen_.KillWindowManager();
-    }
-    const char* old = std::getenv("DISPLAY");
-    oldDisplay_ = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("DISPLAY", screen_.name().c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    window_ = std::make_unique<Window>(&log_);
-    WindowSettings settings;  // the game's own: resizable, portrait
-    std::string error;
-    ASSERT_TRUE(window_->Open(settings, error)) << error;
-    native_ = PrivateDisplay::NativeOf(SDL_GL_GetCurrentWindow());
-    ASSERT_NE(native_, 0u);
-  }
+  void SetUp() override { Begin(GetParam().manager, GetParam().killed); }
 
-  void TearDown() override {
-    window_.reset();
-    if (oldDisplay_) setenv("DISPLAY", oldDisplay_->c_str(), 1);
-  }
-
-  // Draws red frames until `done` holds, or a few seconds went by; the window manager and the
-  // server answer in their own time.
-  bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
-      window_->PumpEvents(input_);
-      glClearColor(1, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      window_->SwapBuffers();
-      if (done()) return true;
-      SDL_Delay(10);
-    }
-    return false;
-  }
-
-  Geometry Shown() const {
-    Geometry g;
-    screen_.GeometryOf(native_, g);
-    return g;
-  }
-
-  void PressF11() {
+  static void PressF11() {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_F11;
@@ -94,13 +39,6 @@ class FullScreenTest : public testing::TestWithParam<ManagerCase> {
     e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
   }
-
-  PrivateDisplay screen_;
-  Log log_;
-  std::unique_ptr<Window> window_;
-  std::optional<std::string> oldDisplay_;
-  unsigned long native_ = 0;
-  InputState input_;
 };
 
 TEST_P(FullScreenTest, F11CoversTheWholeScreenWithThePictureAndComesBack) {
