@@ -135,7 +135,6 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (settings.x && settings.y && OnSomeDisplay(*settings.x, *settings.y, settings.width)) {
     x = *settings.x;
@@ -157,6 +156,8 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync)
     impl_->Warn(std::string("vsync unavailable: ") + SDL_GetError());
   impl_->nextFrame = Clock::now();
+  // Not SDL's flag at creation: without a window manager that would crop the picture too.
+  if (settings.fullscreen) SetFullscreen(true);
   return true;
 }
 

@@ -29,6 +29,7 @@ TEST_F(ClipboardTest, AnotherProgramReadsTheCopiedText) {
   const Case cases[] = {
       {"https://example.org/privacy?lang=de&v=2", "UTF8_STRING"},
       {"https://example.org/privacy?lang=de&v=2", "text/plain"},
+      {"https://example.org/privacy?lang=de&v=2", "TEXT"},
       {"https://example.org/datenschutz/\u00fcber-uns", "UTF8_STRING"},
       {"https://example.org/politique-de-confidentialit\u00e9", "text/plain;charset=utf-8"},
   };

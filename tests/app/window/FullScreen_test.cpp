@@ -74,6 +74,27 @@ TEST_P(FullScreenTest, F11CoversTheWholeScreenWithThePictureAndComesBack) {
   EXPECT_EQ(screen_.PixelAt(windowed.x + 270, windowed.y + 480), kRed);
 }
 
+// Its own suite: the window opens full screen.
+class FullScreenAtStartTest : public FullScreenTest {
+ protected:
+  void SetUp() override { Begin(GetParam().manager, GetParam().killed, /*fullscreen=*/true); }
+};
+
+TEST_P(FullScreenAtStartTest, AWindowOpenedFullScreenCoversTheScreenWithItsPicture) {
+  const Geometry screen{0, 0, kScreenW, kScreenH};
+  EXPECT_TRUE(Until([&] { return Shown() == screen && screen_.PixelAt(kScreenW - 1, kScreenH - 1) == kRed; }))
+      << "shown: " << Shown();
+  EXPECT_TRUE(window_->IsFullscreen());
+  EXPECT_EQ(window_->DrawableWidth(), kScreenW);
+  EXPECT_EQ(window_->DrawableHeight(), kScreenH);
+  PressF11();
+  EXPECT_TRUE(Until([&] { return Shown().width == 540 && Shown().height == 960; })) << "shown: " << Shown();
+  EXPECT_FALSE(window_->IsFullscreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, FullScreenAtStartTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Managers, FullScreenTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ManagerCase>& info) { return std::string(info.param.name); });
 

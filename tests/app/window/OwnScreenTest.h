@@ -25,9 +25,9 @@ class OwnScreenTest : public testing::Test {
 
  protected:
   /// Starts the screen, `manager` on it (unless null; `killed`: it crashed before the window
-  /// opened, leaving its mark on the root) and opens the game's window there. Skips the test
-  /// when a program is missing.
-  void Begin(const char* manager = nullptr, bool killed = false) {
+  /// opened, leaving its mark on the root) and opens the game's window there, full screen
+  /// when asked. Skips the test when a program is missing.
+  void Begin(const char* manager = nullptr, bool killed = false, bool fullscreen = false) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
     if (const std::string why = screen_.Start(kScreenW, kScreenH); !why.empty()) GTEST_SKIP() << why;
     if (manager) {
@@ -41,6 +41,7 @@ class OwnScreenTest : public testing::Test {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     window_ = std::make_unique<Window>(&log_);
     WindowSettings settings;  // the game's own: resizable, portrait
+    settings.fullscreen = fullscreen;
     std::string error;
     ASSERT_TRUE(window_->Open(settings, error)) << error;
     native_ = PrivateDisplay::NativeOf(SDL_GL_GetCurrentWindow());
