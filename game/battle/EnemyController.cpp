@@ -91,7 +91,7 @@ void EnemyController::CheckToGiveDiamond() {
   const auto& values = baseUpgradeValues->eliteEnemyGemValues;
   const size_t idx = Numbers::ClampIndex(SaveManager::EliteEnemyGemLevel(), values.size());
   Log& log = world().log();
-  log.Info(Numbers::IntText(int(idx)));
+  log.Info("diamond drop roll: elite gem value index " + Numbers::IntText(int(idx)));  // the clamped level
   if (GemDrops(values.at(idx), roll)) {
     log.Info("give dia");
     ShowDiamondPopup();

@@ -16,6 +16,8 @@
 #include "game/core/SaveManager.h"
 #include "kit/ABTestingManager.h"
 #include "kit/VelmManager.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/core/World.h"
 
 namespace mf::test {
@@ -65,6 +67,10 @@ TEST_F(AutoplayTest, WinsLevel001FromAFreshStore) {
   EXPECT_EQ(session.engine().world().sceneName(), "Level002");
   EXPECT_EQ(SaveManager::CurrentLevel(), 2);
   EXPECT_NE(out.str().find("autoplay: level=Level001 stage=1 won=yes"), std::string::npos) << out.str();
+  // Every line of a whole level says what it is about: no bare numbers.
+  for (const LogLine& line : session.engine().log().Lines()) {
+    EXPECT_NE(line.text.find_first_not_of("0123456789.-+ "), std::string::npos) << "[" << line.text << "]";
+  }
 }
 
 }  // namespace
