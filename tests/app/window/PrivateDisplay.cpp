@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,16 +57,31 @@ pid_t Spawn(std::vector<std::string> args, const std::vector<std::string>& env, 
   std::vector<std::string> envCopy = env;
   for (std::string& e : envCopy) envp.push_back(e.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // Their chatter (the manager's missing menu files) is not the test's output.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    error = args[0] + " cannot be started: " + std::strerror(rc);
+  int report[2];  // the child writes errno here when exec fails; closed on a good exec
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    error = std::string("no pipe: ") + std::strerror(errno);
+    return 0;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A test that dies (a crash, a timeout) must not leave its server running.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // Their chatter (the manager's missing menu files) is not the test's output.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    execvpe(argv[0], argv.data(), envp.data());
+    const int why = errno;
+    (void)!write(report[1], &why, sizeof why);
+    _exit(127);
+  }
+  close(report[1]);
+  int why = 0;
+  const bool failed = pid < 0 || read(report[0], &why, sizeof why) == ssize_t(sizeof why);
+  close(report[0]);
+  if (failed) {
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    error = args[0] + " cannot be started: " + std::strerror(pid < 0 ? errno : why);
     return 0;
   }
   return pid;
