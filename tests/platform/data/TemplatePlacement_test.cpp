@@ -2,6 +2,8 @@
 // with changed values, entity keys and whole scene templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/data/DataTestTypes.h"
 
 namespace mf::test {
@@ -130,6 +132,51 @@ TEST_F(DataTest, SceneTemplatesAndVariants) {
 
   EXPECT_EQ(db().Template("Squad"), nullptr);  // a list of roots is placed, never copied by code
   EXPECT_TRUE(engine_->log().Contains("\"Squad\" is a scene template"));
+}
+
+// A placement may add entries of its own under the placed root, after the template's
+// children: a variant keeps the template's wiring, gives its parameters and brings its own
+// look.
+TEST_F(DataTest, APlacementAddsChildrenAfterTheTemplatesOwn) {
+  WriteBasics();
+  Write("templates/Enemy.json", R"({"params": {"count": 4}, "name": "Enemy",
+    "components": [{"type": "Probe", "count": {"param": "count"}, "marker": {"entity": "Enemy/Body"}}],
+    "children": [{"name": "Body", "components": [{"type": "Marker", "value": 2}]}]})");
+  Write("templates/Scout.json", R"({"template": "Enemy", "name": "Scout", "params": {"count": 6},
+    "children": [{"name": "Hat", "components": [{"type": "Marker", "value": 9}]},
+                 {"name": "Eye", "components": [{"type": "Probe", "marker": {"entity": "Scout/Hat"}}]},
+                 {"template": "Enemy", "name": "Pet"}]})");
+  Write("scenes/Bad.json", R"({"entities": [
+    {"template": "Enemy", "children": {"name": "Hat"}},
+    {"template": "Enemy", "children": [{"name": "Hat", "components": [{"type": "Nope"}]}]},
+    {"template": "Enemy", "set": {"Enemy/Hat": {"active": false}}, "children": [{"name": "Hat"}]}]})");
+  Write("templates/Group.json", R"({"entities": [{"name": "A"}]})");
+  Write("scenes/Grouped.json", R"({"entities": [{"template": "Group", "children": [{"name": "B"}]}]})");
+  Start();
+  Entity* scout = db().Template("Scout");
+  ASSERT_NE(scout, nullptr) << ::testing::PrintToString(ErrorLines());
+  std::vector<std::string> names;
+  for (const Entity* c : scout->children()) names.push_back(c->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Body", "Hat", "Eye", "Pet"}));
+  EXPECT_EQ(scout->GetComponent<Probe>()->count, 6);
+  EXPECT_EQ(scout->GetComponent<Probe>()->marker.get(), scout->FindChild("Body")->GetComponent<Marker>());
+  const Entity* eye = scout->FindChild("Eye");
+  ASSERT_NE(eye, nullptr);
+  EXPECT_EQ(eye->GetComponent<Probe>()->marker.get(), scout->FindChild("Hat")->GetComponent<Marker>());
+  ASSERT_NE(scout->FindChild("Pet"), nullptr);
+  EXPECT_NE(scout->FindChild("Pet")->FindChild("Body"), nullptr);
+  EXPECT_EQ(scout->FindChild("Pet")->GetComponent<Probe>()->count, 4);
+
+  const std::vector<std::string> bad = db().InspectScene("Bad", nullptr);
+  for (const char* line : {"scenes/Bad.json: /entities/0/children: expected an array of entities, found an object",
+                           "scenes/Bad.json: /entities/1/children/0/components/0/type: unknown component type \"Nope\"",
+                           "scenes/Bad.json: /entities/2/set/Enemy~1Hat: no entity at path \"Enemy/Hat\""})
+    EXPECT_NE(std::find_if(bad.begin(), bad.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }),
+              bad.end())
+        << line << "\n" << ::testing::PrintToString(bad);
+  const std::vector<std::string> grouped = db().InspectScene("Grouped", nullptr);
+  ASSERT_EQ(grouped.size(), 1u) << ::testing::PrintToString(grouped);
+  EXPECT_EQ(grouped[0].rfind("scenes/Grouped.json: /entities/0/children: a scene template has no single root", 0), 0u);
 }
 
 
