@@ -485,7 +485,8 @@ void AssetLoader::ReadParams(const json& given, const std::string& path, const s
       Component* c = e ? FindComponent(*e, use.component) : nullptr;
       if (!c) continue;  // the template's own lines said why
       made_.push_back(json{{use.field, v}});
-      pending_.push_back({c, &c->type(), &made_.back(), Step(path, name), false, /*fromParam=*/true, /*made=*/false});
+      pending_.push_back({c, &c->type(), &made_.back(), Step(path, name), false, /*fromParam=*/true, /*made=*/false,
+                          /*checked=*/!uncheckedChanges_});
     }
   }
 }
@@ -581,6 +582,24 @@ void AssetLoader::RunChecks(const Pending& p) {
   }
 }
 
+// A value given by a placement's parameter meets the rules of the field it lands in, told at
+// the parameter; the copy's other fields were checked in the template.
+void AssetLoader::RunParamChecks(const Pending& p) {
+  if (!p.checked || p.json->size() != 1 || HasErrorUnder(p.path)) return;
+  const std::string& field = p.json->begin().key();
+  for (const TypeInfo* t = p.type; t; t = t->Base()) {
+    for (const FieldInfo& f : t->fields)
+      if (f.name == field && f.requireNonEmpty && f.size && f.size(*p.object) == 0)
+        Error(p.path, "expected a non-empty list");
+    for (const CheckInfo& c : t->checks) {
+      if (c.field != field) continue;
+      if (c.ok && !c.ok(*p.object)) Error(p.path, "expected " + c.expected);
+      else if (c.why)
+        if (const std::string why = c.why(*p.object); !why.empty()) Error(p.path, "expected " + why);
+    }
+  }
+}
+
 void AssetLoader::Finish() {
   for (const Pending& p : pending_) ReadFields(p);
   // Every entity of the file exists now, so references may point forward.
@@ -590,8 +609,10 @@ void AssetLoader::Finish() {
     else if (!d.assign(*e)) Error(d.jsonPath, "expected " + d.expected);
   }
   deferred_.clear();
-  for (const Pending& p : pending_)
-    if (!p.fromParam) RunChecks(p);
+  for (const Pending& p : pending_) {
+    if (p.fromParam) RunParamChecks(p);
+    else RunChecks(p);
+  }
   CheckInheritedSceneNames();
   // An asset judges its own data only once every field read cleanly.
   for (const Pending& p : pending_)

@@ -180,6 +180,25 @@ TEST_F(DataTest, APlacementAddsChildrenAfterTheTemplatesOwn) {
 }
 
 
+// A value given through a parameter meets the rules of the field it lands in, told at the
+// parameter, whether a scene's placement or a variant gives it.
+TEST_F(DataTest, AParameterValueMeetsTheRulesOfItsField) {
+  WriteBasics();
+  Write("templates/Goal.json", R"({"params": {"goal": 2}, "name": "Goal",
+    "components": [{"type": "Probe", "goal": {"param": "goal"}}]})");
+  Write("templates/NoGoal.json", R"({"template": "Goal", "name": "NoGoal", "params": {"goal": -1}})");
+  Write("templates/FarGoal.json", R"({"template": "Goal", "name": "FarGoal", "params": {"goal": 7}})");
+  Write("scenes/Bad.json", R"({"entities": [{"template": "Goal", "params": {"goal": 0}}]})");
+  Start();
+  ASSERT_NE(db().Template("FarGoal"), nullptr);
+  EXPECT_EQ(db().Template("FarGoal")->GetComponent<Probe>()->goal, 7);
+  EXPECT_EQ(db().Template("NoGoal"), nullptr);
+  EXPECT_TRUE(engine_->log().Contains("templates/NoGoal.json: /params/goal: expected a positive goal"))
+      << ::testing::PrintToString(ErrorLines());
+  const std::vector<std::string> bad = db().InspectScene("Bad", nullptr);
+  EXPECT_EQ(bad, (std::vector<std::string>{"scenes/Bad.json: /entities/0/params/goal: expected a positive goal"}));
+}
+
 // A template's parameters: declared once with a default, used by any field inside (also by a
 // change of a template it places), given once by a placement.
 TEST_F(DataTest, TemplateParametersReachEveryUseInside) {
