@@ -67,10 +67,15 @@ class SeventhUpgradeTest : public GameTest {
       d["type"] = "ShieldCostObj";
       d["shieldUpgradeCosts"] = {4, 9};
     });
-    Edit("config/Level001Costs.json", [](json& d) {
-      d["type"] = "ShieldTierCostObj";
-      d["shieldUpgradeMultiplier"] = d["goldBaseUpgradeMultiplier"];
-    });
+    // Every level's costs: each level places the panel with its own.
+    for (const auto& entry : fs::directory_iterator(assets_ / "config")) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("Level", 0) != 0 || name.find("Costs.json") == std::string::npos) continue;
+      Edit("config/" + name, [](json& d) {
+        d["type"] = "ShieldTierCostObj";
+        d["shieldUpgradeMultiplier"] = d["goldBaseUpgradeMultiplier"];
+      });
+    }
     // The placement: one more row of the panel, naming its key, lists, format and title.
     Edit("templates/BaseUpgradePanel.json", [](json& d) {
       json* rows = Find(d, "Rows");
