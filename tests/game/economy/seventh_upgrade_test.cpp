@@ -85,6 +85,8 @@ class SeventhUpgradeTest : public GameTest {
                    "weightList": "shieldUpgradeMultiplier", "valueFormat": "Percent", "unlockStage": 2,
                    "title": "Shield", "titleKey": "base.shield"},
         "set": {"BaseUpgradeRow": {"RectTransform": {"anchoredPosition": [0, -1282]}}}})"));
+      for (json& c : (*rows)["components"])  // one row taller, for the list to scroll to it
+        if (c["type"] == "RectTransform") c["sizeDelta"][1] = c["sizeDelta"][1].get<float>() + 212;
     });
     // The texts: the title in every language table.
     for (const auto& entry : fs::directory_iterator(assets_ / "i18n"))
