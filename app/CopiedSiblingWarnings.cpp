@@ -64,9 +64,12 @@ void Walk(const json& list, const std::string& parent, const std::string& file, 
                   " same-shape siblings (" + names + ") of " + std::to_string(smallest) +
                   " or more JSON values each: make one a template and place it with \"set\"");
   }
+  // A placement's own children are written out in place too.
   for (const json& e : list) {
-    if (!IsEntity(e)) continue;
-    const std::string path = parent.empty() ? NameOf(e) : parent + "/" + NameOf(e);
+    if (!e.is_object()) continue;
+    const std::string name =
+        IsEntity(e) || e.contains("name") || !e["template"].is_string() ? NameOf(e) : e["template"].get<std::string>();
+    const std::string path = parent.empty() ? name : parent + "/" + name;
     if (auto ch = e.find("children"); ch != e.end()) Walk(*ch, path, file, out);
   }
 }

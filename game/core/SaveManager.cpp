@@ -34,6 +34,25 @@ void SaveManager::SetSavedUnitSpot(int index, int id) { Store().SetInt(Keys::Sav
 int SaveManager::GetUnitUnlocked(int id) { return Store().GetInt(Keys::UnitUnlocked.Key(id), Keys::UnitUnlocked.def); }
 void SaveManager::SetUnitUnlocked(int id, int state) { Store().SetInt(Keys::UnitUnlocked.Key(id), state); }
 
+int SaveManager::UpgradeLevel(std::string_view key) { return Store().GetInt(key, 0); }
+void SaveManager::SetUpgradeLevel(std::string_view key, int level) { Store().SetInt(key, level); }
+
+bool SaveManager::IsKey(std::string_view key) {
+#define MF_IS_KEY(Type, Name, Default) \
+  if (key == Keys::Name.key) return true;
+  MF_SAVE_KEYS(MF_IS_KEY)
+#undef MF_IS_KEY
+  return false;
+}
+
+bool SaveManager::IsBaseUpgradeKey(std::string_view key) {
+#define MF_IS_BASE_UPGRADE_KEY(Name) \
+  if (key == Keys::Name.key) return true;
+  MF_BASE_UPGRADE_KEYS(MF_IS_BASE_UPGRADE_KEY)
+#undef MF_IS_BASE_UPGRADE_KEY
+  return false;
+}
+
 void SaveManager::AllUpgradeDeficit() {
   // No lower bound: each base purchase holds back one more step of the price index.
   SetPlayerUpgradeDeficit(Numbers::SaturatingSub(PlayerUpgradeDeficit(), 1));
@@ -66,12 +85,9 @@ void SaveManager::ResetPlayerSpots() {
 }
 
 void SaveManager::ResetBaseUpgrades() {
-  Reset(Keys::IncomeLevel);
-  Reset(Keys::BaseUnitLevel);
-  Reset(Keys::ClickPowerLevel);
-  Reset(Keys::GemEnemyRateLevel);
-  Reset(Keys::EnemyRateUpLevel);
-  Reset(Keys::EliteEnemyGemLevel);
+#define MF_RESET_BASE_UPGRADE(Name) Reset(Keys::Name);
+  MF_BASE_UPGRADE_KEYS(MF_RESET_BASE_UPGRADE)
+#undef MF_RESET_BASE_UPGRADE
 }
 
 void SaveManager::ResetDeficit() {

@@ -68,6 +68,11 @@ class SaveKeyFamily {
   X(int, PauseOnFocusLoss, 1)               /* the window pauses while it has no focus */          \
   X(float, TotalBaseLevels, 0.0f)           /* tier weights of all base upgrades bought */
 
+// The levels of the permanent base upgrades, in the panel's order: each row of the panel
+// names one by its key, and the resets clear them all.
+#define MF_BASE_UPGRADE_KEYS(X) \
+  X(IncomeLevel) X(BaseUnitLevel) X(ClickPowerLevel) X(GemEnemyRateLevel) X(EnemyRateUpLevel) X(EliteEnemyGemLevel)
+
 /// What a property of a stored type reads and writes: strings are stored from a view and
 /// read as a fresh string.
 template <class T>
@@ -117,6 +122,15 @@ class SaveManager final {
   /// 1 once a merge produced unit kind `id`, else 0.
   [[nodiscard]] static int GetUnitUnlocked(int id);
   static void SetUnitUnlocked(int id, int state);
+
+  /// The level of the permanent upgrade stored under `key` (the key a base-upgrade row
+  /// names), 0 while never written.
+  [[nodiscard]] static int UpgradeLevel(std::string_view key);
+  static void SetUpgradeLevel(std::string_view key, int level);
+  /// Whether `key` is a key of the table above (of any type).
+  [[nodiscard]] static bool IsKey(std::string_view key);
+  /// Whether `key` is one of MF_BASE_UPGRADE_KEYS.
+  [[nodiscard]] static bool IsBaseUpgradeKey(std::string_view key);
 
   // Composite operations, each step one store write, in the documented order.
   static void AllUpgradeDeficit();

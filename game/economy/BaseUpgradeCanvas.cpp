@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/boosts/RVPopupCanvas.h"
 #include "game/boosts/SpeedUpCanvas.h"
@@ -10,6 +13,7 @@
 #include "game/economy/DiamondsRewardCanvas.h"
 #include "game/economy/UnitSlots.h"
 #include "game/economy/UpgradeCanvas.h"
+#include "game/core/FloatList.h"
 #include "kit/VelmManager.h"
 #include "game/core/SaveManager.h"
 #include "platform/core/Engine.h"
@@ -20,21 +24,65 @@
 namespace mf {
 namespace {
 
-template <auto List>
-size_t CountOf(const BaseUpgradeValuesObj& v) {
-  return (v.*List).size();
+// A row names its lists by their field names in the panel's assets, so a row placed with
+// other names needs no code of its own.
+const FieldInfo* ListField(const Object& asset, const std::string& name) {
+  const FieldInfo* f = asset.type().FindField(name);
+  return f && f->write ? f : nullptr;
 }
-std::string IncomeText(const BaseUpgradeValuesObj& v, size_t i) { return Numbers::IntText(v.incomeValues.at(i)) + "x"; }
-std::string BaseUnitText(const BaseUpgradeValuesObj& v, size_t i) { return v.baseUnitValues.at(i); }
-std::string ClickPowerText(const BaseUpgradeValuesObj& v, size_t i) {
-  return Numbers::ShortestFloatText(v.clockPowerValues.at(i)) + "x";
+nlohmann::json ListValues(const Object& asset, const std::string& name) {
+  const FieldInfo* f = ListField(asset, name);
+  nlohmann::json list = f ? f->write(asset) : nlohmann::json::array();
+  return list.is_array() ? list : nlohmann::json::array();
 }
-template <auto List>
-std::string PercentText(const BaseUpgradeValuesObj& v, size_t i) {
-  // 32-bit: 0.15 shows as 15. A value below 0 (no drop at all at that level) shows as +0%,
-  // not as a negative chance.
-  const float percent = std::max((v.*List).at(i), 0.0f) * 100.0f;
-  return "+" + Numbers::ShortestFloatText(percent) + "%";
+std::vector<int> CostsOf(const BaseUpgradeCostObj& prices, const BaseUpgradeContent& row) {
+  std::vector<int> costs;
+  for (const nlohmann::json& v : ListValues(prices, row.costList))
+    if (v.is_number_integer()) costs.push_back(v.get<int>());
+  return costs;
+}
+const FloatList* WeightsOf(const UpgradeCostObj& costs, const BaseUpgradeContent& row) {
+  const FieldInfo* f = costs.type().FindField(row.weightList);
+  return f && f->follow ? dynamic_cast<const FloatList*>(f->follow(costs)) : nullptr;
+}
+
+std::string ValueText(const nlohmann::json& v, const std::string& format) {
+  std::string text;
+  if (v.is_string()) {
+    text = v.get<std::string>();
+  } else if (v.is_number_integer() && format != "Percent") {
+    text = Numbers::IntText(v.get<int>());
+  } else if (v.is_number()) {
+    // 32-bit: 0.15 shows as 15. A chance below 0 (no drop at all at that level) shows as +0%,
+    // not as a negative chance.
+    const float x = v.get<float>();
+    text = Numbers::ShortestFloatText(format == "Percent" ? std::max(x, 0.0f) * 100.0f : x);
+  }
+  if (format == "Multiplier") return text + "x";
+  if (format == "Percent") return "+" + text + "%";
+  return text;
+}
+
+// How a row picks its current and next value and its price index from the stored level L:
+// current Clamp(L), and next current + 1, maxed once next runs past the values; a row that
+// upgrades the board instead stops its next value at the list's end, maxed once L reaches
+// the cost count.
+struct RowState {
+  size_t current = 0, next = 0, price = 0;
+  bool maxed = false;
+};
+RowState StateAt(const BaseUpgradeContent& row, int level, size_t costCount, size_t valueCount) {
+  RowState s;
+  s.current = Numbers::ClampIndex(level, valueCount);
+  s.price = Numbers::ClampIndex(level, costCount);
+  if (row.upgradesBoard) {
+    s.next = Numbers::ClampIndex(Numbers::SaturatingAdd(level, 1), valueCount);
+    s.maxed = int64_t(level) >= int64_t(costCount);
+  } else {
+    s.next = s.current + 1;
+    s.maxed = s.next >= valueCount;
+  }
+  return s;
 }
 
 // "{0}" in the current language's text stands for the stage.
@@ -54,90 +102,47 @@ void Write(const Ref<Text>& t, std::string s) {
   if (t) t->SetText(std::move(s));
 }
 
-}  // namespace
+std::string RowName(const BaseUpgradeContent& row) { return "row " + row.entity().name() + ": "; }
 
-struct BaseUpgradeCanvas::Row {
-  // How a row picks its current and next value and its price index from the stored level L.
-  enum class Indexing {
-    kValue,     // current Clamp(L), next current + 1; maxed once next runs past the values
-    kBaseUnit,  // current Clamp(L), next Clamp(L + 1); maxed once L reaches the cost count
-  };
-  struct State {
-    size_t current = 0, next = 0, price = 0;
-    bool maxed = false;
-  };
-
-  Ref<BaseUpgradeContent> BaseUpgradeCanvas::*widgets;
-  int (*level)();
-  void (*setLevel)(int);
-  std::vector<int> BaseUpgradeCostObj::*costs;
-  Ref<FloatList> UpgradeCostObj::*weights;
-  Indexing indexing;
-  bool stageLock;  // opens only from the row's levelToUnlock on
-  size_t (*valueCount)(const BaseUpgradeValuesObj&);
-  std::string (*valueText)(const BaseUpgradeValuesObj&, size_t index);
-
-  [[nodiscard]] State StateAt(int level, size_t costCount, size_t valueCount) const {
-    State s;
-    switch (indexing) {
-      case Indexing::kValue:
-        s.current = Numbers::ClampIndex(level, valueCount);
-        s.next = s.current + 1;
-        s.maxed = s.next >= valueCount;
-        s.price = Numbers::ClampIndex(level, costCount);
-        break;
-      case Indexing::kBaseUnit:
-        s.current = Numbers::ClampIndex(level, valueCount);
-        s.next = Numbers::ClampIndex(Numbers::SaturatingAdd(level, 1), valueCount);
-        s.maxed = int64_t(level) >= int64_t(costCount);
-        s.price = Numbers::ClampIndex(level, costCount);
-        break;
-    }
-    return s;
+// What is wrong with the rows' lists in the panel's assets, or "".
+std::string CostListsWrong(const BaseUpgradeCanvas& c) {
+  if (!c.upgradeCosts) return "";  // reported on its own
+  for (const BaseUpgradeContent* row : c.Rows()) {
+    const FieldInfo* f = ListField(*c.upgradeCosts, row->costList);
+    const nlohmann::json list = f ? f->write(*c.upgradeCosts) : nlohmann::json();
+    const bool ints = list.is_array() && !list.empty() &&
+                      std::all_of(list.begin(), list.end(), [](const nlohmann::json& v) { return v.is_number_integer(); });
+    if (!ints)
+      return RowName(*row) + "costList " + "\"" + row->costList + "\" naming a list of prices in " +
+             c.upgradeCosts->type().name;
   }
-};
-
-namespace {
-using Panel = BaseUpgradeCanvas;
-using Costs = BaseUpgradeCostObj;
-using Values = BaseUpgradeValuesObj;
-using Indexing = BaseUpgradeCanvas::Row::Indexing;
-
-const BaseUpgradeCanvas::Row kIncomeRow{&Panel::incomeUpgradeSettings, &SaveManager::IncomeLevel,
-                                        &SaveManager::SetIncomeLevel, &Costs::incomeUpgradeCosts,
-                                        &UpgradeCostObj::goldBaseUpgradeMultiplier, Indexing::kValue, false,
-                                        &CountOf<&Values::incomeValues>, &IncomeText};
-const BaseUpgradeCanvas::Row kBaseUnitRow{&Panel::baseUnitUpgradeSettings, &SaveManager::BaseUnitLevel,
-                                          &SaveManager::SetBaseUnitLevel, &Costs::baseUnitUpgradeCosts,
-                                          &UpgradeCostObj::baseUnitUpgradeMultiplier, Indexing::kBaseUnit, false,
-                                          &CountOf<&Values::baseUnitValues>, &BaseUnitText};
-const BaseUpgradeCanvas::Row kClickPowerRow{&Panel::clickPowerUpgradeSettings, &SaveManager::ClickPowerLevel,
-                                            &SaveManager::SetClickPowerLevel, &Costs::clickPowerUpgradeCosts,
-                                            &UpgradeCostObj::clickSpeedUpgradeMultiplier, Indexing::kValue, false,
-                                            &CountOf<&Values::clockPowerValues>, &ClickPowerText};
-const BaseUpgradeCanvas::Row kGemEnemyRateRow{
-    &Panel::gemEnemyRateUpgradeSettings, &SaveManager::GemEnemyRateLevel, &SaveManager::SetGemEnemyRateLevel,
-    &Costs::gemEnemyRateUpgradeCosts, &UpgradeCostObj::gemEnemyRateUpgradeMultiplier, Indexing::kValue, true,
-    &CountOf<&Values::gemEnemyRateValues>, &PercentText<&Values::gemEnemyRateValues>};
-const BaseUpgradeCanvas::Row kEnemyRateUpRow{
-    &Panel::enemyRateUpUpgradeSettings, &SaveManager::EnemyRateUpLevel, &SaveManager::SetEnemyRateUpLevel,
-    &Costs::enemyRateUpUpgradeCosts, &UpgradeCostObj::enemyRateUpUpgradeMultiplier, Indexing::kValue, true,
-    &CountOf<&Values::enemyRateUpValues>, &PercentText<&Values::enemyRateUpValues>};
-const BaseUpgradeCanvas::Row kEliteEnemyGemRow{
-    &Panel::eliteEnemyGemUpgradeSettings, &SaveManager::EliteEnemyGemLevel, &SaveManager::SetEliteEnemyGemLevel,
-    &Costs::eliteEnemyGemUpgradeCosts, &UpgradeCostObj::eliteEnemyGemUpgradeMultiplier, Indexing::kValue, true,
-    &CountOf<&Values::eliteEnemyGemValues>, &PercentText<&Values::eliteEnemyGemValues>};
-
-const BaseUpgradeCanvas::Row* const kRows[] = {&kIncomeRow,       &kBaseUnitRow,    &kClickPowerRow,
-                                               &kGemEnemyRateRow, &kEnemyRateUpRow, &kEliteEnemyGemRow};
-
-// With a value for every level from 0 to the maximum, every row reaches its maximum exactly
-// when the purchase stops being possible.
-bool ValueListsFit(const BaseUpgradeCanvas& c) {
-  if (!c.upgradeCosts || !c.upgradeValues) return true;  // reported on their own
-  for (const BaseUpgradeCanvas::Row* row : kRows)
-    if (row->valueCount(*c.upgradeValues) != ((*c.upgradeCosts).*row->costs).size() + 1) return false;
-  return true;
+  return "";
+}
+std::string ValueListsWrong(const BaseUpgradeCanvas& c) {
+  if (!c.upgradeCosts || !c.upgradeValues) return "";  // reported on their own
+  for (const BaseUpgradeContent* row : c.Rows()) {
+    const FieldInfo* f = ListField(*c.upgradeValues, row->valueList);
+    const nlohmann::json values = f ? f->write(*c.upgradeValues) : nlohmann::json();
+    if (!values.is_array() || values.empty())
+      return RowName(*row) + "valueList \"" + row->valueList + "\" naming a list of " +
+             c.upgradeValues->type().name;
+    // With a value for every level from 0 to the maximum, every row reaches its maximum
+    // exactly when the purchase stops being possible.
+    const size_t costs = CostsOf(*c.upgradeCosts, *row).size();
+    if (values.size() != costs + 1)
+      return "every value list exactly one entry longer than the matching cost list of upgradeCosts (" +
+             RowName(*row) + row->valueList + " has " + std::to_string(values.size()) + ", " + row->costList +
+             " " + std::to_string(costs) + ")";
+  }
+  return "";
+}
+std::string WeightListsWrong(const BaseUpgradeCanvas& c) {
+  if (!c.upgradeCostObj) return "";  // reported on its own
+  for (const BaseUpgradeContent* row : c.Rows())
+    if (!WeightsOf(*c.upgradeCostObj, *row))
+      return RowName(*row) + "weightList \"" + row->weightList + "\" naming a FloatList of " +
+             c.upgradeCostObj->type().name;
+  return "";
 }
 
 // The display layer of a panel is the canvas on its own entity.
@@ -191,29 +196,42 @@ void BaseUpgradeCanvas::CloseContent() {
   Show(content, false);
 }
 
-void BaseUpgradeCanvas::Purchase(const Row& row) {
-  const std::vector<int>& costs = (*upgradeCosts).*row.costs;
-  const int level = row.level();
+std::vector<BaseUpgradeContent*> BaseUpgradeCanvas::Rows() const {
+  std::vector<BaseUpgradeContent*> rows;
+  for (const Ref<BaseUpgradeContent>* field :
+       {&incomeUpgradeSettings, &baseUnitUpgradeSettings, &clickPowerUpgradeSettings, &gemEnemyRateUpgradeSettings,
+        &enemyRateUpUpgradeSettings, &eliteEnemyGemUpgradeSettings})
+    if (BaseUpgradeContent* row = field->get(); row && std::find(rows.begin(), rows.end(), row) == rows.end())
+      rows.push_back(row);
+  if (content)
+    for (BaseUpgradeContent* row : content->GetComponentsInChildren<BaseUpgradeContent>(/*includeInactive=*/true))
+      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+  return rows;
+}
+
+void BaseUpgradeCanvas::Purchase(BaseUpgradeContent& row) {
+  const std::vector<int> costs = CostsOf(*upgradeCosts, row);
+  const int level = SaveManager::UpgradeLevel(row.levelKey);
   if (int64_t(level) >= int64_t(costs.size())) return;  // maxed
   const int price = costs.at(Numbers::ClampIndex(level, costs.size()));
   if (SaveManager::CurrentDiamonds() < price) return;
   DiamondsCanvas& diamonds = *DiamondsCanvas::instance;  // absent: refused before anything is written
-  const FloatList& weights = *((*upgradeCostObj).*row.weights);
+  const FloatList* weights = WeightsOf(*upgradeCostObj, row);
+  if (!weights) return;  // a load error: the row names no tier-weight list
   SaveManager::AllUpgradeDeficit();
   diamonds.TakeDiamonds(price);
-  row.setLevel(Numbers::SaturatingAdd(level, 1));
+  SaveManager::SetUpgradeLevel(row.levelKey, Numbers::SaturatingAdd(level, 1));
   UpdateAllDisplay();
   if (UpgradeCanvas::instance) UpgradeCanvas::instance->UpdateAllDisplays();  // the gold prices may have changed
-  if (&row == &kBaseUnitRow && UnitSlots::instance) UnitSlots::instance->UpgradeAllToLowestBase();
-  SaveManager::SetTotalBaseLevels(SaveManager::TotalBaseLevels() + weights.Clamped(level));
+  if (row.upgradesBoard && UnitSlots::instance) UnitSlots::instance->UpgradeAllToLowestBase();
+  SaveManager::SetTotalBaseLevels(SaveManager::TotalBaseLevels() + weights->Clamped(level));
 }
 
-void BaseUpgradeCanvas::Refresh(const Row& row) {
-  BaseUpgradeContent& w = *(this->*row.widgets);
-  const BaseUpgradeValuesObj& values = *upgradeValues;
-  const std::vector<int>& costs = (*upgradeCosts).*row.costs;
-  const int level = row.level();
-  if (row.stageLock) {
+void BaseUpgradeCanvas::Refresh(BaseUpgradeContent& w) {
+  const nlohmann::json values = ListValues(*upgradeValues, w.valueList);
+  const std::vector<int> costs = CostsOf(*upgradeCosts, w);
+  const int level = SaveManager::UpgradeLevel(w.levelKey);
+  if (w.levelToUnlock > 0) {
     const bool locked = SaveManager::CurrentLevel() < w.levelToUnlock;
     Show(w.lockedContent, locked);
     Show(w.unlockedContent, !locked);
@@ -223,8 +241,9 @@ void BaseUpgradeCanvas::Refresh(const Row& row) {
   Show(w.levelContent, true);
   Write(w.levelText, VelmManager::Text("base.level", "Lv") + " " + Numbers::IntText(Numbers::SaturatingAdd(level, 1)));
   Show(w.levelValueContent, true);
-  const Row::State s = row.StateAt(level, costs.size(), row.valueCount(values));
-  Write(w.currentValue, row.valueText(values, s.current));
+  if (values.empty()) return;  // a load error: the row names no value list
+  const RowState s = StateAt(w, level, costs.size(), values.size());
+  Write(w.currentValue, ValueText(values.at(s.current), w.valueFormat));
   Show(w.maxedContent, s.maxed);
   if (s.maxed) {
     // The next value and the arrow stay hidden from now on.
@@ -235,7 +254,7 @@ void BaseUpgradeCanvas::Refresh(const Row& row) {
     Show(w.costEnabledContent, false);
     return;
   }
-  Write(w.nextValue, row.valueText(values, s.next));
+  Write(w.nextValue, ValueText(values.at(s.next), w.valueFormat));
   const int price = costs.at(s.price);
   const bool affordable = SaveManager::CurrentDiamonds() >= price;
   Show(w.costDisabledContent, !affordable);
@@ -243,22 +262,22 @@ void BaseUpgradeCanvas::Refresh(const Row& row) {
   Write(w.costText, Numbers::IntText(price));
 }
 
-void BaseUpgradeCanvas::UpgradeIncome() { Purchase(kIncomeRow); }
-void BaseUpgradeCanvas::UpgradeBaseUnit() { Purchase(kBaseUnitRow); }
-void BaseUpgradeCanvas::UpgradeClickPower() { Purchase(kClickPowerRow); }
-void BaseUpgradeCanvas::UpgradeGemEnemyRate() { Purchase(kGemEnemyRateRow); }
-void BaseUpgradeCanvas::UpgradeEnemyRateUp() { Purchase(kEnemyRateUpRow); }
-void BaseUpgradeCanvas::UpgradeEliteEnemyGem() { Purchase(kEliteEnemyGemRow); }
+void BaseUpgradeCanvas::UpgradeIncome() { Purchase(*incomeUpgradeSettings); }
+void BaseUpgradeCanvas::UpgradeBaseUnit() { Purchase(*baseUnitUpgradeSettings); }
+void BaseUpgradeCanvas::UpgradeClickPower() { Purchase(*clickPowerUpgradeSettings); }
+void BaseUpgradeCanvas::UpgradeGemEnemyRate() { Purchase(*gemEnemyRateUpgradeSettings); }
+void BaseUpgradeCanvas::UpgradeEnemyRateUp() { Purchase(*enemyRateUpUpgradeSettings); }
+void BaseUpgradeCanvas::UpgradeEliteEnemyGem() { Purchase(*eliteEnemyGemUpgradeSettings); }
 
 void BaseUpgradeCanvas::UpdateAllDisplay() {
-  for (const Row* row : kRows) Refresh(*row);
+  for (BaseUpgradeContent* row : Rows()) Refresh(*row);
 }
-void BaseUpgradeCanvas::UpdateIncomeDisplay() { Refresh(kIncomeRow); }
-void BaseUpgradeCanvas::UpdateBaseUnitDisplay() { Refresh(kBaseUnitRow); }
-void BaseUpgradeCanvas::UpdateClickPowerDisplay() { Refresh(kClickPowerRow); }
-void BaseUpgradeCanvas::UpdateGemEnemyRateDisplay() { Refresh(kGemEnemyRateRow); }
-void BaseUpgradeCanvas::UpdateEnemyRateUpDisplay() { Refresh(kEnemyRateUpRow); }
-void BaseUpgradeCanvas::UpdateEliteEnemyGemDisplay() { Refresh(kEliteEnemyGemRow); }
+void BaseUpgradeCanvas::UpdateIncomeDisplay() { Refresh(*incomeUpgradeSettings); }
+void BaseUpgradeCanvas::UpdateBaseUnitDisplay() { Refresh(*baseUnitUpgradeSettings); }
+void BaseUpgradeCanvas::UpdateClickPowerDisplay() { Refresh(*clickPowerUpgradeSettings); }
+void BaseUpgradeCanvas::UpdateGemEnemyRateDisplay() { Refresh(*gemEnemyRateUpgradeSettings); }
+void BaseUpgradeCanvas::UpdateEnemyRateUpDisplay() { Refresh(*enemyRateUpUpgradeSettings); }
+void BaseUpgradeCanvas::UpdateEliteEnemyGemDisplay() { Refresh(*eliteEnemyGemUpgradeSettings); }
 
 }  // namespace mf
 
@@ -287,9 +306,9 @@ MF_TYPE(BaseUpgradeCanvas, mf::Component) {
                            {"enemyRateUpUpgradeSettings", &BaseUpgradeCanvas::enemyRateUpUpgradeSettings},
                            {"eliteEnemyGemUpgradeSettings", &BaseUpgradeCanvas::eliteEnemyGemUpgradeSettings}})
     t.Check(name, "a row with a BaseUpgradeContent", [row = row](const BaseUpgradeCanvas& c) { return bool(c.*row); });
-  t.Check("upgradeValues",
-          "every value list exactly one entry longer than the matching cost list of upgradeCosts",
-          [](const BaseUpgradeCanvas& c) { return mf::ValueListsFit(c); });
+  t.Rule("upgradeCosts", [](const BaseUpgradeCanvas& c) { return mf::CostListsWrong(c); });
+  t.Rule("upgradeValues", [](const BaseUpgradeCanvas& c) { return mf::ValueListsWrong(c); });
+  t.Rule("upgradeCostObj", [](const BaseUpgradeCanvas& c) { return mf::WeightListsWrong(c); });
   t.Method("OpenContent", &BaseUpgradeCanvas::OpenContent);
   t.Method("CloseContent", &BaseUpgradeCanvas::CloseContent);
   t.Method("UpgradeIncome", &BaseUpgradeCanvas::UpgradeIncome);

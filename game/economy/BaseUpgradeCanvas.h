@@ -1,6 +1,8 @@
-// The panel of the six permanent upgrades bought with diamonds (income, base unit, click
-// power, gem-enemy rate, enemy rate up, elite-enemy gem): one scrolling list of rows, the
-// last three opened from a designer-set stage on. It cannot be opened in stage 1. Closing
+// The panel of the permanent upgrades bought with diamonds (income, base unit, click power,
+// gem-enemy rate, enemy rate up, elite-enemy gem, and any further row placed in its list):
+// one scrolling list of rows, each reading its level, lists and format from its own
+// placement, the last three opened from a designer-set stage on. It cannot be opened in
+// stage 1. Closing
 // it resumes the game, which ends the pause the level reward panel started, unless
 // another freeze (the win panel, a video on screen) holds the game.
 #pragma once
@@ -56,7 +58,7 @@ class BaseUpgradeCanvas : public Component {
   void UpgradeEnemyRateUp();
   void UpgradeEliteEnemyGem();
 
-  /// The six row refreshes, in row order.
+  /// Refreshes every row: the six above in their order, then any other row of the panel.
   void UpdateAllDisplay();
   void UpdateIncomeDisplay();
   void UpdateBaseUnitDisplay();
@@ -65,11 +67,14 @@ class BaseUpgradeCanvas : public Component {
   void UpdateEnemyRateUpDisplay();
   void UpdateEliteEnemyGemDisplay();
 
-  struct Row;  // how one row reads its level, prices, values and weights
+  /// Buys the row's next level: nothing happens when it is maxed or unaffordable.
+  void Purchase(BaseUpgradeContent& row);
+  /// Fills in the row's level, values, price and stage lock.
+  void Refresh(BaseUpgradeContent& row);
+  /// The rows of the panel: the six fields in order, then the other rows under `content`.
+  [[nodiscard]] std::vector<BaseUpgradeContent*> Rows() const;
 
  private:
-  void Purchase(const Row& row);
-  void Refresh(const Row& row);
   Routine ScrollToTopCo();
 
   bool open_ = false;  // the display layers are raised

@@ -1,7 +1,10 @@
-// The widgets of one row of the base-upgrade panel: level, current and next value, the
-// price button's two looks and, for the rows opened from a later stage, the stage lock.
-// The panel fills them in; the row has no behaviour of its own.
+// One row of the base-upgrade panel: its widgets (level, current and next value, the price
+// button's two looks and the stage lock) and what its placement gives it — the store key of
+// its level, the names of its lists in the panel's assets, its value format and its unlock
+// stage. The panel fills the widgets in and sells the levels; every row behaves alike.
 #pragma once
+
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -19,12 +22,27 @@ class BaseUpgradeContent : public Component {
   Ref<Text> costText;               // the price in diamonds, or "MAX"
   Ref<Text> currentValue;
   Ref<Text> nextValue;              // hidden for good once the row is at its maximum
-  Ref<Entity> lockedContent;        // the stage lock (last three rows)
+  Ref<Entity> lockedContent;        // the stage lock
   Ref<Entity> unlockedContent;
   Ref<Text> lockedText;             // "Reach Stage 5 to Unlock."
-  int levelToUnlock = 0;            // stage from which the row opens (last three rows)
+  int levelToUnlock = 0;            // stage from which the row opens; 0: open from the start
   Ref<Entity> arrowContent;         // the arrow between current and next value
   Ref<Entity> maxedContent;         // the badge of a row at its maximum; may be absent
+
+  std::string levelKey;     // the stored int of the row's level ("IncomeLevel")
+  std::string costList;     // its diamond prices: a list of the panel's BaseUpgradeCostObj
+  std::string valueList;    // its effects by level: a list of the panel's BaseUpgradeValuesObj
+  std::string weightList;   // its tier weights: a FloatList of the panel's UpgradeCostObj
+  std::string valueFormat = "Text";  // "Multiplier" ("2x"), "Percent" ("+15%") or "Text"
+  // A purchase raises the units on the board to the new base kind; the next value stops at
+  // the list's end instead of running past it.
+  bool upgradesBoard = false;
+
+  /// Buys this row's next level through the panel (a button of a row with no operation of
+  /// its own on the panel).
+  void Upgrade();
+  /// Refreshes this row through the panel.
+  void UpdateDisplay();
 };
 
 }  // namespace mf

@@ -22,7 +22,7 @@ std::string Step(const std::string& path, size_t index) { return JsonFile::Step(
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 constexpr const char* kEntityKeys = "name, tag, layer, active, transform, components, children";
-constexpr const char* kPlacementKeys = "template, name, tag, layer, active, transform, set, params";
+constexpr const char* kPlacementKeys = "template, name, tag, layer, active, transform, set, params, children";
 constexpr const char* kChangedEntityKeys = "name, tag, layer, active, transform";
 
 bool IsPlacement(const json& j) { return j.is_object() && j.contains("template"); }
@@ -117,7 +117,8 @@ std::vector<Entity*> AssetLoader::ReadScene(const json& doc) {
 void AssetLoader::ReadTemplate(const json& doc, const std::string& name, std::shared_ptr<const json>* params,
                                std::vector<AssetDatabase::ParamUse>* uses) {
   const json* body = &doc;
-  if (doc.is_object() && doc.contains("params")) {
+  // A variant's "params" are those it gives the template it places; it declares none.
+  if (doc.is_object() && doc.contains("params") && !IsPlacement(doc)) {
     const json& declared = doc["params"];
     if (!declared.is_object() || declared.empty()) {
       Error("/params", "expected an object {NAME: default value, ...}, found " + JsonTypeName(declared));
@@ -258,7 +259,7 @@ std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string
                                                 bool sceneLevel) {
   for (const auto& [key, value] : j.items())
     if (key != "template" && key != "name" && key != "tag" && key != "layer" && key != "active" &&
-        key != "transform" && key != "set" && key != "params")
+        key != "transform" && key != "set" && key != "params" && key != "children")
       Error(Step(path, key), "unknown key " + Quoted(key) + "; a placed template has " + kPlacementKeys);
   const json& t = *j.find("template");
   const std::string templatePath = Step(path, "template");
@@ -290,7 +291,7 @@ std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string
                                          "scene's entities");
       return {};
     }
-    for (const char* key : {"name", "tag", "layer", "active", "transform"})
+    for (const char* key : {"name", "tag", "layer", "active", "transform", "children"})
       if (j.contains(key))
         Error(Step(path, key), "a scene template has no single root to change; change its roots in \"set\"");
   }
@@ -316,6 +317,14 @@ std::vector<Entity*> AssetLoader::ReadPlacement(const json& j, const std::string
       else Error(Step(path, "name"), "expected a string, found " + JsonTypeName(*n));
     }
     ReadEntityKeys(j, path, root);
+    // Entries of its own under the placed root, after the template's children; "set" reaches
+    // only the template's entities, these are written out in full.
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array())
+        Error(Step(path, "children"), "expected an array of entities, found " + JsonTypeName(*it));
+      else
+        for (size_t i = 0; i < it->size(); ++i) ReadEntry((*it)[i], Step(Step(path, "children"), i), &root, false);
+    }
   }
   return copies;
 }
@@ -476,7 +485,8 @@ void AssetLoader::ReadParams(const json& given, const std::string& path, const s
       Component* c = e ? FindComponent(*e, use.component) : nullptr;
       if (!c) continue;  // the template's own lines said why
       made_.push_back(json{{use.field, v}});
-      pending_.push_back({c, &c->type(), &made_.back(), Step(path, name), false, /*fromParam=*/true, /*made=*/false});
+      pending_.push_back({c, &c->type(), &made_.back(), Step(path, name), false, /*fromParam=*/true, /*made=*/false,
+                          /*checked=*/!uncheckedChanges_});
     }
   }
 }
@@ -572,6 +582,24 @@ void AssetLoader::RunChecks(const Pending& p) {
   }
 }
 
+// A value given by a placement's parameter meets the rules of the field it lands in, told at
+// the parameter; the copy's other fields were checked in the template.
+void AssetLoader::RunParamChecks(const Pending& p) {
+  if (!p.checked || p.json->size() != 1 || HasErrorUnder(p.path)) return;
+  const std::string& field = p.json->begin().key();
+  for (const TypeInfo* t = p.type; t; t = t->Base()) {
+    for (const FieldInfo& f : t->fields)
+      if (f.name == field && f.requireNonEmpty && f.size && f.size(*p.object) == 0)
+        Error(p.path, "expected a non-empty list");
+    for (const CheckInfo& c : t->checks) {
+      if (c.field != field) continue;
+      if (c.ok && !c.ok(*p.object)) Error(p.path, "expected " + c.expected);
+      else if (c.why)
+        if (const std::string why = c.why(*p.object); !why.empty()) Error(p.path, "expected " + why);
+    }
+  }
+}
+
 void AssetLoader::Finish() {
   for (const Pending& p : pending_) ReadFields(p);
   // Every entity of the file exists now, so references may point forward.
@@ -581,8 +609,10 @@ void AssetLoader::Finish() {
     else if (!d.assign(*e)) Error(d.jsonPath, "expected " + d.expected);
   }
   deferred_.clear();
-  for (const Pending& p : pending_)
-    if (!p.fromParam) RunChecks(p);
+  for (const Pending& p : pending_) {
+    if (p.fromParam) RunParamChecks(p);
+    else RunChecks(p);
+  }
   CheckInheritedSceneNames();
   // An asset judges its own data only once every field read cleanly.
   for (const Pending& p : pending_)

@@ -112,6 +112,7 @@ class AssetLoader final : public LoadContext {
   void ReadParams(const nlohmann::json& given, const std::string& path, const std::vector<Entity*>& copies,
                   const AssetDatabase::TemplateEntry& entry, const std::string& templateName);
   void RunChecks(const Pending& p);
+  void RunParamChecks(const Pending& p);
   void AddRoot(Entity* e, const std::string& jsonPath);
   // The name of the scene this file is ("" for templates and config assets).
   [[nodiscard]] std::string OwnScene() const;

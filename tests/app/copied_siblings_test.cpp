@@ -36,11 +36,16 @@ TEST(CopiedSiblingWarnings, TellsOfBigSameShapeSiblingsOnly) {
   // Placements of one template are what is wanted.
   write("scenes/Placed.json", R"({"entities": [{"template": "Panel"}, {"template": "Panel"}, )" + Row("Solo", 60) + "]}");
   write("scenes/Roots.json", R"({"entities": [)" + Row("X", 60) + "," + Row("Y", 60) + "]}");
+  // The children a variant adds to its placed template are written out in place too.
+  write("templates/Variant.json",
+        R"({"template": "Small", "name": "Variant", "children": [)" + Row("L", 60) + "," + Row("R", 60) + "]}");
   const std::vector<std::string> warnings = CopiedSiblingWarnings(tmp.Path());
-  ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+  ASSERT_EQ(warnings.size(), 3u) << ::testing::PrintToString(warnings);
   EXPECT_EQ(warnings[0].rfind("templates/Panel.json: Panel/List: warning: 3 same-shape siblings (A, B, C) of 242", 0), 0u)
       << warnings[0];
-  EXPECT_EQ(warnings[1].rfind("scenes/Roots.json: (roots): warning: 2 same-shape siblings (X, Y)", 0), 0u) << warnings[1];
+  EXPECT_EQ(warnings[1].rfind("templates/Variant.json: Variant: warning: 2 same-shape siblings (L, R)", 0), 0u)
+      << warnings[1];
+  EXPECT_EQ(warnings[2].rfind("scenes/Roots.json: (roots): warning: 2 same-shape siblings (X, Y)", 0), 0u) << warnings[2];
 }
 
 // The types no asset places: a type placed anywhere (in a template's child, in a scene) or

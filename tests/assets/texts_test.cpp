@@ -52,21 +52,62 @@ struct Label {
   std::string key;    // empty when the label has no key
 };
 
+// A label's text or key as written, or, written {"param": NAME}, as `params` (a placement's, then
+// the template's declared defaults) give it.
+std::string Given(const json& c, const char* field, const json& params, const json& defaults) {
+  auto it = c.find(field);
+  if (it == c.end()) return "";
+  if (it->is_object() && it->contains("param")) {
+    const std::string name = (*it)["param"].get<std::string>();
+    const json& from = params.contains(name) ? params : defaults;
+    return from.value(name, "");
+  }
+  return it->get<std::string>();
+}
+
+// The labels of one entity's components.
+void LabelsOf(const json& comps, const std::string& here, const json& params, const json& defaults,
+              std::vector<Label>& out) {
+  std::string key;
+  for (const json& c : comps)
+    if (c.value("type", "") == "I18nText") key = Given(c, "key", params, defaults);
+  for (const json& c : comps)
+    if (c.value("type", "") == "Text") out.push_back({here, Given(c, "text", params, defaults), key});
+}
+
+// The labels whose text or key a template takes from its parameters, as a placement's
+// `params` give them.
+void PlacedParamLabels(const json& node, const std::string& here, std::vector<Label>& out) {
+  const fs::path file = kAssets / "templates" / (node["template"].get<std::string>() + ".json");
+  if (!node.contains("params") || !fs::exists(file)) return;
+  const json t = Read(file);
+  const json defaults = t.value("params", json::object());
+  const auto walk = [&](const auto& self, const json& e) -> void {
+    if (!e.is_object()) return;
+    if (auto comps = e.find("components"); comps != e.end() && comps->is_array()) {
+      const bool fromParams = std::any_of(comps->begin(), comps->end(), [](const json& c) {
+        return c.value("type", "") == "Text" && c.contains("text") && c["text"].is_object();
+      });
+      if (fromParams) LabelsOf(*comps, here + " params", node["params"], defaults, out);
+    }
+    if (auto ch = e.find("children"); ch != e.end() && ch->is_array())
+      for (const json& c : *ch) self(self, c);
+  };
+  walk(walk, t);
+}
+
 // Labels of an entity tree (templates and scene entities alike) and of scene overrides.
-void Collect(const json& node, const std::string& where, std::vector<Label>& out) {
+void Collect(const json& node, const std::string& where, std::vector<Label>& out,
+             const json& defaults = json::object()) {
   if (node.is_array()) {
-    for (size_t i = 0; i < node.size(); ++i) Collect(node[i], where + "[" + std::to_string(i) + "]", out);
+    for (size_t i = 0; i < node.size(); ++i) Collect(node[i], where + "[" + std::to_string(i) + "]", out, defaults);
     return;
   }
   if (!node.is_object()) return;
   const std::string here = node.contains("name") ? where + "/" + node["name"].get<std::string>() : where;
-  if (auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
-    std::string key;
-    for (const json& c : *comps)
-      if (c.value("type", "") == "I18nText") key = c.value("key", "");
-    for (const json& c : *comps)
-      if (c.value("type", "") == "Text") out.push_back({here, c.value("text", ""), key});
-  }
+  if (auto comps = node.find("components"); comps != node.end() && comps->is_array())
+    LabelsOf(*comps, here, json::object(), defaults, out);
+  if (node.contains("template") && node["template"].is_string()) PlacedParamLabels(node, here, out);
   // A scene or template override that sets a label's text puts a text on screen no key covers,
   // unless the same change gives the label its key (a placed row's title).
   if (auto set = node.find("set"); set != node.end() && set->is_object())
@@ -77,7 +118,7 @@ void Collect(const json& node, const std::string& where, std::vector<Label>& out
         out.push_back({here + " set " + path, (*t)["text"].get<std::string>(), key});
       }
   for (const auto& [name, child] : node.items())
-    if (name != "components" && name != "set") Collect(child, here, out);
+    if (name != "components" && name != "set" && name != "params") Collect(child, here, out, defaults);
 }
 
 std::vector<Label> ShippedLabels() {
@@ -85,7 +126,10 @@ std::vector<Label> ShippedLabels() {
   for (const char* folder : {"templates", "scenes"})
     for (const auto& entry : fs::directory_iterator(kAssets / folder)) {
       if (entry.path().extension() != ".json" || kUnread.count(entry.path().filename().string())) continue;
-      Collect(Read(entry.path()), std::string(folder) + "/" + entry.path().filename().string(), labels);
+      const json doc = Read(entry.path());
+      const json defaults = doc.is_object() && !doc.contains("template") ? doc.value("params", json::object())
+                                                                          : json::object();
+      Collect(doc, std::string(folder) + "/" + entry.path().filename().string(), labels, defaults);
     }
   return labels;
 }

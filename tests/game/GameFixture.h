@@ -228,9 +228,28 @@ class GameTest : public ::testing::Test {
     Ref<BaseUpgradeContent>* rows[] = {&p.incomeUpgradeSettings,       &p.baseUnitUpgradeSettings,
                                        &p.clickPowerUpgradeSettings,   &p.gemEnemyRateUpgradeSettings,
                                        &p.enemyRateUpUpgradeSettings,  &p.eliteEnemyGemUpgradeSettings};
+    // What the shipped panel's placements give each row.
+    struct RowData {
+      const char *key, *costs, *values, *weights, *format;
+    };
+    const RowData data[] = {
+        {"IncomeLevel", "incomeUpgradeCosts", "incomeValues", "goldBaseUpgradeMultiplier", "Multiplier"},
+        {"BaseUnitLevel", "baseUnitUpgradeCosts", "baseUnitValues", "baseUnitUpgradeMultiplier", "Text"},
+        {"ClickPowerLevel", "clickPowerUpgradeCosts", "clockPowerValues", "clickSpeedUpgradeMultiplier", "Multiplier"},
+        {"GemEnemyRateLevel", "gemEnemyRateUpgradeCosts", "gemEnemyRateValues", "gemEnemyRateUpgradeMultiplier",
+         "Percent"},
+        {"EnemyRateUpLevel", "enemyRateUpUpgradeCosts", "enemyRateUpValues", "enemyRateUpUpgradeMultiplier", "Percent"},
+        {"EliteEnemyGemLevel", "eliteEnemyGemUpgradeCosts", "eliteEnemyGemValues", "eliteEnemyGemUpgradeMultiplier",
+         "Percent"}};
     for (int i = 0; i < 6; ++i) {
       Entity& rowEntity = world().CreateEntity("Row" + std::to_string(i), &p.scrollRect->entity());
       auto& row = rowEntity.AddComponent<BaseUpgradeContent>();
+      row.levelKey = data[i].key;
+      row.costList = data[i].costs;
+      row.valueList = data[i].values;
+      row.weightList = data[i].weights;
+      row.valueFormat = data[i].format;
+      row.upgradesBoard = i == 1;
       auto part = [&](const char* name) -> Entity& { return world().CreateEntity(name, &rowEntity); };
       auto label = [&](const char* name) -> Text& { return part(name).AddComponent<Text>(); };
       row.levelContent = &part("Level");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "game/boosts/SpeedUpCanvas.h"
 #include "game/economy/BaseUpgradeCanvas.h"
@@ -72,14 +73,29 @@ TEST_F(DataRulesTest, ThePanelsLoadFromDesignerDataAndRefuseWhatTheyCannotRead) 
                            "eliteEnemyGemUpgradeMultiplier"})
     costs += std::string(", \"") + list + "\": {\"asset\": \"One\"}";
   Write("config/Costs.json", costs + "}");
-  auto scene = [](const std::string& prices, const std::string& speedUp) {
+  // `field` and `value` replace what the income row names.
+  auto scene = [](const std::string& prices, const std::string& speedUp, const std::string& field = "",
+                  const std::string& value = "") {
     std::string rows, refs;
     const char* names[] = {"incomeUpgradeSettings", "baseUnitUpgradeSettings", "clickPowerUpgradeSettings",
                            "gemEnemyRateUpgradeSettings", "enemyRateUpUpgradeSettings",
                            "eliteEnemyGemUpgradeSettings"};
+    // Each row names its key and its lists, as the shipped placements do.
+    const char* lists[][4] = {
+        {"IncomeLevel", "incomeUpgradeCosts", "incomeValues", "goldBaseUpgradeMultiplier"},
+        {"BaseUnitLevel", "baseUnitUpgradeCosts", "baseUnitValues", "baseUnitUpgradeMultiplier"},
+        {"ClickPowerLevel", "clickPowerUpgradeCosts", "clockPowerValues", "clickSpeedUpgradeMultiplier"},
+        {"GemEnemyRateLevel", "gemEnemyRateUpgradeCosts", "gemEnemyRateValues", "gemEnemyRateUpgradeMultiplier"},
+        {"EnemyRateUpLevel", "enemyRateUpUpgradeCosts", "enemyRateUpValues", "enemyRateUpUpgradeMultiplier"},
+        {"EliteEnemyGemLevel", "eliteEnemyGemUpgradeCosts", "eliteEnemyGemValues", "eliteEnemyGemUpgradeMultiplier"}};
+    const char* fields[] = {"levelKey", "costList", "valueList", "weightList"};
     for (int i = 0; i < 6; ++i) {
+      std::string named;
+      for (int f = 0; f < 4; ++f)
+        named += std::string(", \"") + fields[f] + "\": \"" + (i == 0 && field == fields[f] ? value : lists[i][f]) + "\"";
+      if (i == 0 && field == "valueFormat") named += ", \"valueFormat\": \"" + value + "\"";
       rows += std::string(i ? "," : "") + R"({"name": "Row)" + std::to_string(i) +
-              R"(", "components": [{"type": "BaseUpgradeContent", "levelToUnlock": 4}]})";
+              R"(", "components": [{"type": "BaseUpgradeContent", "levelToUnlock": 4)" + named + "}]}";
       refs += std::string(", \"") + names[i] + R"(": {"entity": "Panel/Row)" + std::to_string(i) + "\"}";
     }
     return R"({"entities": [{"name": "SpeedUp", "components": [{"type": "SpeedUpCanvas", )" + speedUp +
@@ -98,6 +114,24 @@ TEST_F(DataRulesTest, ThePanelsLoadFromDesignerDataAndRefuseWhatTheyCannotRead) 
     "baseUnitUpgradeCosts": [5], "clickPowerUpgradeCosts": [5], "gemEnemyRateUpgradeCosts": [5],
     "enemyRateUpUpgradeCosts": [5], "eliteEnemyGemUpgradeCosts": [5]})");
   Write("scenes/BadIncome.json", scene("ManyIncomePrices", R"("speedUpDuration": 2.5)"));
+  // A row names its level's key, its lists and its format: a name that reads nothing, or a
+  // key of another stored value, is refused at the row.
+  struct BadRow {
+    const char* field;
+    const char* value;
+    const char* mentions;
+  };
+  const BadRow badRows[] = {
+      {"costList", "incomeCosts", R"(row Row0: costList "incomeCosts")"},
+      {"valueList", "incomeValue", R"(row Row0: valueList "incomeValue")"},
+      {"weightList", "playerUpgradeCosts", R"(row Row0: weightList "playerUpgradeCosts")"},
+      {"levelKey", "Gold", "not Gold (another stored value of the game)"},
+      {"levelKey", "Income Level", "/levelKey: expected a store key of letters and digits"},
+      {"valueFormat", "Times", "/valueFormat: expected \"Multiplier\", \"Percent\" or \"Text\""},
+  };
+  for (size_t i = 0; i < std::size(badRows); ++i)
+    Write("scenes/BadRow" + std::to_string(i) + ".json",
+          scene("Prices", R"("speedUpDuration": 2.5)", badRows[i].field, badRows[i].value));
   Start();
 
   ASSERT_TRUE(world().LoadSceneNow("Good")) << ErrorLines().front();
@@ -112,6 +146,12 @@ TEST_F(DataRulesTest, ThePanelsLoadFromDesignerDataAndRefuseWhatTheyCannotRead) 
   EXPECT_TRUE(ErrorMentions("scenes/Bad.json", "upgradeValues"));  // click power: 2 prices, 2 values
   EXPECT_FALSE(world().LoadSceneNow("BadIncome"));
   EXPECT_TRUE(ErrorMentions("scenes/BadIncome.json", "every value list exactly one entry longer"));
+  for (size_t i = 0; i < std::size(badRows); ++i) {
+    SCOPED_TRACE(badRows[i].mentions);
+    const std::string file = "scenes/BadRow" + std::to_string(i) + ".json";
+    EXPECT_FALSE(world().LoadSceneNow("BadRow" + std::to_string(i)));
+    EXPECT_TRUE(ErrorMentions(file, badRows[i].mentions)) << ::testing::PrintToString(ErrorLines());
+  }
 }
 
 }  // namespace

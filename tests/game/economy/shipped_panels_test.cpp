@@ -51,6 +51,33 @@ TEST_F(ShippedPanelsTest, BaseUpgradeRowsShowTheBadgeOnlyAtTheirMaximum) {
   EXPECT_FALSE(Shown((std::string(rows) + "BaseUnit/Unlocked/Price/Maxed").c_str()));
 }
 
+// Each shipped row reads its level from the key saves have always used, so a save from before
+// shows every level where it was.
+TEST_F(ShippedPanelsTest, EachBaseUpgradeRowShowsTheLevelStoredUnderItsKey) {
+  SaveManager::SetCurrentLevel(6);
+  SaveManager::SetIncomeLevel(1);
+  SaveManager::SetBaseUnitLevel(2);
+  SaveManager::SetClickPowerLevel(3);
+  SaveManager::SetGemEnemyRateLevel(4);
+  SaveManager::SetEnemyRateUpLevel(5);
+  SaveManager::SetEliteEnemyGemLevel(6);
+  ASSERT_TRUE(world().LoadSceneNow("Level001"));
+  Frames(2);
+  ASSERT_TRUE(BaseUpgradeCanvas::instance);
+  BaseUpgradeCanvas& panel = *BaseUpgradeCanvas::instance;
+  panel.OpenContent();
+  Frames(1);
+  const Ref<BaseUpgradeContent>* rows[] = {&panel.incomeUpgradeSettings,      &panel.baseUnitUpgradeSettings,
+                                           &panel.clickPowerUpgradeSettings,  &panel.gemEnemyRateUpgradeSettings,
+                                           &panel.enemyRateUpUpgradeSettings, &panel.eliteEnemyGemUpgradeSettings};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(*rows[i]);
+    EXPECT_EQ((*rows[i])->levelText->text, "Lv " + std::to_string(i + 2));
+  }
+  EXPECT_EQ(panel.Rows().size(), 6u);
+}
+
 TEST_F(ShippedPanelsTest, TheOpenBaseUpgradePanelTakesTheTouchesOfTheSettingsButtons) {
   SaveManager::SetCurrentLevel(3);
   ASSERT_TRUE(world().LoadSceneNow("Level001"));

@@ -114,7 +114,7 @@ const BrokenFile kBroken[] = {
      {R"(scenes/Bad.json: /entities/0/set: expected an object {"Path/To/Entity": {changes}, ...}, found an array)"}},
     {"placement keys", "scenes/Bad.json", R"({"entities": [{"template": "Enemy", "components": [], "active": 1}]})",
      {R"(scenes/Bad.json: /entities/0/components: unknown key "components"; a placed template has template, )"
-      "name, tag, layer, active, transform, set, params",
+      "name, tag, layer, active, transform, set, params, children",
       "scenes/Bad.json: /entities/0/active: expected a boolean, found an integer"}},
     {"template containing a copy of itself", "templates/Nest.json",
      R"({"name": "Nest", "children": [{"name": "Inner", "children": [{"template": "Nest"}]}]})",

@@ -2,6 +2,8 @@
 // with changed values, entity keys and whole scene templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/data/DataTestTypes.h"
 
 namespace mf::test {
@@ -132,6 +134,70 @@ TEST_F(DataTest, SceneTemplatesAndVariants) {
   EXPECT_TRUE(engine_->log().Contains("\"Squad\" is a scene template"));
 }
 
+// A placement may add entries of its own under the placed root, after the template's
+// children: a variant keeps the template's wiring, gives its parameters and brings its own
+// look.
+TEST_F(DataTest, APlacementAddsChildrenAfterTheTemplatesOwn) {
+  WriteBasics();
+  Write("templates/Enemy.json", R"({"params": {"count": 4}, "name": "Enemy",
+    "components": [{"type": "Probe", "count": {"param": "count"}, "marker": {"entity": "Enemy/Body"}}],
+    "children": [{"name": "Body", "components": [{"type": "Marker", "value": 2}]}]})");
+  Write("templates/Scout.json", R"({"template": "Enemy", "name": "Scout", "params": {"count": 6},
+    "children": [{"name": "Hat", "components": [{"type": "Marker", "value": 9}]},
+                 {"name": "Eye", "components": [{"type": "Probe", "marker": {"entity": "Scout/Hat"}}]},
+                 {"template": "Enemy", "name": "Pet"}]})");
+  Write("scenes/Bad.json", R"({"entities": [
+    {"template": "Enemy", "children": {"name": "Hat"}},
+    {"template": "Enemy", "children": [{"name": "Hat", "components": [{"type": "Nope"}]}]},
+    {"template": "Enemy", "set": {"Enemy/Hat": {"active": false}}, "children": [{"name": "Hat"}]}]})");
+  Write("templates/Group.json", R"({"entities": [{"name": "A"}]})");
+  Write("scenes/Grouped.json", R"({"entities": [{"template": "Group", "children": [{"name": "B"}]}]})");
+  Start();
+  Entity* scout = db().Template("Scout");
+  ASSERT_NE(scout, nullptr) << ::testing::PrintToString(ErrorLines());
+  std::vector<std::string> names;
+  for (const Entity* c : scout->children()) names.push_back(c->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Body", "Hat", "Eye", "Pet"}));
+  EXPECT_EQ(scout->GetComponent<Probe>()->count, 6);
+  EXPECT_EQ(scout->GetComponent<Probe>()->marker.get(), scout->FindChild("Body")->GetComponent<Marker>());
+  const Entity* eye = scout->FindChild("Eye");
+  ASSERT_NE(eye, nullptr);
+  EXPECT_EQ(eye->GetComponent<Probe>()->marker.get(), scout->FindChild("Hat")->GetComponent<Marker>());
+  ASSERT_NE(scout->FindChild("Pet"), nullptr);
+  EXPECT_NE(scout->FindChild("Pet")->FindChild("Body"), nullptr);
+  EXPECT_EQ(scout->FindChild("Pet")->GetComponent<Probe>()->count, 4);
+
+  const std::vector<std::string> bad = db().InspectScene("Bad", nullptr);
+  for (const char* line : {"scenes/Bad.json: /entities/0/children: expected an array of entities, found an object",
+                           "scenes/Bad.json: /entities/1/children/0/components/0/type: unknown component type \"Nope\"",
+                           "scenes/Bad.json: /entities/2/set/Enemy~1Hat: no entity at path \"Enemy/Hat\""})
+    EXPECT_NE(std::find_if(bad.begin(), bad.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }),
+              bad.end())
+        << line << "\n" << ::testing::PrintToString(bad);
+  const std::vector<std::string> grouped = db().InspectScene("Grouped", nullptr);
+  ASSERT_EQ(grouped.size(), 1u) << ::testing::PrintToString(grouped);
+  EXPECT_EQ(grouped[0].rfind("scenes/Grouped.json: /entities/0/children: a scene template has no single root", 0), 0u);
+}
+
+
+// A value given through a parameter meets the rules of the field it lands in, told at the
+// parameter, whether a scene's placement or a variant gives it.
+TEST_F(DataTest, AParameterValueMeetsTheRulesOfItsField) {
+  WriteBasics();
+  Write("templates/Goal.json", R"({"params": {"goal": 2}, "name": "Goal",
+    "components": [{"type": "Probe", "goal": {"param": "goal"}}]})");
+  Write("templates/NoGoal.json", R"({"template": "Goal", "name": "NoGoal", "params": {"goal": -1}})");
+  Write("templates/FarGoal.json", R"({"template": "Goal", "name": "FarGoal", "params": {"goal": 7}})");
+  Write("scenes/Bad.json", R"({"entities": [{"template": "Goal", "params": {"goal": 0}}]})");
+  Start();
+  ASSERT_NE(db().Template("FarGoal"), nullptr);
+  EXPECT_EQ(db().Template("FarGoal")->GetComponent<Probe>()->goal, 7);
+  EXPECT_EQ(db().Template("NoGoal"), nullptr);
+  EXPECT_TRUE(engine_->log().Contains("templates/NoGoal.json: /params/goal: expected a positive goal"))
+      << ::testing::PrintToString(ErrorLines());
+  const std::vector<std::string> bad = db().InspectScene("Bad", nullptr);
+  EXPECT_EQ(bad, (std::vector<std::string>{"scenes/Bad.json: /entities/0/params/goal: expected a positive goal"}));
+}
 
 // A template's parameters: declared once with a default, used by any field inside (also by a
 // change of a template it places), given once by a placement.
