@@ -15,10 +15,10 @@ const nodeDir = process.env.MF_WEB_NODE || path.join(root, 'build', 'web-node');
 const puppeteer = createRequire(path.join(nodeDir, 'package.json'))('puppeteer-core');
 export const webDir = process.env.MF_WEB_DIR || path.join(root, 'build', 'web');
 
-/** Serves build/web on 127.0.0.1 on a free port; resolves to {url, stop}. */
-export function startServer() {
+/** Serves `dir` (build/web) on 127.0.0.1 on a free port; resolves to {url, stop}. */
+export function startServer(dir = webDir) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(root, 'scripts', 'web-serve.py'), webDir],
+    const child = spawn('python3', [path.join(root, 'scripts', 'web-serve.py'), dir],
         {env: {...process.env, MF_WEB_PORT: '0'}, stdio: ['ignore', 'pipe', 'inherit']});
     child.on('error', reject);
     child.on('exit', (code) => reject(new Error('web-serve ended with ' + code)));
@@ -44,8 +44,11 @@ export async function launch(extraArgs = []) {
   return {browser, close};
 }
 
-/** Opens `url` in a new page and collects its console errors and uncaught exceptions. */
-export async function open(browser, url, viewport = {width: 540, height: 960}) {
+/**
+ * Opens `url` in a new page and collects its console errors and uncaught exceptions. Requests
+ * to origins other than the page's and those in `allow` count as errors too.
+ */
+export async function open(browser, url, viewport = {width: 540, height: 960}, {allow = []} = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const errors = [];
@@ -58,7 +61,8 @@ export async function open(browser, url, viewport = {width: 540, height: 960}) {
   // server is configured.
   const origin = new URL(url).origin;
   page.on('request', (r) => {
-    if (!r.url().startsWith(origin + '/') && !r.url().startsWith('data:')) errors.push('request to ' + r.url());
+    const to = r.url();
+    if (!to.startsWith('data:') && ![origin, ...allow].some((o) => to.startsWith(o + '/'))) errors.push('request to ' + to);
   });
   await page.goto(url);
   return {page, errors};
