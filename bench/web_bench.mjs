@@ -4,23 +4,10 @@
 // BM_FrontEndBusyLevel), and the headless game speed of that level on driver frames (beside
 // level_bench's BM_BusyLevelFrame). Run by scripts/run-web-bench.sh after `make web`.
 import {drive, launch, open, ready, startServer} from '../tests/web/harness.mjs';
+import {seedLateLevel} from './web_board.mjs';
 
 const files = ['index.html', 'page.js', 'index.js', 'index.wasm', 'index.data'];
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-
-// The board of bench/LateLevel.h: Level010, its last wave kind, every slot a top warrior.
-async function seedLateLevel(page) {
-  const set = (key, value) => drive(page, {op: 'setpref', key, type: typeof value === 'string' ? 'string' : 'int', value});
-  await set('LevelToLoad', 'Level010');
-  for (const [k, v] of [['CurrentLevel', 10], ['EnemyUpgradeLevel', 6], ['EnemyRateUpLevel', 6], ['GemEnemyRateLevel', 6],
-    ['PlayerUpgradeLevel', 30], ['GoldResetDone', 1], ['Gold', 1000], ['MergeTutDone', 1], ['SpeedUpTutShowed', 1],
-    ['UpgradeTutShowed', 1]]) await set(k, v);
-  const kinds = [7, 6, 6, 5, 5, 5, 5, 4, 4, 4];
-  for (let i = 0; i < kinds.length; ++i) await set('SavedUnitSpot' + i, kinds[i]);
-  for (let id = 1; id <= 8; ++id) await set('UnitUnlocked' + id, 1);
-  await drive(page, {op: 'frames', n: 30});  // the store commits; the page copies it
-  await page.waitForFunction(() => Module.storageIdle());
-}
 
 const server = await startServer();
 const figures = {};
