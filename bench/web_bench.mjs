@@ -1,8 +1,9 @@
 // The browser build's figures in headless Chromium (SwiftShader): bytes of the first load as
 // `make web-serve` sends them, time from navigation to the first drawn frame on a cold cache,
 // frames per second of the busiest level at 540 × 960 (the same board as the desktop's
-// BM_FrontEndBusyLevel), and the headless game speed of that level on driver frames (beside
-// level_bench's BM_BusyLevelFrame). Run by scripts/run-web-bench.sh after `make web`.
+// BM_FrontEndBusyLevel), and the headless game speed of that level on driver frames: the engine
+// frame and the draw list collected, as frontend_bench's BM_FrontEndBusyLevelUndrawn runs it.
+// Run by scripts/run-web-bench.sh after `make web`.
 import {drive, launch, open, ready, startServer} from '../tests/web/harness.mjs';
 import {seedLateLevel} from './web_board.mjs';
 

@@ -182,6 +182,28 @@ describe('the page', () => {
     } finally { await close(); }
   });
 
+  // The parser's failures are C++ exceptions caught in the driver: they must come back as
+  // answers in the page too, with the game going on.
+  test('bad driver commands get error answers and the game goes on', async () => {
+    const {browser, close} = await launch();
+    try {
+      const {page, errors} = await open(browser, server.url + '?test&seed=3', desktop);
+      await ready(page);
+      const cases = [['not json', /^malformed line: .*parse error/], ['{"op":"frames","n":1e999}', /^malformed line: .*number overflow/],
+        ['{"op":"nope"}', /^unknown op "nope"/], ['{"op":"frames","n":-1}', /./]];
+      for (const [line, error] of cases) {
+        const answer = await page.evaluate((l) => window.mergefrontDrive(l), line);
+        assert.equal(answer.ok, false, line);
+        assert.match(answer.error, error, line);
+      }
+      const after = await frames(page, 3);
+      assert.ok(after.ok);
+      await drive(page, {op: 'tap', path: 'UpgradePanel/Summon'});
+      assert.equal((await units(page)).length, 1);
+      assert.deepEqual(errors, []);
+    } finally { await close(); }
+  });
+
   test('a hidden tab pauses the game, and it goes on when shown again', async () => {
     const {browser, close} = await launch();
     try {
