@@ -147,3 +147,52 @@ export async function drawnScreenshot(page, file) {
     throw new Error('the screenshot looks blank: ' + JSON.stringify(stats));
   return png;
 }
+
+// Presses and releases through the page's input: each step reaches the game in the driver
+// frame after it.
+export const pointer = {
+  async mouseTap(page, at) {
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    await frames(page, 1);
+    await page.mouse.up();
+    await frames(page, 2);
+  },
+  async mouseDrag(page, from, to) {
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await frames(page, 1);
+    for (const f of [0.33, 0.66, 1]) {
+      await page.mouse.move(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
+      await frames(page, 1);
+    }
+    await page.mouse.up();
+    await frames(page, 3);
+  },
+  sessions: new WeakMap(),  // one DevTools session a page: the touches in flight live in it
+  async touch(page, type, points) {
+    if (!this.sessions.has(page)) this.sessions.set(page, await page.createCDPSession());
+    await this.sessions.get(page).send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  },
+  async touchTap(page, at) {
+    await this.touch(page, 'touchStart', [{x: at.x, y: at.y, id: 1}]);
+    await frames(page, 1);
+    await this.touch(page, 'touchEnd', []);
+    await frames(page, 2);
+  },
+  // A second finger lands and lifts in the middle of the drag: the first one goes on.
+  async touchDrag(page, from, to) {
+    await this.touch(page, 'touchStart', [{x: from.x, y: from.y, id: 1}]);
+    await frames(page, 1);
+    const other = {x: 30, y: 30, id: 2};
+    for (const f of [0.33, 0.66, 1]) {
+      const at = {x: from.x + (to.x - from.x) * f, y: from.y + (to.y - from.y) * f, id: 1};
+      // A point missing from the list is a finger lifted.
+      if (f === 0.33) await this.touch(page, 'touchStart', [at, other]);
+      else await this.touch(page, 'touchMove', [at]);
+      await frames(page, 1);
+    }
+    await this.touch(page, 'touchEnd', []);
+    await frames(page, 3);
+  },
+};
