@@ -49,7 +49,18 @@ try {
     await drive(page, {op: 'frames', n: 600});
     const t1 = await page.evaluate(() => performance.now());
     figures.busy_frame_headless_us = Math.round((t1 - t0) * 1000 / 600);
-    // Drawn: one frame and its drawing per animation frame, as a player's page runs.
+    // Drawn: one frame and its drawing per animation frame, as a player's page runs. The CPU
+    // time of the page's renderer and of the GPU process (SwiftShader draws there) is the
+    // frame's cost on a loaded machine, where the frame rate mostly shows the load; the
+    // desktop's BM_FrontEndBusyLevel counts its process time the same way.
+    const cdp = await browser.target().createCDPSession();
+    const cpu = async () => {
+      const sum = {renderer: 0, GPU: 0};
+      for (const p of (await cdp.send('SystemInfo.getProcessInfo')).processInfo)
+        if (p.type in sum) sum[p.type] += p.cpuTime;
+      return sum;
+    };
+    const cpuBefore = await cpu();
     const drawn = await page.evaluate(() => new Promise((resolve) => {
       const times = [];
       let n = 0;
@@ -64,7 +75,10 @@ try {
       };
       requestAnimationFrame(step);
     }));
+    const cpuAfter = await cpu();
     figures.busy_fps_540x960 = +drawn.fps.toFixed(1);
+    figures.busy_drawn_cpu_ms_renderer = +((cpuAfter.renderer - cpuBefore.renderer) * 1000 / 600).toFixed(2);
+    figures.busy_drawn_cpu_ms_gpu = +((cpuAfter.GPU - cpuBefore.GPU) * 1000 / 600).toFixed(2);
     figures.busy_frame_drawn_ms_mean = +drawn.frame_ms.toFixed(2);
     figures.busy_enemies = drawn.enemies;
   } finally { await close(); }
