@@ -3,12 +3,14 @@
 // animation frame. Prints the functions with the most self time. Names need a build
 // linked with --profiling-funcs: `cmake --build --preset web --target mergefront_web_names` links
 // one into build/web-build/names (MF_WEB_DIR=build/web-build/names).
-//   node bench/web_profile.mjs [headless|drawn] [TOP]
+// With a NAME, also the callers of the functions whose name holds it, by their share of its time.
+//   node bench/web_profile.mjs [headless|drawn] [TOP] [NAME]
 import {drive, launch, open, ready, startServer} from '../tests/web/harness.mjs';
 import {seedLateLevel} from './web_board.mjs';
 
 const mode = process.argv[2] || 'headless';
 const top = Number(process.argv[3] || 30);
+const callee = process.argv[4];
 const server = await startServer();
 try {
   const {browser, close} = await launch(['--window-size=540,960']);
@@ -50,5 +52,23 @@ try {
     const rows = [...self].sort((a, b) => b[1] - a[1]).slice(0, top);
     console.log(`${mode}: ${(total / 1000).toFixed(0)} ms sampled`);
     for (const [name, us] of rows) console.log(`${(100 * us / total).toFixed(1).padStart(5)}%  ${name}`);
+    if (callee) {
+      const parent = new Map();
+      for (const n of profile.nodes) for (const c of n.children || []) parent.set(c, n);
+      const callers = new Map();
+      let hits = 0;
+      profile.samples.forEach((id, i) => {
+        let n = byId.get(id);
+        while (n && !(n.callFrame.functionName || '').includes(callee)) n = parent.get(n.id);
+        const up = n && parent.get(n.id);
+        if (!up) return;
+        const name = up.callFrame.functionName || '(anonymous)';
+        callers.set(name, (callers.get(name) || 0) + (profile.timeDeltas[i] || 0));
+        hits += profile.timeDeltas[i] || 0;
+      });
+      console.log(`callers of ${callee} (${(100 * hits / total).toFixed(1)}% of the time below them):`);
+      for (const [name, us] of [...callers].sort((a, b) => b[1] - a[1]).slice(0, top))
+        console.log(`${(100 * us / hits).toFixed(1).padStart(5)}%  ${name}`);
+    }
   } finally { await close(); }
 } finally { server.stop(); }
