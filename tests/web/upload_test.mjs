@@ -68,12 +68,13 @@ function kitServer() {
   }));
 }
 
-/** The outbox in the page's data folder: file name to text, oldest first. */
-const outboxFiles = (page) => page.evaluate((dir) => {
+// The outbox in the page's data folder: file name to text, oldest first.
+function readOutbox(dir) {
   if (!FS.analyzePath(dir).exists) return {};
   const names = FS.readdir(dir).filter((f) => f.endsWith('.json')).sort();
   return Object.fromEntries(names.map((f) => [f, FS.readFile(dir + '/' + f, {encoding: 'utf8'})]));
-}, outbox);
+}
+const outboxFiles = (page) => page.evaluate(`(${readOutbox})(${JSON.stringify(outbox)})`);
 
 /** Runs driver frames (the client's answers are delivered in them) until `done` holds. */
 async function framesUntil(page, done, what) {
@@ -85,12 +86,20 @@ async function framesUntil(page, done, what) {
   assert.fail('never came: ' + what);
 }
 
-/** A played moment, then a pause: the session is ended and submitted. */
+/**
+ * A played moment, then a pause: the session is ended and submitted. Returns the outbox as the
+ * pause left it, read in the same task, before any answer to its upload can come in.
+ */
 async function endSession(page) {
   await drive(page, {op: 'tap', path: 'UpgradePanel/Summon'});
   await frames(page, 30);
-  await drive(page, {op: 'app', event: 'pause'});
+  const kept = await page.evaluate(`(() => {
+    const answer = window.mergefrontDrive({op: 'app', event: 'pause'});
+    if (!answer.ok) throw new Error(answer.error);
+    return (${readOutbox})(${JSON.stringify(outbox)});
+  })()`);
   await frames(page, 2);
+  return kept;
 }
 
 /** Waits until the data folder's copy in IndexedDB is up to date, then reloads. */
@@ -120,21 +129,23 @@ describe('the analytics upload in Chromium', () => {
   test('a configured server gets each session as the outbox kept it, once', async () => {
     kit.mode = 'ok';
     kit.posts.length = 0;
+    kit.preflights = 0;
     const {browser, close} = await launch();
     try {
       const {page, errors} = await open(browser, site.url + '?test&seed=3', undefined, {allow: [kit.url]});
       await ready(page);
       await frames(page, 3);
-      await endSession(page);
-      const kept = await outboxFiles(page);
+      const kept = await endSession(page);
       assert.equal(Object.keys(kept).length, 1, 'the pause wrote one session record');
       await framesUntil(page, async () => Object.keys(await outboxFiles(page)).length === 0, 'the outbox emptied');
       assert.deepEqual(kit.posts, [{mode: 'ok', url: uploadPath, method: 'POST', origin: kit.origin,
         type: 'application/json', body: Object.values(kept)[0]}]);
       const session = JSON.parse(kit.posts[0].body);
       assert.ok(session.session, 'the record holds the session');
-      // The removal reached the browser's storage: a reload sends nothing again.
+      // The removal reached the browser's storage: after a reload, before any frame, the
+      // outbox is empty and nothing is sent again.
       await reload(page);
+      assert.deepEqual(await outboxFiles(page), {});
       await frames(page, 30);
       assert.equal(kit.posts.length, 1, 'a delivered record is not sent again');
       assert.deepEqual(errors, []);
@@ -145,6 +156,7 @@ describe('the analytics upload in Chromium', () => {
     test(`an upload that ${mode === 'fail' ? 'fails (HTTP 500)' : 'CORS refuses'} is kept and sent at the next start`, async () => {
       kit.mode = mode;
       kit.posts.length = 0;
+      kit.preflights = 0;
       const {browser, close} = await launch();
       try {
         const {page, errors} = await open(browser, site.url + '?test&seed=3', undefined, {allow: [kit.url]});
@@ -153,11 +165,14 @@ describe('the analytics upload in Chromium', () => {
         await endSession(page);
         await drive(page, {op: 'app', event: 'resume'});
         await endSession(page);
+        // Both tries reach the server (the preflights only, when CORS refuses), and their
+        // failures come back in the frames.
+        await framesUntil(page, async () => (mode === 'fail' ? kit.posts.length : kit.preflights) >= 2, 'both tries');
         await frames(page, 60);
         const kept = await outboxFiles(page);
         assert.equal(Object.keys(kept).length, 2, 'both sessions stay in the outbox');
         if (mode === 'fail') assert.equal(kit.posts.length, 2, 'each was tried once');
-        else assert.ok(kit.preflights >= 1 && kit.posts.length === 0, 'the browser stopped at the refused preflight');
+        else assert.equal(kit.posts.length, 0, 'the browser stopped at the refused preflight');
 
         kit.mode = 'ok';
         await reload(page);
