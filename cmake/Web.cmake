@@ -66,6 +66,7 @@ endforeach()
 # relinks nothing.
 function(mf_web_page_script target dir)
   add_custom_command(OUTPUT ${dir}/page.js DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page.js ${dir}/page.js)
   add_custom_target(${target}_script DEPENDS ${dir}/page.js)
   add_dependencies(${target} ${target}_script)
