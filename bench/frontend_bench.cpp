@@ -121,6 +121,34 @@ void BM_FrontEndBusyLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontEndBusyLevel)->Iterations(kDrawnFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// The same board through the window front end without drawing: what a driver frame of the
+// browser page does (the engine frame and the draw list collected), to set beside its
+// headless figure.
+void BM_FrontEndBusyLevelUndrawn(benchmark::State& state) {
+  if (gfx::Window::NoDisplayReason()) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return;
+  }
+  bench::ThrowAwaySession run(bench::SeedLateLevel);
+  Session& session = run.session();
+  WindowFrontEnd front(session);
+  std::string error;
+  if (!front.Open(error, false)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (!bench::ReachLevel(state, session, bench::kBusiestLevel, bench::kBusyWarmUpFrames)) return;
+  std::vector<double> frames;
+  frames.reserve(size_t(kDrawnFrames));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    front.Frame(1.0 / 60, false);
+    frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  bench::ReportBusyLevel(state, session.engine().world(), std::move(frames), "us");
+}
+BENCHMARK(BM_FrontEndBusyLevelUndrawn)->Iterations(kDrawnFrames)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 
 MF_BENCHMARK_MAIN()

@@ -1,26 +1,14 @@
 // The browser build's figures in headless Chromium (SwiftShader): bytes of the first load as
 // `make web-serve` sends them, time from navigation to the first drawn frame on a cold cache,
 // frames per second of the busiest level at 540 × 960 (the same board as the desktop's
-// BM_FrontEndBusyLevel), and the headless game speed of that level on driver frames (beside
-// level_bench's BM_BusyLevelFrame). Run by scripts/run-web-bench.sh after `make web`.
+// BM_FrontEndBusyLevel), and the headless game speed of that level on driver frames: the engine
+// frame and the draw list collected, as frontend_bench's BM_FrontEndBusyLevelUndrawn runs it.
+// Run by scripts/run-web-bench.sh after `make web`.
 import {drive, launch, open, ready, startServer} from '../tests/web/harness.mjs';
+import {seedLateLevel} from './web_board.mjs';
 
 const files = ['index.html', 'page.js', 'index.js', 'index.wasm', 'index.data'];
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-
-// The board of bench/LateLevel.h: Level010, its last wave kind, every slot a top warrior.
-async function seedLateLevel(page) {
-  const set = (key, value) => drive(page, {op: 'setpref', key, type: typeof value === 'string' ? 'string' : 'int', value});
-  await set('LevelToLoad', 'Level010');
-  for (const [k, v] of [['CurrentLevel', 10], ['EnemyUpgradeLevel', 6], ['EnemyRateUpLevel', 6], ['GemEnemyRateLevel', 6],
-    ['PlayerUpgradeLevel', 30], ['GoldResetDone', 1], ['Gold', 1000], ['MergeTutDone', 1], ['SpeedUpTutShowed', 1],
-    ['UpgradeTutShowed', 1]]) await set(k, v);
-  const kinds = [7, 6, 6, 5, 5, 5, 5, 4, 4, 4];
-  for (let i = 0; i < kinds.length; ++i) await set('SavedUnitSpot' + i, kinds[i]);
-  for (let id = 1; id <= 8; ++id) await set('UnitUnlocked' + id, 1);
-  await drive(page, {op: 'frames', n: 30});  // the store commits; the page copies it
-  await page.waitForFunction(() => Module.storageIdle());
-}
 
 const server = await startServer();
 const figures = {};
@@ -61,7 +49,18 @@ try {
     await drive(page, {op: 'frames', n: 600});
     const t1 = await page.evaluate(() => performance.now());
     figures.busy_frame_headless_us = Math.round((t1 - t0) * 1000 / 600);
-    // Drawn: one frame and its drawing per animation frame, as a player's page runs.
+    // Drawn: one frame and its drawing per animation frame, as a player's page runs. The CPU
+    // time of the page's renderer and of the GPU process (SwiftShader draws there) is the
+    // frame's cost on a loaded machine, where the frame rate mostly shows the load; the
+    // desktop's BM_FrontEndBusyLevel counts its process time the same way.
+    const cdp = await browser.target().createCDPSession();
+    const cpu = async () => {
+      const sum = {renderer: 0, GPU: 0};
+      for (const p of (await cdp.send('SystemInfo.getProcessInfo')).processInfo)
+        if (p.type in sum) sum[p.type] += p.cpuTime;
+      return sum;
+    };
+    const cpuBefore = await cpu();
     const drawn = await page.evaluate(() => new Promise((resolve) => {
       const times = [];
       let n = 0;
@@ -76,7 +75,10 @@ try {
       };
       requestAnimationFrame(step);
     }));
+    const cpuAfter = await cpu();
     figures.busy_fps_540x960 = +drawn.fps.toFixed(1);
+    figures.busy_drawn_cpu_ms_renderer = +((cpuAfter.renderer - cpuBefore.renderer) * 1000 / 600).toFixed(2);
+    figures.busy_drawn_cpu_ms_gpu = +((cpuAfter.GPU - cpuBefore.GPU) * 1000 / 600).toFixed(2);
     figures.busy_frame_drawn_ms_mean = +drawn.frame_ms.toFixed(2);
     figures.busy_enemies = drawn.enemies;
   } finally { await close(); }

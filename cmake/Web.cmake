@@ -15,9 +15,13 @@ set(MF_WEB_DEP_INCLUDES
   ${MF_WEB_DEPS}/include
   ${MF_WEB_DEPS}/include/bullet
   ${MF_WEB_DEPS}/include/recastnavigation)
+# Exceptions are WebAssembly's own (-fwasm-exceptions): emscripten's default routes every call
+# that may throw through a JavaScript trampoline, which made the frame several times slower.
+set(MF_WEB_EH -fwasm-exceptions)
+set(MF_WEB_SIMD -msimd128)
 # clang 14 warns at every coroutine that the shim's std::experimental names are deprecated:
 # they are the toolchain's only coroutine support.
-set(MF_WEB_FLAGS -fexceptions -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
+set(MF_WEB_FLAGS ${MF_WEB_EH} ${MF_WEB_SIMD} -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
 
 # Files whose browser version lives in a web/ folder beside them, or that the page has no use for.
 set(MF_WEB_EXCLUDE
@@ -49,9 +53,6 @@ mf_web_module(mfw_game game)
 # session live among them.
 mf_web_module(mfw_app app)
 
-add_executable(mergefront_web ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-set_target_properties(mergefront_web PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-  RUNTIME_OUTPUT_DIRECTORY ${MF_WEB_OUT})
 set(MF_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf)
 # SHELL: keeps CMake from folding the repeated --preload-file options into one.
@@ -60,26 +61,47 @@ foreach(f IN LISTS MF_WEB_FONTS)
   get_filename_component(fname ${f} NAME)
   list(APPEND MF_WEB_PACK "SHELL:--preload-file ${f}@/fonts/${fname}")
 endforeach()
-target_link_options(mergefront_web PRIVATE
-  # Components register their types from static initialisers: every object file is linked.
-  "LINKER:--whole-archive" $<TARGET_FILE:mfw_platform> $<TARGET_FILE:mfw_kit> $<TARGET_FILE:mfw_game>
-  $<TARGET_FILE:mfw_app> "LINKER:--no-whole-archive"
-  -fexceptions -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0
-  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/runtime.js"
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mf_drive,_mf_fetch_done,_mf_game_time
-  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,IDBFS
-  -lidbfs.js ${MF_WEB_PACK} "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html")
-target_link_libraries(mergefront_web PRIVATE mfw_platform mfw_kit mfw_game mfw_app
-  ${MF_WEB_DEPS}/lib/libSDL2_ttf.a ${MF_WEB_DEPS}/lib/libfreetype.a ${MF_WEB_DEPS}/lib/libSDL2.a
-  ${MF_WEB_DEPS}/lib/libBulletDynamics.a ${MF_WEB_DEPS}/lib/libBulletCollision.a ${MF_WEB_DEPS}/lib/libLinearMath.a
-  ${MF_WEB_DEPS}/lib/libDetourCrowd.a ${MF_WEB_DEPS}/lib/libDetour.a ${MF_WEB_DEPS}/lib/libRecast.a
-  ${MF_WEB_DEPS}/lib/libsqlite3.a ${MF_WEB_DEPS}/lib/libz.a uuid)
-set_property(TARGET mergefront_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html
-  ${CMAKE_SOURCE_DIR}/web/runtime.js ${CMAKE_SOURCE_DIR}/web/page.js)
-# The page's own scripts beside it.
-add_custom_command(TARGET mergefront_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/page.js ${MF_WEB_OUT}/page.js)
+
+# The page's own script beside the linked files; copied by itself, so that changing it
+# relinks nothing.
+function(mf_web_page_script target dir)
+  add_custom_command(OUTPUT ${dir}/page.js DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page.js ${dir}/page.js)
+  add_custom_target(${target}_script DEPENDS ${dir}/page.js)
+  add_dependencies(${target} ${target}_script)
+endfunction()
+
+# The page: index.{html,js,wasm,data} in `dir`.
+function(mf_web_page target dir)
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${dir})
+  target_link_options(${target} PRIVATE
+    # Components register their types from static initialisers: every object file is linked.
+    "LINKER:--whole-archive" $<TARGET_FILE:mfw_platform> $<TARGET_FILE:mfw_kit> $<TARGET_FILE:mfw_game>
+    $<TARGET_FILE:mfw_app> "LINKER:--no-whole-archive"
+    ${MF_WEB_EH} -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/runtime.js"
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mf_drive,_mf_fetch_done,_mf_game_time
+    -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,IDBFS
+    -lidbfs.js ${MF_WEB_PACK} "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html")
+  target_link_libraries(${target} PRIVATE mfw_platform mfw_kit mfw_game mfw_app
+    ${MF_WEB_DEPS}/lib/libSDL2_ttf.a ${MF_WEB_DEPS}/lib/libfreetype.a ${MF_WEB_DEPS}/lib/libSDL2.a
+    ${MF_WEB_DEPS}/lib/libBulletDynamics.a ${MF_WEB_DEPS}/lib/libBulletCollision.a ${MF_WEB_DEPS}/lib/libLinearMath.a
+    ${MF_WEB_DEPS}/lib/libDetourCrowd.a ${MF_WEB_DEPS}/lib/libDetour.a ${MF_WEB_DEPS}/lib/libRecast.a
+    ${MF_WEB_DEPS}/lib/libsqlite3.a ${MF_WEB_DEPS}/lib/libz.a uuid)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html
+    ${CMAKE_SOURCE_DIR}/web/runtime.js)
+  mf_web_page_script(${target} ${dir})
+endfunction()
+
+mf_web_page(mergefront_web ${MF_WEB_OUT})
+# The same page with the functions' names kept, for a profiler (bench/web_profile.mjs); built
+# only when asked for.
+mf_web_page(mergefront_web_names ${CMAKE_BINARY_DIR}/names)
+set_target_properties(mergefront_web_names PROPERTIES EXCLUDE_FROM_ALL TRUE)
+target_link_options(mergefront_web_names PRIVATE --profiling-funcs)
 
 # The browser's HTTP client checked under node against a loopback server (tests/web/fetch_test.mjs).
 add_executable(web_fetch_check ${CMAKE_SOURCE_DIR}/tests/web/fetch/FetchHttpClientCheck.cpp)
@@ -88,5 +110,5 @@ target_include_directories(web_fetch_check SYSTEM PRIVATE ${MF_WEB_DEP_INCLUDES}
 target_compile_options(web_fetch_check PRIVATE ${MF_WEB_FLAGS})
 set_target_properties(web_fetch_check PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)
 target_link_libraries(web_fetch_check PRIVATE mfw_platform)
-target_link_options(web_fetch_check PRIVATE -fexceptions -sENVIRONMENT=node -sEXIT_RUNTIME=1
+target_link_options(web_fetch_check PRIVATE ${MF_WEB_EH} -sENVIRONMENT=node -sEXIT_RUNTIME=1
   -sWASM_ASYNC_COMPILATION=0 -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mf_fetch_done)

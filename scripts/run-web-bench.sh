@@ -2,8 +2,9 @@
 # The browser build's figures (bench/web_bench.mjs) in headless Chromium; builds the page and
 # installs puppeteer-core first, as the browser tests do. With a release build in
 # build/release, the desktop's figures of the same board run first, in the same run: the window
-# front end under Xvfb with Mesa's software renderer (BM_FrontEndBusyLevel) and the headless
-# frame (BM_BusyLevelFrame).
+# front end under Xvfb with Mesa's software renderer, drawn (BM_FrontEndBusyLevel) and undrawn
+# (BM_FrontEndBusyLevelUndrawn: what the page's driver frame runs, beside busy_frame_headless_us),
+# and the engine's frame alone (BM_BusyLevelFrame).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -48,6 +48,28 @@ var Module = (function () {
     });
   };
 
+  // Every change to the data folder is copied too, not only the store's commits: the analytics
+  // outbox writes and removes its records on its own. The copy follows the frame that made it.
+  let copyDue = false;
+  const changed = (path) => {
+    if (copyDue || typeof path !== 'string' || !path.startsWith('/data/')) return;
+    copyDue = true;
+    setTimeout(() => { copyDue = false; sync(); }, 0);
+  };
+  const watchDataFolder = () => {
+    const wrap = (name, pathOf) => {
+      const original = FS[name];
+      FS[name] = function (...args) {
+        const result = original.apply(this, args);
+        changed(pathOf(args));
+        return result;
+      };
+    };
+    wrap('write', (a) => a[0] && a[0].path);
+    for (const name of ['rename', 'unlink', 'rmdir', 'mkdir', 'truncate', 'chmod']) wrap(name, (a) => a[0]);
+    wrap('ftruncate', (a) => { const s = FS.getStream(a[0]); return s && s.path; });
+  };
+
   const M = {
     canvas: canvas,
     mfTest: test,
@@ -56,7 +78,7 @@ var Module = (function () {
     printErr: (text) => console.warn(text),
     showMessage: say,
     onStoreWritten: sync,
-    storageIdle: () => !syncing && !again,
+    storageIdle: () => !syncing && !again && !copyDue,
     gameTime: () => Module._mf_game_time(),
     setStatus: (text) => {
       if (text && !told) { message.textContent = text; message.hidden = false; }
@@ -124,6 +146,7 @@ var Module = (function () {
       storageOk = true;
       FS.chmod('/data', 0o700);  // the mounted store's own root is 0777 too
       filesBefore = FS.readdir('/data');
+      watchDataFolder();
       removeRunDependency('storage');
     });
   });

@@ -15,10 +15,10 @@ const nodeDir = process.env.MF_WEB_NODE || path.join(root, 'build', 'web-node');
 const puppeteer = createRequire(path.join(nodeDir, 'package.json'))('puppeteer-core');
 export const webDir = process.env.MF_WEB_DIR || path.join(root, 'build', 'web');
 
-/** Serves build/web on 127.0.0.1 on a free port; resolves to {url, stop}. */
-export function startServer() {
+/** Serves `dir` (build/web) on 127.0.0.1 on a free port; resolves to {url, stop}. */
+export function startServer(dir = webDir) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(root, 'scripts', 'web-serve.py'), webDir],
+    const child = spawn('python3', [path.join(root, 'scripts', 'web-serve.py'), dir],
         {env: {...process.env, MF_WEB_PORT: '0'}, stdio: ['ignore', 'pipe', 'inherit']});
     child.on('error', reject);
     child.on('exit', (code) => reject(new Error('web-serve ended with ' + code)));
@@ -44,8 +44,11 @@ export async function launch(extraArgs = []) {
   return {browser, close};
 }
 
-/** Opens `url` in a new page and collects its console errors and uncaught exceptions. */
-export async function open(browser, url, viewport = {width: 540, height: 960}) {
+/**
+ * Opens `url` in a new page and collects its console errors and uncaught exceptions. Requests
+ * to origins other than the page's and those in `allow` count as errors too.
+ */
+export async function open(browser, url, viewport = {width: 540, height: 960}, {allow = []} = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const errors = [];
@@ -58,7 +61,8 @@ export async function open(browser, url, viewport = {width: 540, height: 960}) {
   // server is configured.
   const origin = new URL(url).origin;
   page.on('request', (r) => {
-    if (!r.url().startsWith(origin + '/') && !r.url().startsWith('data:')) errors.push('request to ' + r.url());
+    const to = r.url();
+    if (!to.startsWith('data:') && ![origin, ...allow].some((o) => to.startsWith(o + '/'))) errors.push('request to ' + to);
   });
   await page.goto(url);
   return {page, errors};
@@ -143,3 +147,52 @@ export async function drawnScreenshot(page, file) {
     throw new Error('the screenshot looks blank: ' + JSON.stringify(stats));
   return png;
 }
+
+// Presses and releases through the page's input: each step reaches the game in the driver
+// frame after it.
+export const pointer = {
+  async mouseTap(page, at) {
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    await frames(page, 1);
+    await page.mouse.up();
+    await frames(page, 2);
+  },
+  async mouseDrag(page, from, to) {
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await frames(page, 1);
+    for (const f of [0.33, 0.66, 1]) {
+      await page.mouse.move(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
+      await frames(page, 1);
+    }
+    await page.mouse.up();
+    await frames(page, 3);
+  },
+  sessions: new WeakMap(),  // one DevTools session a page: the touches in flight live in it
+  async touch(page, type, points) {
+    if (!this.sessions.has(page)) this.sessions.set(page, await page.createCDPSession());
+    await this.sessions.get(page).send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  },
+  async touchTap(page, at) {
+    await this.touch(page, 'touchStart', [{x: at.x, y: at.y, id: 1}]);
+    await frames(page, 1);
+    await this.touch(page, 'touchEnd', []);
+    await frames(page, 2);
+  },
+  // A second finger lands and lifts in the middle of the drag: the first one goes on.
+  async touchDrag(page, from, to) {
+    await this.touch(page, 'touchStart', [{x: from.x, y: from.y, id: 1}]);
+    await frames(page, 1);
+    const other = {x: 30, y: 30, id: 2};
+    for (const f of [0.33, 0.66, 1]) {
+      const at = {x: from.x + (to.x - from.x) * f, y: from.y + (to.y - from.y) * f, id: 1};
+      // A point missing from the list is a finger lifted.
+      if (f === 0.33) await this.touch(page, 'touchStart', [at, other]);
+      else await this.touch(page, 'touchMove', [at]);
+      await frames(page, 1);
+    }
+    await this.touch(page, 'touchEnd', []);
+    await frames(page, 3);
+  },
+};
