@@ -57,6 +57,7 @@ class Collider : public Component {
   // most colliders of a step have not changed since the one before.
   struct Synced {
     bool known = false;
+    uint64_t poseChanges = 0;  // the transform's count at the last pose read
     Vec3 position{0.0f}, scale{1.0f}, centre{0.0f};
     Quat rotation = kIdentityRotation;
     ColliderShape shape;
