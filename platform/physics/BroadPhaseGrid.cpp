@@ -1,0 +1,116 @@
+#include "platform/physics/BroadPhaseGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mf {
+namespace {
+
+// Boxes covering more cells than this (the ground, a floor) go in the list every query reads.
+constexpr long long kLargestListed = 64;
+// A bucket's first use makes room for a crowd, so a battle's moves rarely grow one.
+constexpr size_t kBucketRoom = 16;
+
+}  // namespace
+
+BroadPhaseGrid::BroadPhaseGrid(float cellSize)
+    : cellSize_(cellSize), inverseCell_(1.0f / cellSize), buckets_(kBuckets) {}
+
+int BroadPhaseGrid::Cell(float v) const {
+  // Far-away boxes share the outermost cells rather than overflow.
+  return int(std::floor(std::clamp(v * inverseCell_, -1e9f, 1e9f)));
+}
+
+BroadPhaseGrid::Cells BroadPhaseGrid::CellsOf(const Box& box) const {
+  return Cells{Cell(box.lo.x), Cell(box.lo.z), Cell(box.hi.x), Cell(box.hi.z)};
+}
+
+void BroadPhaseGrid::List(int id) {
+  Entry& e = entries_[size_t(id)];
+  e.cells = CellsOf(e.box);
+  e.large = e.cells.Count() > kLargestListed;
+  if (e.large) {
+    large_.push_back(id);
+    return;
+  }
+  for (int x = e.cells.x0; x <= e.cells.x1; ++x)
+    for (int z = e.cells.z0; z <= e.cells.z1; ++z) {
+      std::vector<int>& b = Bucket(x, z);
+      if (b.capacity() == 0) b.reserve(kBucketRoom);
+      b.push_back(id);
+    }
+}
+
+void BroadPhaseGrid::Unlist(int id) {
+  const Entry& e = entries_[size_t(id)];
+  const auto drop = [id](std::vector<int>& list) {
+    const auto it = std::find(list.begin(), list.end(), id);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+  };
+  if (e.large) {
+    drop(large_);
+    return;
+  }
+  // One listing per cell, even where two of its cells share a bucket.
+  for (int x = e.cells.x0; x <= e.cells.x1; ++x)
+    for (int z = e.cells.z0; z <= e.cells.z1; ++z) drop(Bucket(x, z));
+}
+
+void BroadPhaseGrid::Insert(int id, const Box& box) {
+  if (size_t(id) >= entries_.size()) {
+    entries_.resize(size_t(id) + 1);
+    seen_.resize(entries_.size(), 0);
+  }
+  Entry& e = entries_[size_t(id)];
+  if (e.listed) Unlist(id);
+  e.box = box;
+  e.listed = true;
+  List(id);
+}
+
+void BroadPhaseGrid::Move(int id, const Box& box) {
+  Entry& e = entries_[size_t(id)];
+  e.box = box;
+  if (CellsOf(box) == e.cells) return;  // most moves stay within the same cells
+  Unlist(id);
+  List(id);
+}
+
+void BroadPhaseGrid::Remove(int id) {
+  if (!Contains(id)) return;
+  Unlist(id);
+  entries_[size_t(id)].listed = false;
+}
+
+bool BroadPhaseGrid::Seen(int id) const {
+  uint32_t& mark = seen_[size_t(id)];
+  if (mark == query_) return true;
+  mark = query_;
+  return false;
+}
+
+void BroadPhaseGrid::Query(const Box& box, std::vector<int>& out) const {
+  if (++query_ == 0) {  // the numbers came round: forget every mark
+    std::fill(seen_.begin(), seen_.end(), 0);
+    query_ = 1;
+  }
+  for (int id : large_)
+    if (Overlap(entries_[size_t(id)].box, box)) out.push_back(id);
+  const Cells c = CellsOf(box);
+  if (c.Count() > (long long)std::min(entries_.size(), kBuckets)) {
+    // A query wider than the world's listings: reading each once is cheaper than every cell.
+    for (size_t id = 0; id < entries_.size(); ++id) {
+      const Entry& e = entries_[id];
+      if (e.listed && !e.large && Overlap(e.box, box)) out.push_back(int(id));
+    }
+    return;
+  }
+  for (int x = c.x0; x <= c.x1; ++x)
+    for (int z = c.z0; z <= c.z1; ++z)
+      for (int id : buckets_[BucketIndex(x, z)])
+        if (!Seen(id) && Overlap(entries_[size_t(id)].box, box)) out.push_back(id);
+}
+
+}  // namespace mf

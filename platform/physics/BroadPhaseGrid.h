@@ -1,0 +1,74 @@
+// A uniform grid of boxes over the ground plane (X and Z; cells reach all heights), for many
+// small colliders and many small queries: a box is listed in every cell it covers, a query
+// visits only the cells its own box covers. Cells are hashed into a fixed table, so the grid
+// has no bounds; boxes covering very many cells are kept in one list every query looks at.
+// It only answers which boxes may overlap: the exact shape tests come after it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace mf {
+
+class BroadPhaseGrid {
+ public:
+  struct Box {
+    Vec3 lo{0.0f}, hi{0.0f};  // world units
+  };
+
+  /// `cellSize` in world units.
+  explicit BroadPhaseGrid(float cellSize);
+
+  /// Lists box `id` (0 or more, small: ids index a table) / moves it / takes it out.
+  void Insert(int id, const Box& box);
+  void Move(int id, const Box& box);
+  void Remove(int id);
+  [[nodiscard]] bool Contains(int id) const { return size_t(id) < entries_.size() && entries_[size_t(id)].listed; }
+  /// The box `id` was last listed with.
+  [[nodiscard]] const Box& BoxOf(int id) const { return entries_[size_t(id)].box; }
+
+  /// Appends every listed id whose box shares a point with `box`, each once, in no order.
+  void Query(const Box& box, std::vector<int>& out) const;
+
+  [[nodiscard]] static bool Overlap(const Box& a, const Box& b) {
+    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+           b.lo.z <= a.hi.z;
+  }
+
+ private:
+  struct Cells {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // inclusive
+    [[nodiscard]] bool operator==(const Cells&) const = default;
+    [[nodiscard]] long long Count() const { return (long long)(x1 - x0 + 1) * (z1 - z0 + 1); }
+  };
+  struct Entry {
+    Box box;
+    Cells cells;
+    bool listed = false;
+    bool large = false;  // in large_, not in the cells
+  };
+
+  [[nodiscard]] Cells CellsOf(const Box& box) const;
+  [[nodiscard]] int Cell(float v) const;
+  [[nodiscard]] std::vector<int>& Bucket(int x, int z) { return buckets_[BucketIndex(x, z)]; }
+  [[nodiscard]] static size_t BucketIndex(int x, int z) {
+    return ((uint32_t(x) * 73856093u) ^ (uint32_t(z) * 19349663u)) & (kBuckets - 1);
+  }
+  void List(int id);
+  void Unlist(int id);
+  [[nodiscard]] bool Seen(int id) const;
+
+  static constexpr size_t kBuckets = 4096;  // a power of two
+  float cellSize_;
+  float inverseCell_;
+  std::vector<Entry> entries_;
+  std::vector<std::vector<int>> buckets_;
+  std::vector<int> large_;
+  // A query's ids are told apart from an earlier query's by a number per query.
+  mutable std::vector<uint32_t> seen_;
+  mutable uint32_t query_ = 0;
+};
+
+}  // namespace mf
