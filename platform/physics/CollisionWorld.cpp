@@ -442,9 +442,7 @@ void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask
   }
   Impl& w = *impl_;
   w.candidates.clear();
-  ProxyCollector collector;
-  collector.slots = &w.candidates;
-  w.broadphase.aabbTest(ToBt(centre - Vec3(radius)), ToBt(centre + Vec3(radius)), collector);
+  w.grid.Query({centre - Vec3(radius), centre + Vec3(radius)}, w.candidates);
   std::sort(w.candidates.begin(), w.candidates.end());
   for (int index : w.candidates) {
     const Impl::Collider& c = w.slots[index].collider;
