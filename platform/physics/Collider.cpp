@@ -51,6 +51,19 @@ Vec3 Collider::ClosestPoint(Vec3 position) const {
       .ClosestPoint(position);
 }
 
+// Components never change entities, and a destroyed one is no longer found by its id.
+bool Collider::EntityHas(const TypeInfo& type) const {
+  if (hasType_ == &type)
+    if (const auto* found = static_cast<const Component*>(Object::Lookup(hasFound_)); found && &found->entity() == &entity())
+      return true;
+  const Component* c = entity().GetComponentOfType(type);
+  if (c) {
+    hasType_ = &type;
+    hasFound_ = c->id();
+  }
+  return c != nullptr;
+}
+
 // Asked at every physics step for every collider. On an entity without parents only its own
 // components count, and they can only gain or lose a body by one being made or destroyed:
 // the last answer stands until then. Elsewhere the parents are walked each time (they change).

@@ -35,6 +35,10 @@ class Collider : public Component {
   [[nodiscard]] Vec3 ClosestPoint(Vec3 position) const;
   /// The Rigidbody on this entity or its nearest ancestor, or null. Transient.
   [[nodiscard]] Rigidbody* attachedRigidbody() const;
+  /// Whether the entity has a component that is a `type`, as Entity::GetComponentOfType would
+  /// say. The one found is remembered and stands while it lives: searches ask it of every
+  /// collider in range, again and again.
+  [[nodiscard]] bool EntityHas(const TypeInfo& type) const;
   /// The handle in the collision world; null before the first enabling and after destruction.
   [[nodiscard]] ColliderId colliderId() const { return id_; }
 
@@ -69,6 +73,9 @@ class Collider : public Component {
   mutable Rigidbody* body_ = nullptr;
   mutable uint64_t bodyCensus_ = 0;
   mutable bool bodyKnown_ = false;
+  // The last EntityHas answer that found a component.
+  mutable const TypeInfo* hasType_ = nullptr;
+  mutable ObjectId hasFound_;
 };
 
 }  // namespace mf
