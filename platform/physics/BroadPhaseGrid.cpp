@@ -8,13 +8,38 @@ namespace {
 
 // Boxes covering more cells than this (the ground, a floor) go in the list every query reads.
 constexpr long long kLargestListed = 64;
-// A bucket's first use makes room for a crowd, so a battle's moves rarely grow one.
-constexpr size_t kBucketRoom = 16;
+// Listings (one per collider and cell) the store has room for from the start: a busy battle's.
+constexpr size_t kNodeRoom = 16384;
 
 }  // namespace
 
 BroadPhaseGrid::BroadPhaseGrid(float cellSize)
-    : cellSize_(cellSize), inverseCell_(1.0f / cellSize), buckets_(kBuckets) {}
+    : inverseCell_(1.0f / cellSize), heads_(kBuckets, -1) {
+  nodes_.reserve(kNodeRoom);
+}
+
+void BroadPhaseGrid::AddTo(size_t bucket, int id) {
+  int n = freeNode_;
+  if (n >= 0) {
+    freeNode_ = nodes_[size_t(n)].next;
+  } else {
+    n = int(nodes_.size());
+    nodes_.push_back({});
+  }
+  nodes_[size_t(n)] = {id, heads_[bucket]};
+  heads_[bucket] = n;
+}
+
+void BroadPhaseGrid::DropFrom(size_t bucket, int id) {
+  for (int* link = &heads_[bucket]; *link >= 0; link = &nodes_[size_t(*link)].next) {
+    const int n = *link;
+    if (nodes_[size_t(n)].id != id) continue;
+    *link = nodes_[size_t(n)].next;
+    nodes_[size_t(n)].next = freeNode_;
+    freeNode_ = n;
+    return;
+  }
+}
 
 int BroadPhaseGrid::Cell(float v) const {
   // Far-away boxes share the outermost cells rather than overflow.
@@ -34,28 +59,20 @@ void BroadPhaseGrid::List(int id) {
     return;
   }
   for (int x = e.cells.x0; x <= e.cells.x1; ++x)
-    for (int z = e.cells.z0; z <= e.cells.z1; ++z) {
-      std::vector<int>& b = Bucket(x, z);
-      if (b.capacity() == 0) b.reserve(kBucketRoom);
-      b.push_back(id);
-    }
+    for (int z = e.cells.z0; z <= e.cells.z1; ++z) AddTo(BucketIndex(x, z), id);
 }
 
 void BroadPhaseGrid::Unlist(int id) {
   const Entry& e = entries_[size_t(id)];
-  const auto drop = [id](std::vector<int>& list) {
-    const auto it = std::find(list.begin(), list.end(), id);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-  };
   if (e.large) {
-    drop(large_);
+    const auto it = std::find(large_.begin(), large_.end(), id);
+    *it = large_.back();
+    large_.pop_back();
     return;
   }
   // One listing per cell, even where two of its cells share a bucket.
   for (int x = e.cells.x0; x <= e.cells.x1; ++x)
-    for (int z = e.cells.z0; z <= e.cells.z1; ++z) drop(Bucket(x, z));
+    for (int z = e.cells.z0; z <= e.cells.z1; ++z) DropFrom(BucketIndex(x, z), id);
 }
 
 void BroadPhaseGrid::Insert(int id, const Box& box) {
@@ -109,8 +126,10 @@ void BroadPhaseGrid::Query(const Box& box, std::vector<int>& out) const {
   }
   for (int x = c.x0; x <= c.x1; ++x)
     for (int z = c.z0; z <= c.z1; ++z)
-      for (int id : buckets_[BucketIndex(x, z)])
+      for (int n = heads_[BucketIndex(x, z)]; n >= 0; n = nodes_[size_t(n)].next) {
+        const int id = nodes_[size_t(n)].id;
         if (!Seen(id) && Overlap(entries_[size_t(id)].box, box)) out.push_back(id);
+      }
 }
 
 }  // namespace mf

@@ -52,19 +52,27 @@ class BroadPhaseGrid {
 
   [[nodiscard]] Cells CellsOf(const Box& box) const;
   [[nodiscard]] int Cell(float v) const;
-  [[nodiscard]] std::vector<int>& Bucket(int x, int z) { return buckets_[BucketIndex(x, z)]; }
   [[nodiscard]] static size_t BucketIndex(int x, int z) {
     return ((uint32_t(x) * 73856093u) ^ (uint32_t(z) * 19349663u)) & (kBuckets - 1);
   }
   void List(int id);
   void Unlist(int id);
+  void AddTo(size_t bucket, int id);
+  void DropFrom(size_t bucket, int id);
   [[nodiscard]] bool Seen(int id) const;
 
   static constexpr size_t kBuckets = 4096;  // a power of two
-  float cellSize_;
   float inverseCell_;
   std::vector<Entry> entries_;
-  std::vector<std::vector<int>> buckets_;
+  // Each bucket is a list of nodes in one shared store, freed nodes reused first: moves from
+  // cell to cell take nothing from the heap once the store has room for the busiest time.
+  struct Node {
+    int id;
+    int next;  // -1 ends the list
+  };
+  std::vector<int> heads_;  // per bucket, -1 for none
+  std::vector<Node> nodes_;
+  int freeNode_ = -1;
   std::vector<int> large_;
   // A query's ids are told apart from an earlier query's by a number per query.
   mutable std::vector<uint32_t> seen_;

@@ -34,6 +34,10 @@ class ColliderGeometry {
   /// `direction` must be unit length; a ray starting inside hits nothing.
   [[nodiscard]] std::optional<Hit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
 
+  /// A box around the solid shape, axis-aligned in world units, a little wider than the shape
+  /// so that rounding never leaves out a point the exact tests count as touching.
+  void Bounds(Vec3& lo, Vec3& hi) const;
+
   /// Which of the three shapes this is.
   [[nodiscard]] ShapeType Type() const { return type_; }
   /// World centre of the shape (the pose's position plus the turned, scaled offset).

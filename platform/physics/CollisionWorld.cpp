@@ -52,6 +52,7 @@ struct CollisionWorld::Impl {
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     int activeIndex = -1;  // place in `active`, or -1
+    bool treeStale = false;  // its box in the tree lags the grid's
   };
   struct Slot {
     uint32_t generation = 0;
@@ -148,21 +149,38 @@ struct CollisionWorld::Impl {
 
   // Queries and pairs only need the broadphase box to contain the shape; refit it, padded,
   // only when the shape has left it.
+  // The tree, for rays alone, catches up at the next ray.
   void UpdateBounds(Collider& c) {
-    btVector3 lo, hi;
-    c.shape->getAabb(c.object->getWorldTransform(), lo, hi);
+    Vec3 lo, hi;
+    c.geometry.Bounds(lo, hi);
     const int index = c.object->getUserIndex();
     const BroadPhaseGrid::Box& fat = grid.BoxOf(index);
-    if (fat.lo.x <= lo.x() && fat.lo.y <= lo.y() && fat.lo.z <= lo.z() && hi.x() <= fat.hi.x &&
-        hi.y() <= fat.hi.y && hi.z() <= fat.hi.z)
+    if (fat.lo.x <= lo.x && fat.lo.y <= lo.y && fat.lo.z <= lo.z && hi.x <= fat.hi.x && hi.y <= fat.hi.y &&
+        hi.z <= fat.hi.z)
       return;
-    const BroadPhaseGrid::Box box = Padded(lo, hi);
-    grid.Move(index, box);
-    broadphase.setAabb(c.object->getBroadphaseHandle(), ToBt(box.lo), ToBt(box.hi), &dispatcher);
+    grid.Move(index, Padded(lo, hi));
+    if (!c.treeStale) {
+      // Only names of gone colliders can fill it this far: bring the tree up to date instead.
+      if (treeStale.size() >= slots.size()) RefreshTree();
+      c.treeStale = true;
+      treeStale.push_back(index);
+    }
   }
-  static BroadPhaseGrid::Box Padded(const btVector3& lo, const btVector3& hi) {
+  static BroadPhaseGrid::Box Padded(Vec3 lo, Vec3 hi) {
     const Vec3 pad(kBoundsPadding);
-    return {Vec3(lo.x(), lo.y(), lo.z()) - pad, Vec3(hi.x(), hi.y(), hi.z()) + pad};
+    return {lo - pad, hi + pad};
+  }
+  void SetTreeBox(Collider& c) {
+    const BroadPhaseGrid::Box& box = grid.BoxOf(c.object->getUserIndex());
+    broadphase.setAabb(c.object->getBroadphaseHandle(), ToBt(box.lo), ToBt(box.hi), &dispatcher);
+    c.treeStale = false;
+  }
+  void RefreshTree() {
+    for (int index : treeStale) {
+      Slot& s = slots[size_t(index)];
+      if (s.alive && s.collider.inWorld && s.collider.treeStale) SetTreeBox(s.collider);
+    }
+    treeStale.clear();
   }
 
   // Takes the collider out of the world and puts it back when enabled, dropping every cached
@@ -172,12 +190,11 @@ struct CollisionWorld::Impl {
     c.inWorld = c.desc.enabled;
     if (!c.inWorld) return;
     world.addCollisionObject(c.object.get());
-    btVector3 lo, hi;
-    c.shape->getAabb(c.object->getWorldTransform(), lo, hi);
-    const BroadPhaseGrid::Box box = Padded(lo, hi);
+    Vec3 lo, hi;
+    c.geometry.Bounds(lo, hi);
     const int index = c.object->getUserIndex();
-    grid.Insert(index, box);
-    broadphase.setAabb(c.object->getBroadphaseHandle(), ToBt(box.lo), ToBt(box.hi), &dispatcher);
+    grid.Insert(index, Padded(lo, hi));
+    SetTreeBox(c);
     if (!Passive(c.desc)) {
       c.activeIndex = int(active.size());
       active.push_back(index);
@@ -204,6 +221,7 @@ struct CollisionWorld::Impl {
     };
     keep(candidates);
     keep(active);
+    keep(treeStale);
     keep(current);
     keep(touching);
   }
@@ -220,6 +238,7 @@ struct CollisionWorld::Impl {
   btCollisionWorld world{&dispatcher, &broadphase, &config};
   BroadPhaseGrid grid{kGridCell};
   std::vector<int> active;             // slots in the world that are not Passive, in no order
+  std::vector<int> treeStale;          // slots whose tree box lags (some may have gone since)
   std::vector<Slot> slots;
   std::vector<int> freeSlots;          // reused last-freed first: deterministic
   size_t count = 0;
@@ -310,8 +329,8 @@ void CollisionWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 s
     return;
   }
   const ColliderDesc& d = c->desc;
+  // Bullet's object keeps its first pose: only its box in the tree, for rays, is read.
   c->geometry = ColliderGeometry::Place(d.shape, d.centre, d.position, d.rotation, d.scale);
-  impl_->MoveObject(*c);
   if (c->inWorld) impl_->UpdateBounds(*c);
 }
 
@@ -461,6 +480,7 @@ std::optional<RayHit> CollisionWorld::Raycast(Vec3 origin, Vec3 direction,
   }
   const Vec3 dir = direction / len;
   Impl& w = *impl_;
+  w.RefreshTree();
   w.candidates.clear();
   ProxyCollector collector;
   collector.slots = &w.candidates;

@@ -86,5 +86,19 @@ TEST_F(ColliderSyncTest, ASettingChangedOnAStillColliderStillReachesTheWorld) {
   EXPECT_EQ(physics->collisionWorld().Find(s.colliderId())->layer, 4u);
 }
 
+TEST_F(ColliderSyncTest, ARayFindsAColliderThatWalkedFarFromWhereItWasPlaced) {
+  Entity& e = Make("Walker", Vec3(0));
+  Ball(e, 0.5f, false, false);
+  for (int i = 1; i <= 40; ++i) {  // small steps, each within the padding of its box
+    e.transform().SetPosition(Vec3(0.1f * float(i), 0, 0));
+    Step();
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(4, 10, 0), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(&hit.collider->entity(), &e);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+  EXPECT_FALSE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit));
+}
+
 }  // namespace
 }  // namespace mf::test
