@@ -24,6 +24,12 @@ class ColliderGeometry {
   [[nodiscard]] static ColliderGeometry Place(const ColliderShape& shape, Vec3 centre,
                                               Vec3 position, Quat rotation, Vec3 scale);
 
+  /// The same shape at another pose of the same scale: its sizes stand as they are.
+  void MoveTo(Vec3 centre, Vec3 position, Quat rotation, Vec3 scale) {
+    centre_ = position + rotation * (centre * scale);
+    rotation_ = rotation;
+  }
+
   /// The point of the solid shape nearest to `p`; `p` itself when it lies inside.
   [[nodiscard]] Vec3 ClosestPoint(Vec3 p) const;
   /// True if the solid shape and the sphere share a point.

@@ -18,8 +18,9 @@ constexpr float kRayLength = 1e6f;     // world units: how far an "unlimited" ra
 constexpr float kMaxBoxMargin = 0.01f;  // world units: Bullet rounds box corners by this
 // World units a collider's broadphase box is padded by, so small moves skip the tree update.
 constexpr float kBoundsPadding = 0.25f;
-// World units: a few of a battle's small colliders to a cell.
-constexpr float kGridCell = 2.0f;
+// World units: a search of a few metres visits a few cells, a projectile one to four (measured
+// against 2, 3, 6 and 8 in the battle benchmark).
+constexpr float kGridCell = 4.0f;
 
 btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -330,7 +331,7 @@ void CollisionWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 s
   }
   const ColliderDesc& d = c->desc;
   // Bullet's object keeps its first pose: only its box in the tree, for rays, is read.
-  c->geometry = ColliderGeometry::Place(d.shape, d.centre, d.position, d.rotation, d.scale);
+  c->geometry.MoveTo(d.centre, d.position, d.rotation, d.scale);
   if (c->inWorld) impl_->UpdateBounds(*c);
 }
 

@@ -154,12 +154,15 @@ void PhysicsSystem::Sync(Collider& c) {
   const bool poseKept = p == last.position && r == last.rotation && s == last.scale;
   last.poseChanges = changes;
   if (settingsKept && poseKept) return;
-  last = {true, changes, p, s, c.center, r, shape, layer, c.isTrigger, body};
   // Most steps move colliders and change nothing else: the world already holds the rest.
   if (settingsKept) {
+    last.position = p;
+    last.rotation = r;
+    last.scale = s;
     if (IsFinite(p) && IsFinite(s)) SetPose(c, p, r, s);
     return;
   }
+  last = {true, changes, p, s, c.center, r, shape, layer, c.isTrigger, body};
   const ColliderDesc* d = world_.Find(c.id_);
   if (!d) return;
   if ((p != d->position || r != d->rotation || s != d->scale) && IsFinite(p) && IsFinite(s))
