@@ -95,14 +95,17 @@ struct CollisionWorld::Impl {
     if (log) log->Warning("CollisionWorld: " + text);
   }
 
+  // Asked at every move: the warning is kept out of line.
   Collider* Get(ColliderId id, const char* what) {
-    if (id.slot == 0 || id.slot > slots.size() || !slots[id.slot - 1].alive ||
-        slots[id.slot - 1].generation != id.generation) {
-      Warn(std::string(what) + ": unknown collider " + std::to_string(id.slot) + "/" +
-           std::to_string(id.generation));
-      return nullptr;
+    if (id.slot != 0 && id.slot <= slots.size()) {
+      Slot& s = slots[id.slot - 1];
+      if (s.alive && s.generation == id.generation) return &s.collider;
     }
-    return &slots[id.slot - 1].collider;
+    WarnUnknown(id, what);
+    return nullptr;
+  }
+  [[gnu::cold, gnu::noinline]] void WarnUnknown(ColliderId id, const char* what) const {
+    Warn(std::string(what) + ": unknown collider " + std::to_string(id.slot) + "/" + std::to_string(id.generation));
   }
   const Collider* Get(ColliderId id, const char* what) const {
     return const_cast<Impl*>(this)->Get(id, what);
