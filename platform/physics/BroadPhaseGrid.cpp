@@ -18,7 +18,8 @@ BroadPhaseGrid::BroadPhaseGrid(float cellSize)
   nodes_.reserve(kNodeRoom);
 }
 
-void BroadPhaseGrid::AddTo(size_t bucket, int id) {
+void BroadPhaseGrid::AddTo(int x, int z, int id) {
+  const size_t bucket = BucketIndex(x, z);
   int n = freeNode_;
   if (n >= 0) {
     freeNode_ = nodes_[size_t(n)].next;
@@ -26,14 +27,15 @@ void BroadPhaseGrid::AddTo(size_t bucket, int id) {
     n = int(nodes_.size());
     nodes_.push_back({});
   }
-  nodes_[size_t(n)] = {id, heads_[bucket]};
+  nodes_[size_t(n)] = {id, heads_[bucket], x, z};
   heads_[bucket] = n;
 }
 
-void BroadPhaseGrid::DropFrom(size_t bucket, int id) {
-  for (int* link = &heads_[bucket]; *link >= 0; link = &nodes_[size_t(*link)].next) {
+void BroadPhaseGrid::DropFrom(int x, int z, int id) {
+  for (int* link = &heads_[BucketIndex(x, z)]; *link >= 0; link = &nodes_[size_t(*link)].next) {
     const int n = *link;
-    if (nodes_[size_t(n)].id != id) continue;
+    const Node& node = nodes_[size_t(n)];
+    if (node.id != id || node.x != x || node.z != z) continue;
     *link = nodes_[size_t(n)].next;
     nodes_[size_t(n)].next = freeNode_;
     freeNode_ = n;
@@ -42,8 +44,11 @@ void BroadPhaseGrid::DropFrom(size_t bucket, int id) {
 }
 
 int BroadPhaseGrid::Cell(float v) const {
-  // Far-away boxes share the outermost cells rather than overflow.
-  return int(std::floor(std::clamp(v * inverseCell_, -1e9f, 1e9f)));
+  // Far-away boxes share the outermost cells rather than overflow. Rounded down by hand:
+  // std::floor is a library call on the plain x86-64 instruction set.
+  const float c = std::clamp(v * inverseCell_, -1e9f, 1e9f);
+  const int i = int(c);
+  return i - int(c < float(i));
 }
 
 BroadPhaseGrid::Cells BroadPhaseGrid::CellsOf(const Box& box) const {
@@ -59,7 +64,7 @@ void BroadPhaseGrid::List(int id) {
     return;
   }
   for (int x = e.cells.x0; x <= e.cells.x1; ++x)
-    for (int z = e.cells.z0; z <= e.cells.z1; ++z) AddTo(BucketIndex(x, z), id);
+    for (int z = e.cells.z0; z <= e.cells.z1; ++z) AddTo(x, z, id);
 }
 
 void BroadPhaseGrid::Unlist(int id) {
@@ -70,15 +75,13 @@ void BroadPhaseGrid::Unlist(int id) {
     large_.pop_back();
     return;
   }
-  // One listing per cell, even where two of its cells share a bucket.
   for (int x = e.cells.x0; x <= e.cells.x1; ++x)
-    for (int z = e.cells.z0; z <= e.cells.z1; ++z) DropFrom(BucketIndex(x, z), id);
+    for (int z = e.cells.z0; z <= e.cells.z1; ++z) DropFrom(x, z, id);
 }
 
 void BroadPhaseGrid::Insert(int id, const Box& box) {
   if (size_t(id) >= entries_.size()) {
     entries_.resize(size_t(id) + 1);
-    seen_.resize(entries_.size(), 0);
   }
   Entry& e = entries_[size_t(id)];
   if (e.listed) Unlist(id);
@@ -101,18 +104,7 @@ void BroadPhaseGrid::Remove(int id) {
   entries_[size_t(id)].listed = false;
 }
 
-bool BroadPhaseGrid::Seen(int id) const {
-  uint32_t& mark = seen_[size_t(id)];
-  if (mark == query_) return true;
-  mark = query_;
-  return false;
-}
-
 void BroadPhaseGrid::Query(const Box& box, std::vector<int>& out) const {
-  if (++query_ == 0) {  // the numbers came round: forget every mark
-    std::fill(seen_.begin(), seen_.end(), 0);
-    query_ = 1;
-  }
   for (int id : large_)
     if (Overlap(entries_[size_t(id)].box, box)) out.push_back(id);
   const Cells c = CellsOf(box);
@@ -127,8 +119,12 @@ void BroadPhaseGrid::Query(const Box& box, std::vector<int>& out) const {
   for (int x = c.x0; x <= c.x1; ++x)
     for (int z = c.z0; z <= c.z1; ++z)
       for (int n = heads_[BucketIndex(x, z)]; n >= 0; n = nodes_[size_t(n)].next) {
-        const int id = nodes_[size_t(n)].id;
-        if (!Seen(id) && Overlap(entries_[size_t(id)].box, box)) out.push_back(id);
+        const Node& node = nodes_[size_t(n)];
+        if (node.x != x || node.z != z) continue;
+        // A box in several cells of the query is met in the first of them only.
+        const Entry& e = entries_[size_t(node.id)];
+        if ((x != c.x0 && x != e.cells.x0) || (z != c.z0 && z != e.cells.z0)) continue;
+        if (Overlap(e.box, box)) out.push_back(node.id);
       }
 }
 

@@ -57,9 +57,8 @@ class BroadPhaseGrid {
   }
   void List(int id);
   void Unlist(int id);
-  void AddTo(size_t bucket, int id);
-  void DropFrom(size_t bucket, int id);
-  [[nodiscard]] bool Seen(int id) const;
+  void AddTo(int x, int z, int id);
+  void DropFrom(int x, int z, int id);
 
   static constexpr size_t kBuckets = 4096;  // a power of two
   float inverseCell_;
@@ -69,14 +68,12 @@ class BroadPhaseGrid {
   struct Node {
     int id;
     int next;  // -1 ends the list
+    int x, z;  // the cell: cells far apart may share a bucket
   };
   std::vector<int> heads_;  // per bucket, -1 for none
   std::vector<Node> nodes_;
   int freeNode_ = -1;
   std::vector<int> large_;
-  // A query's ids are told apart from an earlier query's by a number per query.
-  mutable std::vector<uint32_t> seen_;
-  mutable uint32_t query_ = 0;
 };
 
 }  // namespace mf
