@@ -51,17 +51,17 @@ Vec3 Collider::ClosestPoint(Vec3 position) const {
       .ClosestPoint(position);
 }
 
-// Components never change entities, and a destroyed one is no longer found by its id.
+// Whatever came or went since, a component of the type at the remembered place means yes.
 bool Collider::EntityHas(const TypeInfo& type) const {
-  if (hasType_ == &type)
-    if (const auto* found = static_cast<const Component*>(Object::Lookup(hasFound_)); found && &found->entity() == &entity())
+  const auto& list = entity().components();
+  if (hasType_ == &type && hasIndex_ < list.size() && list[hasIndex_]->type().IsA(type)) return true;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i]->type().IsA(type)) {
+      hasType_ = &type;
+      hasIndex_ = i;
       return true;
-  const Component* c = entity().GetComponentOfType(type);
-  if (c) {
-    hasType_ = &type;
-    hasFound_ = c->id();
-  }
-  return c != nullptr;
+    }
+  return false;
 }
 
 // Asked at every physics step for every collider. On an entity without parents only its own

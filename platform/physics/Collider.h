@@ -36,8 +36,8 @@ class Collider : public Component {
   /// The Rigidbody on this entity or its nearest ancestor, or null. Transient.
   [[nodiscard]] Rigidbody* attachedRigidbody() const;
   /// Whether the entity has a component that is a `type`, as Entity::GetComponentOfType would
-  /// say. The one found is remembered and stands while it lives: searches ask it of every
-  /// collider in range, again and again.
+  /// say. Where the last one was found is remembered and looked at first: searches ask it of
+  /// every collider in range, again and again.
   [[nodiscard]] bool EntityHas(const TypeInfo& type) const;
   /// The handle in the collision world; null before the first enabling and after destruction.
   [[nodiscard]] ColliderId colliderId() const { return id_; }
@@ -73,9 +73,9 @@ class Collider : public Component {
   mutable Rigidbody* body_ = nullptr;
   mutable uint64_t bodyCensus_ = 0;
   mutable bool bodyKnown_ = false;
-  // The last EntityHas answer that found a component.
+  // Where the last EntityHas answer found its component in the entity's list.
   mutable const TypeInfo* hasType_ = nullptr;
-  mutable ObjectId hasFound_;
+  mutable size_t hasIndex_ = 0;
 };
 
 }  // namespace mf
