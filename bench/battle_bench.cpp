@@ -11,6 +11,8 @@
 // Counters: us_per_frame (mean wall time of one engine frame), allocs_per_frame (heap
 // allocations of any kind made by the frame's thread during the measured frames, counted by
 // the malloc hook below) and allocs_per_frame_last_1000 (the same over the last 1000 frames).
+// With MF_BATTLE_POSITIONS=PATH each row also writes PATH.E_U: every game second of the first
+// 60 (warm-up included), the position of every enemy on the field, to compare two builds.
 // Goal: at least 20 times cheaper than a general-purpose engine running this scene on this
 // machine (285, 601, 804, 1603, 4539, 8233 µs for 50/12, 50/48, 200/12, 200/48, 1000/12,
 // 1000/48), and no allocation per frame.
@@ -22,9 +24,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/BenchMain.h"
@@ -347,10 +351,46 @@ struct Battle {
   TopUp* top = nullptr;
 };
 
+// One line per enemy on the field: frame, copy number, position (world units).
+class PositionLog {
+ public:
+  PositionLog(const Battle& b, long enemies, long units) : battle_(b) {
+    const char* path = std::getenv("MF_BATTLE_POSITIONS");
+    if (!path) return;
+    const std::string name = std::string(path) + "." + std::to_string(enemies) + "_" + std::to_string(units);
+    file_ = std::fopen(name.c_str(), "w");
+  }
+  ~PositionLog() {
+    if (file_) std::fclose(file_);
+  }
+  PositionLog(const PositionLog&) = delete;
+  PositionLog& operator=(const PositionLog&) = delete;
+  // After frame `frame` (from the first warm-up frame).
+  void After(long frame) {
+    constexpr long kEvery = 30, kLast = 1800;  // a game second at scale 2, for 60 of them
+    if (!file_ || frame % kEvery != 0 || frame > kLast) return;
+    const std::vector<Entity*>& copies = battle_.top->seen;
+    for (size_t i = 0; i < copies.size(); ++i)
+      if (copies[i]->activeInHierarchy()) {
+        const Vec3 p = copies[i]->transform().position();
+        std::fprintf(file_, "%ld %zu %.6f %.6f %.6f\n", frame, i, double(p.x), double(p.y), double(p.z));
+      }
+  }
+
+ private:
+  const Battle& battle_;
+  std::FILE* file_ = nullptr;
+};
+
 void BM_Battle(benchmark::State& state) {
   Battle b(int(state.range(0)), int(state.range(1)));
   Engine& engine = *b.engine;
-  for (int f = 0; f < kWarmUpFrames; ++f) engine.RunFrame(1.0 / 60.0);
+  PositionLog positions(b, state.range(0), state.range(1));
+  long played = 0;
+  for (int f = 0; f < kWarmUpFrames; ++f) {
+    engine.RunFrame(1.0 / 60.0);
+    positions.After(++played);
+  }
   const int goldBefore = engine.store().GetInt("Gold", 0);
   g_allocs = 0;
   g_frameThread = pthread_self();
@@ -361,6 +401,7 @@ void BM_Battle(benchmark::State& state) {
     g_counting = true;  // the frame's own, not the benchmark loop's
     engine.RunFrame(1.0 / 60.0);
     g_counting = false;
+    positions.After(++played);
   }
   const auto t1 = std::chrono::steady_clock::now();
   const double frames = double(state.iterations());

@@ -36,9 +36,9 @@ void Weapon::OnAttack() {
 void Weapon::SearchEnemies() {
   const Vec3 at = transform().position();
   // Only enemies get the exact shape test: the ground, walls and units in range are dropped
-  // first. By registered type: a search meets dozens of enemies, each with several components.
+  // first. Each collider remembers its enemy: a search meets dozens, again and again.
   const auto isEnemy = [](const Collider& c, const void* type) {
-    return c.entity().GetComponentOfType(*static_cast<const TypeInfo*>(type)) != nullptr;
+    return c.EntityHas(*static_cast<const TypeInfo*>(type));
   };
   Physics::OverlapSphere(at, range, overlap_, kAllLayers, ColliderFilter{isEnemy, &TypeOf<EnemyController>()});
   found_.clear();

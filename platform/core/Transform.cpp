@@ -28,6 +28,7 @@ void Transform::CopyLocalFrom(const Transform& other) {
 
 void Transform::MarkStale() {
   const bool below = !matrixStale_;
+  ++poseChanges_;
   poseStale_ = matrixStale_ = inverseStale_ = true;
   if (below)
     for (Entity* child : owner_.children()) child->transform().MarkStale();

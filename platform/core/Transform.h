@@ -3,6 +3,8 @@
 // the chain from the nearest fresh ancestor, so reading a still pose costs no matrix work.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math/Math.h"
 
 namespace mf {
@@ -50,6 +52,11 @@ class Transform {
   /// (Entity::SetParent calls it; nothing else changes a parent.)
   void ParentChanged() { MarkStale(); }
 
+  /// Grows at every change that may move the world pose: this transform's own local values,
+  /// a parent's, or a new parent. Equal numbers mean the same world pose, so a reader that
+  /// keeps the last one it saw (the physics colliders) can skip an unchanged transform.
+  [[nodiscard]] uint64_t poseChanges() const { return poseChanges_; }
+
   [[nodiscard]] Entity& entity() const { return owner_; }
 
  private:
@@ -71,7 +78,8 @@ class Transform {
   void RebuildPose() const;
   void RebuildMatrix() const;
   // A child is fresh only while its parent's matrix is, so marking stops at a transform
-  // whose matrix is already stale: everything below it is stale too.
+  // whose matrix is already stale: everything below it is stale too, and was counted as
+  // changed when it became so (a pose read since would have needed the parent's matrix).
   void MarkStale();
 
   Entity& owner_;
@@ -84,6 +92,8 @@ class Transform {
   mutable bool poseStale_ = true;
   mutable bool matrixStale_ = true;
   mutable bool inverseStale_ = true;
+  // Starts above 0, so a reader's first look always counts as a change.
+  uint64_t poseChanges_ = 1;
 };
 
 }  // namespace mf

@@ -51,6 +51,19 @@ Vec3 Collider::ClosestPoint(Vec3 position) const {
       .ClosestPoint(position);
 }
 
+// Whatever came or went since, a component of the type at the remembered place means yes.
+bool Collider::EntityHas(const TypeInfo& type) const {
+  const auto& list = entity().components();
+  if (hasType_ == &type && hasIndex_ < list.size() && list[hasIndex_]->type().IsA(type)) return true;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i]->type().IsA(type)) {
+      hasType_ = &type;
+      hasIndex_ = i;
+      return true;
+    }
+  return false;
+}
+
 // Asked at every physics step for every collider. On an entity without parents only its own
 // components count, and they can only gain or lose a body by one being made or destroyed:
 // the last answer stands until then. Elsewhere the parents are walked each time (they change).

@@ -35,6 +35,10 @@ class Collider : public Component {
   [[nodiscard]] Vec3 ClosestPoint(Vec3 position) const;
   /// The Rigidbody on this entity or its nearest ancestor, or null. Transient.
   [[nodiscard]] Rigidbody* attachedRigidbody() const;
+  /// Whether the entity has a component that is a `type`, as Entity::GetComponentOfType would
+  /// say. Where the last one was found is remembered and looked at first: searches ask it of
+  /// every collider in range, again and again.
+  [[nodiscard]] bool EntityHas(const TypeInfo& type) const;
   /// The handle in the collision world; null before the first enabling and after destruction.
   [[nodiscard]] ColliderId colliderId() const { return id_; }
 
@@ -57,6 +61,7 @@ class Collider : public Component {
   // most colliders of a step have not changed since the one before.
   struct Synced {
     bool known = false;
+    uint64_t poseChanges = 0;  // the transform's count at the last pose read
     Vec3 position{0.0f}, scale{1.0f}, centre{0.0f};
     Quat rotation = kIdentityRotation;
     ColliderShape shape;
@@ -68,6 +73,9 @@ class Collider : public Component {
   mutable Rigidbody* body_ = nullptr;
   mutable uint64_t bodyCensus_ = 0;
   mutable bool bodyKnown_ = false;
+  // Where the last EntityHas answer found its component in the entity's list.
+  mutable const TypeInfo* hasType_ = nullptr;
+  mutable size_t hasIndex_ = 0;
 };
 
 }  // namespace mf

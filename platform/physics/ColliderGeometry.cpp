@@ -143,6 +143,26 @@ Vec3 ColliderGeometry::ClosestPoint(Vec3 p) const {
   return p;
 }
 
+void ColliderGeometry::Bounds(Vec3& lo, Vec3& hi) const {
+  Vec3 reach(radius_);
+  Vec3 a = centre_, b = centre_;
+  if (type_ == ShapeType::Box) {
+    const glm::mat3 r = glm::mat3_cast(rotation_);
+    reach = glm::abs(r[0]) * halfExtents_.x + glm::abs(r[1]) * halfExtents_.y + glm::abs(r[2]) * halfExtents_.z;
+  } else if (type_ == ShapeType::Capsule) {
+    // The turned Y axis, as in Segment, without the general rotation of a vector.
+    const Quat& q = rotation_;
+    const Vec3 axis =
+        Vec3(2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x)) * halfSegment_;
+    a = centre_ - axis;
+    b = centre_ + axis;
+  }
+  // A millimetre and a millionth of the distance from the origin: well above float rounding.
+  const Vec3 slack = Vec3(1e-3f) + (glm::abs(a) + glm::abs(b) + reach) * 1e-6f;
+  lo = glm::min(a, b) - reach - slack;
+  hi = glm::max(a, b) + reach + slack;
+}
+
 bool ColliderGeometry::OverlapsSphere(Vec3 centre, float radius) const {
   const Vec3 d = ClosestPoint(centre) - centre;
   return glm::dot(d, d) <= radius * radius;

@@ -24,6 +24,12 @@ class ColliderGeometry {
   [[nodiscard]] static ColliderGeometry Place(const ColliderShape& shape, Vec3 centre,
                                               Vec3 position, Quat rotation, Vec3 scale);
 
+  /// The same shape at another pose of the same scale: its sizes stand as they are.
+  void MoveTo(Vec3 centre, Vec3 position, Quat rotation, Vec3 scale) {
+    centre_ = position + rotation * (centre * scale);
+    rotation_ = rotation;
+  }
+
   /// The point of the solid shape nearest to `p`; `p` itself when it lies inside.
   [[nodiscard]] Vec3 ClosestPoint(Vec3 p) const;
   /// True if the solid shape and the sphere share a point.
@@ -33,6 +39,10 @@ class ColliderGeometry {
   /// Where a ray from outside first enters the shape, within `maxDistance` world units.
   /// `direction` must be unit length; a ray starting inside hits nothing.
   [[nodiscard]] std::optional<Hit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
+
+  /// A box around the solid shape, axis-aligned in world units, a little wider than the shape
+  /// so that rounding never leaves out a point the exact tests count as touching.
+  void Bounds(Vec3& lo, Vec3& hi) const;
 
   /// Which of the three shapes this is.
   [[nodiscard]] ShapeType Type() const { return type_; }

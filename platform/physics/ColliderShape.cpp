@@ -4,8 +4,6 @@
 
 namespace mf {
 
-bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 std::string ShapeProblem(const ColliderShape& s, Vec3 centre) {
   auto size = [](float v) { return v >= 0 && std::isfinite(v); };
   if (!IsFinite(centre)) return "centre must be finite";

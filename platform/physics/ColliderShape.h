@@ -1,6 +1,7 @@
 // The shape of a collider before its pose scales it. Sizes are in local world units.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -41,7 +42,7 @@ struct ColliderShape {
 };
 
 /// True when every component is a finite number.
-[[nodiscard]] bool IsFinite(Vec3 v);
+[[nodiscard]] inline bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 /// Empty when the shape and its local centre offset are usable, else what is wrong with them
 /// (a negative or non-finite size, a non-finite centre).
 [[nodiscard]] std::string ShapeProblem(const ColliderShape& shape, Vec3 centre);

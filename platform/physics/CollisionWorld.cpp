@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/physics/BroadPhaseGrid.h"
 #include "platform/physics/BulletPool.h"
 #include "platform/physics/ColliderGeometry.h"
 
@@ -17,8 +18,9 @@ constexpr float kRayLength = 1e6f;     // world units: how far an "unlimited" ra
 constexpr float kMaxBoxMargin = 0.01f;  // world units: Bullet rounds box corners by this
 // World units a collider's broadphase box is padded by, so small moves skip the tree update.
 constexpr float kBoundsPadding = 0.25f;
-constexpr int kPairStackRoom = 4096;  // node pairs (16 bytes each) per tree
-constexpr size_t kPairCacheProxies = 64;  // 2016 pairs
+// World units: a search of a few metres visits a few cells, a projectile one to four (measured
+// against 2, 3, 6 and 8 in the battle benchmark).
+constexpr float kGridCell = 4.0f;
 
 btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -50,6 +52,8 @@ struct CollisionWorld::Impl {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
+    int activeIndex = -1;  // place in `active`, or -1
+    bool treeStale = false;  // its box in the tree lags the grid's
   };
   struct Slot {
     uint32_t generation = 0;
@@ -57,64 +61,22 @@ struct CollisionWorld::Impl {
     Collider collider;
   };
 
-  // Only pairs that could ever be a trigger contact enter the pair cache. Any change of the
-  // fields it reads re-inserts the collider, so the cache never holds a stale verdict.
-  struct PairFilter : btOverlapFilterCallback {
-    const Impl* impl = nullptr;
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-      const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-      const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-      return CanTouch(impl->slots[o0->getUserIndex()].collider.desc,
-                      impl->slots[o1->getUserIndex()].collider.desc);
-    }
-  };
-
   explicit Impl(Log* l) : log(l) {
     // Names the pool, so every program with a collision world links it (and installs it
     // before main).
     (void)BulletPool::Installed();
-    // Most colliders move every step: pair them in one tree-against-tree pass per update
-    // rather than one tree search per moved collider.
+    // The tree only answers rays: contacts and sphere queries ask the grid. Moves never pair
+    // anything in it.
     broadphase.m_deferedcollide = true;
-    // Pairs whose boxes parted are dropped at every update, not a tenth of them: a projectile
-    // crossing a crowd leaves many behind, and each costs a narrowphase test while it stays.
-    broadphase.m_cupdates = 100;
-    // The pair update walks the trees with a stack that doubles whenever a crowd makes it
-    // deeper; room for a deep one up front keeps a battle's steps from allocating.
-    for (btDbvt& tree : broadphase.m_sets) tree.m_stkStack.reserve(kPairStackRoom);
-    GrowPairCache();
-    filter.impl = this;
-    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-    dispatcher.setNearCallback(&NearCallback);
   }
 
-  // The pair cache grows its array and hash table together, doubling as pairs come; grown
-  // once here to the pairs of a busy battle (with stand-in proxies that pair with anything,
-  // before the filter is set), a battle's steps find the room there.
-  void GrowPairCache() {
-    std::vector<btBroadphaseProxy> stand(kPairCacheProxies);
-    for (size_t i = 0; i < stand.size(); ++i) {
-      stand[i].m_uniqueId = int(i) + 1;
-      stand[i].m_collisionFilterGroup = stand[i].m_collisionFilterMask = -1;
-    }
-    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
-    for (size_t i = 0; i < stand.size(); ++i)
-      for (size_t j = i + 1; j < stand.size(); ++j) cache->addOverlappingPair(&stand[i], &stand[j]);
-    for (size_t i = 0; i < stand.size(); ++i)
-      for (size_t j = i + 1; j < stand.size(); ++j) cache->removeOverlappingPair(&stand[i], &stand[j], &dispatcher);
-  }
-
-  // Every pair the broadphase meets is decided here in closed form, exactly, by its two shapes
-  // (ColliderGeometry::Overlaps), without Bullet's algorithms and manifolds: a battle's pairs are
-  // balls, boxes and capsules, and a general convex solver costs far more per pair.
-  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher&, const btDispatcherInfo&) {
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    auto* impl = static_cast<Impl*>(a->getUserPointer());
-    const int ia = a->getUserIndex(), ib = b->getUserIndex();
-    const Collider& ca = impl->slots[ia].collider;
-    const Collider& cb = impl->slots[ib].collider;
-    if (CanTouch(ca.desc, cb.desc) && ca.geometry.Overlaps(cb.geometry)) impl->current.push_back(PairKey(ia, ib));
+  // Every pair the grid meets is decided in closed form, exactly, by its two shapes
+  // (ColliderGeometry::Overlaps), the collider placed in the world first asked first.
+  bool Touch(const Collider& a, const Collider& b) const {
+    if (!CanTouch(a.desc, b.desc)) return false;
+    return a.object->getBroadphaseHandle()->m_uniqueId < b.object->getBroadphaseHandle()->m_uniqueId
+               ? a.geometry.Overlaps(b.geometry)
+               : b.geometry.Overlaps(a.geometry);
   }
 
   ~Impl() {
@@ -133,14 +95,17 @@ struct CollisionWorld::Impl {
     if (log) log->Warning("CollisionWorld: " + text);
   }
 
+  // Asked at every move: the warning is kept out of line.
   Collider* Get(ColliderId id, const char* what) {
-    if (id.slot == 0 || id.slot > slots.size() || !slots[id.slot - 1].alive ||
-        slots[id.slot - 1].generation != id.generation) {
-      Warn(std::string(what) + ": unknown collider " + std::to_string(id.slot) + "/" +
-           std::to_string(id.generation));
-      return nullptr;
+    if (id.slot != 0 && id.slot <= slots.size()) {
+      Slot& s = slots[id.slot - 1];
+      if (s.alive && s.generation == id.generation) return &s.collider;
     }
-    return &slots[id.slot - 1].collider;
+    WarnUnknown(id, what);
+    return nullptr;
+  }
+  [[gnu::cold, gnu::noinline]] void WarnUnknown(ColliderId id, const char* what) const {
+    Warn(std::string(what) + ": unknown collider " + std::to_string(id.slot) + "/" + std::to_string(id.generation));
   }
   const Collider* Get(ColliderId id, const char* what) const {
     return const_cast<Impl*>(this)->Get(id, what);
@@ -182,77 +147,74 @@ struct CollisionWorld::Impl {
         btTransform(ToBt(c.geometry.Rotation()), ToBt(c.geometry.Centre())));
   }
 
-  // Bullet keeps two trees of boxes, one of moving and one of resting colliders, and pairs the
-  // moving one with itself and with the resting one, never the resting one with itself. A
-  // collider that is neither a trigger nor under a body can only pair with one that is both;
-  // kept in the resting tree for good, hundreds of them (enemies walking in a lane) never cost
-  // a pair test between themselves. Every other collider is kept in the moving tree: left
-  // there untold for a pair update, Bullet would move it to the resting one, and back at its
-  // next move, at an allocation each way.
+  // A collider that is neither a trigger nor under a body can only pair with one that is both:
+  // the pairs are looked for around the others alone (a battle's projectiles, not its crowd).
   static bool Passive(const ColliderDesc& d) { return !d.isTrigger && d.body == 0; }
-
-  void Unlist(btDbvtProxy* p) {
-    if (p->links[0]) p->links[0]->links[1] = p->links[1];
-    else broadphase.m_stageRoots[p->stage] = p->links[1];
-    if (p->links[1]) p->links[1]->links[0] = p->links[0];
-    p->links[0] = p->links[1] = nullptr;
-  }
-
-  void ToResting(btDbvtProxy* p) {
-    Unlist(p);
-    broadphase.m_sets[0].remove(p->leaf);
-    p->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
-    p->stage = btDbvtBroadphase::STAGECOUNT;
-    btDbvtProxy*& resting = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
-    p->links[1] = resting;
-    if (resting) resting->links[0] = p;
-    resting = p;
-    broadphase.m_needcleanup = true;
-  }
-
-  // Before each pair update: each collider in the tree its kind belongs to, and told.
-  void SortTrees() {
-    for (Slot& s : slots) {
-      if (!s.alive || !s.collider.inWorld) continue;
-      auto* p = static_cast<btDbvtProxy*>(s.collider.object->getBroadphaseHandle());
-      const bool resting = p->stage == btDbvtBroadphase::STAGECOUNT;
-      if (Passive(s.collider.desc)) {
-        if (!resting) ToResting(p);
-      } else if (p->stage != broadphase.m_stageCurrent) {
-        broadphase.setAabb(p, btVector3(p->m_aabbMin), btVector3(p->m_aabbMax), &dispatcher);
-      }
-    }
-  }
 
   // Queries and pairs only need the broadphase box to contain the shape; refit it, padded,
   // only when the shape has left it.
+  // The tree, for rays alone, catches up at the next ray.
   void UpdateBounds(Collider& c) {
-    btVector3 lo, hi;
-    c.shape->getAabb(c.object->getWorldTransform(), lo, hi);
-    auto* proxy = static_cast<btDbvtProxy*>(c.object->getBroadphaseHandle());
-    const btVector3& fatLo = proxy->m_aabbMin;
-    const btVector3& fatHi = proxy->m_aabbMax;
-    if (fatLo.x() <= lo.x() && fatLo.y() <= lo.y() && fatLo.z() <= lo.z() &&
-        hi.x() <= fatHi.x() && hi.y() <= fatHi.y() && hi.z() <= fatHi.z())
+    Vec3 lo, hi;
+    c.geometry.Bounds(lo, hi);
+    const int index = c.object->getUserIndex();
+    const BroadPhaseGrid::Box& fat = grid.BoxOf(index);
+    if (fat.lo.x <= lo.x && fat.lo.y <= lo.y && fat.lo.z <= lo.z && hi.x <= fat.hi.x && hi.y <= fat.hi.y &&
+        hi.z <= fat.hi.z)
       return;
-    const btVector3 pad(kBoundsPadding, kBoundsPadding, kBoundsPadding);
-    if (proxy->stage != btDbvtBroadphase::STAGECOUNT || !Passive(c.desc)) {
-      broadphase.setAabb(proxy, lo - pad, hi + pad, &dispatcher);
-      return;
+    grid.Move(index, Padded(lo, hi));
+    if (!c.treeStale) {
+      // Only names of gone colliders can fill it this far: bring the tree up to date instead.
+      if (treeStale.size() >= slots.size()) RefreshTree();
+      c.treeStale = true;
+      treeStale.push_back(index);
     }
-    proxy->m_aabbMin = lo - pad;  // a resting one moves within the resting tree
-    proxy->m_aabbMax = hi + pad;
-    btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-    broadphase.m_sets[1].update(proxy->leaf, box);
-    broadphase.m_needcleanup = true;
+  }
+  static BroadPhaseGrid::Box Padded(Vec3 lo, Vec3 hi) {
+    const Vec3 pad(kBoundsPadding);
+    return {lo - pad, hi + pad};
+  }
+  void SetTreeBox(Collider& c) {
+    const BroadPhaseGrid::Box& box = grid.BoxOf(c.object->getUserIndex());
+    broadphase.setAabb(c.object->getBroadphaseHandle(), ToBt(box.lo), ToBt(box.hi), &dispatcher);
+    c.treeStale = false;
+  }
+  void RefreshTree() {
+    for (int index : treeStale) {
+      Slot& s = slots[size_t(index)];
+      if (s.alive && s.collider.inWorld && s.collider.treeStale) SetTreeBox(s.collider);
+    }
+    treeStale.clear();
   }
 
   // Takes the collider out of the world and puts it back when enabled, dropping every cached
   // pair and algorithm it had (they depend on its shape type and contact fields).
   void Relink(Collider& c) {
-    if (c.inWorld) world.removeCollisionObject(c.object.get());
+    if (c.inWorld) Unlink(c);
     c.inWorld = c.desc.enabled;
-    if (c.inWorld) world.addCollisionObject(c.object.get());
+    if (!c.inWorld) return;
+    world.addCollisionObject(c.object.get());
+    Vec3 lo, hi;
+    c.geometry.Bounds(lo, hi);
+    const int index = c.object->getUserIndex();
+    grid.Insert(index, Padded(lo, hi));
+    SetTreeBox(c);
+    if (!Passive(c.desc)) {
+      c.activeIndex = int(active.size());
+      active.push_back(index);
+    }
+  }
+  void Unlink(Collider& c) {
+    world.removeCollisionObject(c.object.get());
+    grid.Remove(c.object->getUserIndex());
+    if (c.activeIndex >= 0) {
+      const int moved = active.back();
+      active[size_t(c.activeIndex)] = moved;
+      slots[size_t(moved)].collider.activeIndex = c.activeIndex;
+      active.pop_back();
+      c.activeIndex = -1;
+    }
+    c.inWorld = false;
   }
 
   // A query finds at most every collider, and a sparse battle touches fewer pairs than it
@@ -262,6 +224,8 @@ struct CollisionWorld::Impl {
       if (v.capacity() < n) v.reserve(std::max(n, 2 * v.capacity()));
     };
     keep(candidates);
+    keep(active);
+    keep(treeStale);
     keep(current);
     keep(touching);
   }
@@ -276,7 +240,9 @@ struct CollisionWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &config};
-  PairFilter filter;
+  BroadPhaseGrid grid{kGridCell};
+  std::vector<int> active;             // slots in the world that are not Passive, in no order
+  std::vector<int> treeStale;          // slots whose tree box lags (some may have gone since)
   std::vector<Slot> slots;
   std::vector<int> freeSlots;          // reused last-freed first: deterministic
   size_t count = 0;
@@ -342,7 +308,7 @@ void CollisionWorld::DestroyCollider(ColliderId id, std::vector<ContactEvent>* e
       *kept++ = key;
   }
   touching.erase(kept, touching.end());
-  if (c->inWorld) impl_->world.removeCollisionObject(c->object.get());
+  if (c->inWorld) impl_->Unlink(*c);
   Impl::Slot& slot = impl_->slots[index];
   slot.alive = false;
   slot.collider = Impl::Collider{};
@@ -367,8 +333,8 @@ void CollisionWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 s
     return;
   }
   const ColliderDesc& d = c->desc;
-  c->geometry = ColliderGeometry::Place(d.shape, d.centre, d.position, d.rotation, d.scale);
-  impl_->MoveObject(*c);
+  // Bullet's object keeps its first pose: only its box in the tree, for rays, is read.
+  c->geometry.MoveTo(d.centre, d.position, d.rotation, d.scale);
   if (c->inWorld) impl_->UpdateBounds(*c);
 }
 
@@ -439,11 +405,18 @@ void CollisionWorld::UpdateContacts(std::vector<ContactEvent>& out) {
   out.assign(w.pendingEnds.begin(), w.pendingEnds.end());
   w.pendingEnds.clear();
 
-  w.SortTrees();
-  w.world.computeOverlappingPairs();
-  btOverlappingPairCache* cache = w.broadphase.getOverlappingPairCache();
-  w.current.clear();  // the touching pairs join it during the dispatch
-  w.dispatcher.dispatchAllCollisionPairs(cache, w.world.getDispatchInfo(), &w.dispatcher);
+  // Each pair is met around its non-passive side; one of two such sides, the lower slot, asks.
+  w.current.clear();
+  for (int i : w.active) {
+    const Impl::Collider& a = w.slots[size_t(i)].collider;
+    w.candidates.clear();
+    w.grid.Query(w.grid.BoxOf(i), w.candidates);
+    for (int j : w.candidates) {
+      const Impl::Collider& b = w.slots[size_t(j)].collider;
+      if (j == i || (j < i && !Impl::Passive(b.desc))) continue;
+      if (w.Touch(a, b)) w.current.push_back(Impl::PairKey(i, j));
+    }
+  }
   std::sort(w.current.begin(), w.current.end());
 
   const size_t ends = out.size();
@@ -492,9 +465,7 @@ void CollisionWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask
   }
   Impl& w = *impl_;
   w.candidates.clear();
-  ProxyCollector collector;
-  collector.slots = &w.candidates;
-  w.broadphase.aabbTest(ToBt(centre - Vec3(radius)), ToBt(centre + Vec3(radius)), collector);
+  w.grid.Query({centre - Vec3(radius), centre + Vec3(radius)}, w.candidates);
   std::sort(w.candidates.begin(), w.candidates.end());
   for (int index : w.candidates) {
     const Impl::Collider& c = w.slots[index].collider;
@@ -513,6 +484,7 @@ std::optional<RayHit> CollisionWorld::Raycast(Vec3 origin, Vec3 direction,
   }
   const Vec3 dir = direction / len;
   Impl& w = *impl_;
+  w.RefreshTree();
   w.candidates.clear();
   ProxyCollector collector;
   collector.slots = &w.candidates;

@@ -1,7 +1,8 @@
 // The one collision world of a scene: colliders placed by the engine (nothing here moves
 // them), trigger contacts between physics steps, and the sphere, ray and closest-point
-// queries the game asks for. Bullet's collision world does the broadphase and narrowphase;
-// it stays behind this header.
+// queries the game asks for. A uniform grid (BroadPhaseGrid) offers the candidates of contacts
+// and sphere queries, Bullet's tree those of rays, and exact shape tests decide; Bullet stays
+// behind this header.
 //
 // A trigger contact pair is two enabled colliders that overlap, at least one a trigger, at
 // least one owned by a rigid body, and not both owned by the same body. Layers do not filter

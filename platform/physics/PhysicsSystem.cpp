@@ -137,9 +137,6 @@ void PhysicsSystem::RemoveBody(Rigidbody& b) {
 
 void PhysicsSystem::Sync(Collider& c) {
   const Transform& t = c.transform();
-  const Vec3 p = t.position();
-  const Quat r = t.rotation();
-  const Vec3 s = t.lossyScale();
   const ColliderShape shape = c.shape();
   const uint32_t layer = uint32_t(c.entity().layer());
   // Bodies come and go and entities change parents: the owner is looked up every time.
@@ -148,18 +145,28 @@ void PhysicsSystem::Sync(Collider& c) {
   Collider::Synced& last = c.synced_;
   const bool settingsKept = last.known && !c.badShape_ && SameShape(shape, last.shape) && c.center == last.centre &&
                             layer == last.layer && c.isTrigger == last.isTrigger && body == last.body;
+  // A transform nobody moved since the last read has the pose the world already holds.
+  const uint64_t changes = t.poseChanges();
+  if (settingsKept && changes == last.poseChanges) return;
+  const Vec3 p = t.position();
+  const Quat r = t.rotation();
+  const Vec3 s = t.lossyScale();
   const bool poseKept = p == last.position && r == last.rotation && s == last.scale;
+  last.poseChanges = changes;
   if (settingsKept && poseKept) return;
-  last = {true, p, s, c.center, r, shape, layer, c.isTrigger, body};
   // Most steps move colliders and change nothing else: the world already holds the rest.
   if (settingsKept) {
-    if (IsFinite(p) && IsFinite(s)) world_.SetPose(c.id_, p, r, s);
+    last.position = p;
+    last.rotation = r;
+    last.scale = s;
+    if (IsFinite(p) && IsFinite(s)) SetPose(c, p, r, s);
     return;
   }
+  last = {true, changes, p, s, c.center, r, shape, layer, c.isTrigger, body};
   const ColliderDesc* d = world_.Find(c.id_);
   if (!d) return;
   if ((p != d->position || r != d->rotation || s != d->scale) && IsFinite(p) && IsFinite(s))
-    world_.SetPose(c.id_, p, r, s);
+    SetPose(c, p, r, s);
   if (c.badShape_ || !SameShape(shape, d->shape) || c.center != d->centre) {
     const bool ok = ShapeProblem(shape, c.center).empty();
     if (ok) world_.SetShape(c.id_, shape, c.center);
@@ -172,6 +179,11 @@ void PhysicsSystem::Sync(Collider& c) {
   if (layer != d->layer) world_.SetLayer(c.id_, layer);
   if (c.isTrigger != d->isTrigger) world_.SetTrigger(c.id_, c.isTrigger);
   if (body != d->body) world_.SetBody(c.id_, body);
+}
+
+void PhysicsSystem::SetPose(const Collider& c, Vec3 p, Quat r, Vec3 s) {
+  world_.SetPose(c.id_, p, r, s);
+  ++poseSyncs_;
 }
 
 void PhysicsSystem::SyncTransforms() {

@@ -57,6 +57,9 @@ class PhysicsSystem : public EngineSystem {
   /// Number of placed colliders (switched-off ones included) / moving bodies.
   [[nodiscard]] size_t ColliderCount() const { return colliders_.size(); }
   [[nodiscard]] size_t BodyCount() const { return bodies_.size(); }
+  /// Number of times a collider's pose was handed to the collision world so far: only
+  /// colliders whose entity moved since their last sync are (tests, diagnostics).
+  [[nodiscard]] uint64_t PoseSyncCount() const { return poseSyncs_; }
 
   // Called by the components; not for game code.
   void AddCollider(Collider& c);
@@ -75,6 +78,7 @@ class PhysicsSystem : public EngineSystem {
 
  private:
   void Sync(Collider& c);
+  void SetPose(const Collider& c, Vec3 p, Quat r, Vec3 s);
   using PairKey = std::pair<uint64_t, uint64_t>;  // the two colliders' keys, smaller first
   [[nodiscard]] static PairKey KeyOf(const ContactEvent& e);
   void Deliver(const std::vector<ContactEvent>& events);
@@ -90,6 +94,7 @@ class PhysicsSystem : public EngineSystem {
   std::vector<ColliderId> found_;
   std::vector<PairKey> withheld_;  // begins nobody heard: their ends are not heard either
   bool posesStale_ = false;
+  uint64_t poseSyncs_ = 0;
 };
 
 }  // namespace mf
