@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/units/PlayerSpot.h"
@@ -60,7 +61,7 @@ std::vector<Vec3> CameraFraming::Points() const {
 }
 
 int CameraFraming::Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear, const CameraView& view,
-                              float pad) {
+                              float pad, int enough) {
   // One matrix per place tried: the same sums as the camera's world-to-screen, without
   // moving the camera or building the matrices again for every point.
   const Mat4 toView = ViewMatrix(view);
@@ -68,6 +69,7 @@ int CameraFraming::Violations(const std::vector<Vec3>& points, const std::vector
   const float w = view.viewportWidth, h = view.viewportHeight;
   int bad = 0;
   for (const Vec3& p : points) {
+    if (bad >= enough) break;
     const Vec4 clip = toClip * Vec4(p, 1.0f);
     const float depth = (toView * Vec4(p, 1.0f)).z;
     if (depth <= 0 || std::abs(clip.w) < 1e-7f) {
@@ -120,7 +122,7 @@ int CameraFraming::Fit() {
       for (float slide : slides) {
         const Vec3 at = home + back * pull + up * slide + right * side;
         view.position = at;
-        const int bad = Violations(points, clear, view, pad);
+        const int bad = Violations(points, clear, view, pad, best < 0 ? std::numeric_limits<int>::max() : best);
         if (best < 0 || bad < best) {
           best = bad;
           bestAt = at;

@@ -37,9 +37,10 @@ class CameraFraming : public Component {
 
  private:
   [[nodiscard]] std::vector<Vec3> Points() const;
-  /// Framed points off the screen or under an element, seen from `view`.
+  /// Framed points off the screen or under an element, seen from `view`; the count stops at
+  /// `enough` (a place that hides that many is no better than the best found so far).
   [[nodiscard]] static int Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear,
-                                      const CameraView& view, float pad);
+                                      const CameraView& view, float pad, int enough);
 
   Vec2 fittedFor_{0, 0};
   bool fitted_ = false;
