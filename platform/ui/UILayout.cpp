@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
@@ -51,6 +52,14 @@ struct RectFields {
   friend bool operator==(const RectFields&, const RectFields&) = default;
 };
 
+// Equal values, as the pass compares them; the same bits (nearly always the case: the field
+// was not written, or written with what it held) answer without comparing floats. Only NaN
+// has the same bits and compares unequal, and laying out the same NaN again changes nothing.
+template <class V>
+bool Same(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof(V)) == 0 || a == b;
+}
+
 // A canvas under another that is drawn as a layer of its own.
 bool OwnLayer(const Entity& e) {
   const Canvas* c = e.GetComponent<Canvas>();
@@ -75,6 +84,7 @@ struct UILayout::Seen {
   const Entity* parent = nullptr;
   size_t siblingIndex = 0;
   uint32_t laidChildren = 0;
+  uint64_t childStamp = 0;  // the entity's, when laidChildren was counted
   Vec3 localPosition{0};  // after the pass wrote it
   Vec3 localScale{1};
   const RectTransform* rect = nullptr;
@@ -233,6 +243,7 @@ void UILayout::Remember(const Entity& e, const Parts& parts, size_t siblingIndex
   }
   s.siblingIndex = siblingIndex;
   // laidChildren is counted by the walk over the children that follows.
+  s.childStamp = e.childStamp();
   s.localPosition = e.transform().localPosition();
   s.localScale = e.transform().localScale();
   if (const Canvas* c = parts.canvas) {
@@ -374,7 +385,8 @@ bool UILayout::SameShape(const Seen& s, const UINode& n) const {
   if (!Alive(s.entity, &e) || !Laid(e) || e.parent() != s.parent) return false;
   const auto& siblings = Siblings(e);
   if (s.siblingIndex >= siblings.size() || siblings[s.siblingIndex] != &e) return false;
-  if (LaidChildren(e) != s.laidChildren) return false;
+  // Counted again only when a child came, went or changed its state since.
+  if (e.childStamp() != s.childStamp && LaidChildren(e) != s.laidChildren) return false;
   if (s.canvas && (!Alive(s.canvasId, s.canvas) || (e.parent() && OwnLayer(e)) != s.ownLayer)) return false;
   if (s.rect && !Alive(s.rectId, s.rect)) return false;
   if (s.animator && !Alive(s.animatorId, s.animator)) return false;
@@ -391,8 +403,14 @@ bool UILayout::SameShape(const Seen& s, const UINode& n) const {
 bool UILayout::StillStands(const Seen& s, const UINode& n) const {
   if (!SameShape(s, n)) return false;
   const Transform& tf = n.entity->transform();
-  if (tf.localPosition() != s.localPosition || tf.localScale() != s.localScale) return false;
-  if (s.rect && RectFields(s.rect) != s.rectFields) return false;
+  if (!Same(tf.localPosition(), s.localPosition) || !Same(tf.localScale(), s.localScale)) return false;
+  if (const RectTransform* rt = s.rect) {
+    const RectFields& f = s.rectFields;
+    if (!Same(rt->anchorMin, f.anchorMin) || !Same(rt->anchorMax, f.anchorMax) ||
+        !Same(rt->anchoredPosition, f.anchoredPosition) || !Same(rt->sizeDelta, f.sizeDelta) ||
+        !Same(rt->pivot, f.pivot))
+      return false;
+  }
   // An animation that plays, starts or stops moves what is drawn.
   if (s.animator) {
     const bool animating = s.animator->isActiveAndEnabled();
