@@ -23,10 +23,6 @@ AnimatorPlayer::AnimatorPlayer(const AnimatorController* controller, Log* log, s
     : controller_(controller), log_(log), owner_(std::move(owner)) {
   if (!controller_) return;
   rig_ = controller_->rig;
-  for (const AnimTransition& t : controller_->transitions) {
-    hintSpans_.push_back({uint32_t(hints_.size()), uint32_t(t.conditions.size())});
-    hints_.resize(hints_.size() + t.conditions.size() + 2, -1);
-  }
   values_.reserve(controller_->parameters.size());
   for (const AnimParameter& p : controller_->parameters)
     values_.push_back(p.type == AnimParameterType::Bool && p.defaultValue);
@@ -184,18 +180,6 @@ bool AnimatorPlayer::Fire(float from, float to, bool includeFrom, const EventHan
   }
 }
 
-int AnimatorPlayer::HintedState(std::string_view name, int& hint) const {
-  const auto& states = controller_->states;
-  if (hint >= 0 && size_t(hint) < states.size() && states[size_t(hint)].name == name) return hint;
-  return hint = controller_->FindState(name);
-}
-
-int AnimatorPlayer::HintedParameter(std::string_view name, int& hint) const {
-  const auto& parameters = controller_->parameters;
-  if (hint >= 0 && size_t(hint) < parameters.size() && parameters[size_t(hint)].name == name) return hint;
-  return hint = controller_->FindParameter(name);
-}
-
 bool AnimatorPlayer::TransitionHolds(const AnimTransition& t) const {
   // Every check only refuses, so the cheap ones go first: most transitions leave another state.
   const AnimState& current = controller_->states[size_t(state_)];
@@ -205,24 +189,16 @@ bool AnimatorPlayer::TransitionHolds(const AnimTransition& t) const {
     const float need = *t.exitTime * std::max(current.length, 0.0f);
     if (elapsed_ + kTimeTolerance < need) return false;
   }
-  // The names are looked up through the hints while the transition has the shape it had
-  // when the player was made; state and parameter names are unique in a controller.
-  const size_t index = size_t(&t - controller_->transitions.data());
-  int scratch = -1;
-  const bool hinted = index < hintSpans_.size() && hintSpans_[index].conditions == t.conditions.size();
-  int* const hints = hinted ? &hints_[hintSpans_[index].at] : nullptr;
-  const int to = hinted ? HintedState(t.to, hints[0]) : controller_->FindState(t.to);
+  const int to = controller_->FindState(t.to);
   if (to < 0) return false;
   if (fromAny && to == state_ && !t.canTransitionToSelf) return false;
-  for (size_t k = 0; k < t.conditions.size(); ++k) {
-    const AnimCondition& c = t.conditions[k];
-    const int p = hinted ? HintedParameter(c.parameter, hints[1 + k]) : controller_->FindParameter(c.parameter);
+  for (const AnimCondition& c : t.conditions) {
+    const int p = controller_->FindParameter(c.parameter);
     if (p < 0 || controller_->parameters[size_t(p)].type != AnimParameterType::Bool) return false;
     if (bool(values_[size_t(p)]) != c.expected) return false;
   }
   if (!t.trigger.empty()) {
-    int& hint = hinted ? hints[1 + t.conditions.size()] : scratch;
-    const int p = HintedParameter(t.trigger, hint);
+    const int p = controller_->FindParameter(t.trigger);
     if (p < 0 || controller_->parameters[size_t(p)].type != AnimParameterType::Trigger) return false;
     if (!values_[size_t(p)]) return false;
   }

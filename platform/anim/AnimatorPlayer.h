@@ -74,9 +74,6 @@ class AnimatorPlayer {
   bool Advance(float amount, const EventHandler& onEvent);
   bool Fire(float from, float to, bool includeFrom, const EventHandler& onEvent);
   [[nodiscard]] bool TransitionHolds(const AnimTransition& t) const;
-  // Look-ups by name through `hint`, the index found there last time: tried first, by its name.
-  [[nodiscard]] int HintedState(std::string_view name, int& hint) const;
-  [[nodiscard]] int HintedParameter(std::string_view name, int& hint) const;
   [[nodiscard]] int Parameter(std::string_view name, AnimParameterType type, const char* verb) const;
   void Warn(const std::string& text) const;
 
@@ -90,15 +87,6 @@ class AnimatorPlayer {
   bool fresh_ = true;         // a new pass began: events at exactly time_ have not fired
   uint64_t entries_ = 0;      // counts entries, so a handler's Play() is noticed
   std::string rig_;
-  // Per transition, from the controller's list when the player was made: where its hints
-  // start in hints_ (the target state, each condition's parameter, the trigger) and how many
-  // conditions it had then.
-  struct HintSpan {
-    uint32_t at = 0;
-    uint32_t conditions = 0;
-  };
-  std::vector<HintSpan> hintSpans_;
-  mutable std::vector<int> hints_;
 };
 
 }  // namespace mf

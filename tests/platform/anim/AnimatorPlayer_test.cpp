@@ -262,35 +262,6 @@ TEST(AnimatorTransitions, AllBoolConditionsMustHold) {
   }
 }
 
-// The player remembers where it found each name; a controller whose lists are reordered or
-// renamed after the player was made is still played by name.
-TEST(AnimatorTransitions, NamesAreFoundAgainAfterTheControllerChanges) {
-  AnimatorController ctl;
-  ctl.states = {State("Idle", 1.0f, true), State("A", 1.0f, true), State("B", 1.0f, true)};
-  ctl.parameters = {Bool("Fast"), Trigger("Go")};
-  ctl.transitions = {Transition("Any", "A", "Go", std::nullopt, {{"Fast", true}})};
-  AnimatorPlayer anim(&ctl);
-  anim.SetBool("Fast", true);
-  anim.SetTrigger("Go");
-  anim.Update(0.1f, {});
-  EXPECT_EQ(anim.CurrentState(), "A");
-
-  std::swap(ctl.states[1], ctl.states[2]);  // Idle, B, A
-  std::swap(ctl.parameters[0], ctl.parameters[1]);  // Go, Fast: the values follow by name
-  anim.Play("Idle");
-  anim.SetBool("Fast", true);
-  anim.SetTrigger("Go");
-  anim.Update(0.1f, {});
-  EXPECT_EQ(anim.CurrentState(), "A");
-  EXPECT_FALSE(anim.IsTriggerSet("Go"));
-
-  ctl.transitions[0].to = "B";
-  ctl.transitions[0].conditions.clear();
-  anim.SetTrigger("Go");
-  anim.Update(0.1f, {});
-  EXPECT_EQ(anim.CurrentState(), "B");
-}
-
 TEST(AnimatorTransitions, BoolDefaultsComeFromTheController) {
   AnimatorController ctl;
   ctl.states = {State("Up", 1.0f, true), State("Pressed", 1.0f, true)};
