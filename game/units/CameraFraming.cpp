@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/units/PlayerSpot.h"
@@ -59,32 +60,28 @@ std::vector<Vec3> CameraFraming::Points() const {
   return points;
 }
 
-int CameraFraming::Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear, const CameraView& view,
-                              float pad) {
+int CameraFraming::Violations(std::vector<Vec3>& points, const std::vector<Rect>& clear, const CameraView& view,
+                              float pad, int enough) {
   // One matrix per place tried: the same sums as the camera's world-to-screen, without
   // moving the camera or building the matrices again for every point.
   const Mat4 toView = ViewMatrix(view);
   const Mat4 toClip = ProjectionMatrix(view) * toView;
   const float w = view.viewportWidth, h = view.viewportHeight;
-  int bad = 0;
-  for (const Vec3& p : points) {
+  const auto hidden = [&](const Vec3& p) {
     const Vec4 clip = toClip * Vec4(p, 1.0f);
     const float depth = (toView * Vec4(p, 1.0f)).z;
-    if (depth <= 0 || std::abs(clip.w) < 1e-7f) {
-      ++bad;
-      continue;
-    }
+    if (depth <= 0 || std::abs(clip.w) < 1e-7f) return true;
     const Vec2 s((clip.x / clip.w + 1.0f) * 0.5f * w, (clip.y / clip.w + 1.0f) * 0.5f * h);
-    if (s.x < pad || s.y < pad || s.x > w - pad || s.y > h - pad) {
-      ++bad;
-      continue;
-    }
+    if (s.x < pad || s.y < pad || s.x > w - pad || s.y > h - pad) return true;
     for (const Rect& r : clear)
-      if (s.x >= r.min.x - pad && s.x <= r.max.x + pad && s.y >= r.min.y - pad && s.y <= r.max.y + pad) {
-        ++bad;
-        break;
-      }
-  }
+      if (s.x >= r.min.x - pad && s.x <= r.max.x + pad && s.y >= r.min.y - pad && s.y <= r.max.y + pad) return true;
+    return false;
+  };
+  // The count does not depend on the order of the points, so the hidden ones move to the
+  // front: neighbouring places hide mostly the same points, and reach `enough` sooner.
+  int bad = 0;
+  for (size_t i = 0; i < points.size() && bad < enough; ++i)
+    if (hidden(points[i])) std::swap(points[i], points[size_t(bad++)]);
   return bad;
 }
 
@@ -97,7 +94,7 @@ int CameraFraming::Fit() {
     for (const Ref<Entity>& ref : keepClear)
       if (const Entity* e = ref.get(); e && e->activeInHierarchy())
         if (auto rect = ui->ScreenRect(*e)) clear.push_back(*rect);
-  const std::vector<Vec3> points = Points();
+  std::vector<Vec3> points = Points();
   const float pad = margin * screen.y / kReferenceHeight;
   camera->viewOffset = Vec3(0.0f);
   CameraView view = camera->view();
@@ -120,7 +117,7 @@ int CameraFraming::Fit() {
       for (float slide : slides) {
         const Vec3 at = home + back * pull + up * slide + right * side;
         view.position = at;
-        const int bad = Violations(points, clear, view, pad);
+        const int bad = Violations(points, clear, view, pad, best < 0 ? std::numeric_limits<int>::max() : best);
         if (best < 0 || bad < best) {
           best = bad;
           bestAt = at;

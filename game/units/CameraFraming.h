@@ -37,9 +37,11 @@ class CameraFraming : public Component {
 
  private:
   [[nodiscard]] std::vector<Vec3> Points() const;
-  /// Framed points off the screen or under an element, seen from `view`.
-  [[nodiscard]] static int Violations(const std::vector<Vec3>& points, const std::vector<Rect>& clear,
-                                      const CameraView& view, float pad);
+  /// Framed points off the screen or under an element, seen from `view`; the count stops at
+  /// `enough` (a place that hides that many is no better than the best found so far). The
+  /// hidden points are moved to the front of `points`.
+  [[nodiscard]] static int Violations(std::vector<Vec3>& points, const std::vector<Rect>& clear,
+                                      const CameraView& view, float pad, int enough);
 
   Vec2 fittedFor_{0, 0};
   bool fitted_ = false;

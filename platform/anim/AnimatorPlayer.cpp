@@ -181,14 +181,17 @@ bool AnimatorPlayer::Fire(float from, float to, bool includeFrom, const EventHan
 }
 
 bool AnimatorPlayer::TransitionHolds(const AnimTransition& t) const {
+  // Every check only refuses, so the cheap ones go first: most transitions leave another state.
   const AnimState& current = controller_->states[size_t(state_)];
+  const bool fromAny = t.from == kAnyState;
+  if (!fromAny && t.from != current.name) return false;
+  if (t.exitTime) {
+    const float need = *t.exitTime * std::max(current.length, 0.0f);
+    if (elapsed_ + kTimeTolerance < need) return false;
+  }
   const int to = controller_->FindState(t.to);
   if (to < 0) return false;
-  if (t.from == kAnyState) {
-    if (to == state_ && !t.canTransitionToSelf) return false;
-  } else if (t.from != current.name) {
-    return false;
-  }
+  if (fromAny && to == state_ && !t.canTransitionToSelf) return false;
   for (const AnimCondition& c : t.conditions) {
     const int p = controller_->FindParameter(c.parameter);
     if (p < 0 || controller_->parameters[size_t(p)].type != AnimParameterType::Bool) return false;
@@ -198,10 +201,6 @@ bool AnimatorPlayer::TransitionHolds(const AnimTransition& t) const {
     const int p = controller_->FindParameter(t.trigger);
     if (p < 0 || controller_->parameters[size_t(p)].type != AnimParameterType::Trigger) return false;
     if (!values_[size_t(p)]) return false;
-  }
-  if (t.exitTime) {
-    const float need = *t.exitTime * std::max(current.length, 0.0f);
-    if (elapsed_ + kTimeTolerance < need) return false;
   }
   return true;
 }

@@ -31,9 +31,10 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
     world_.RemoveRoot(this);
   parent_ = parent;
   transform_.ParentChanged();
-  if (parent_)
+  if (parent_) {
     parent_->children_.push_back(this);
-  else if (!isTemplate_)
+    parent_->ChildChanged();
+  } else if (!isTemplate_)
     world_.AddRoot(this);
   if (worldPositionStays) {
     transform_.SetPosition(pos);
@@ -45,7 +46,10 @@ void Entity::SetParent(Entity* parent, bool worldPositionStays) {
   world_.HierarchyChanged(*this);
 }
 
-void Entity::RemoveChild(Entity* child) { std::erase(children_, child); }
+void Entity::RemoveChild(Entity* child) {
+  std::erase(children_, child);
+  ChildChanged();
+}
 
 // Path segments may carry "#N" to pick the N-th child of that name.
 static bool SplitIndex(std::string_view seg, std::string_view& name, int& index) {

@@ -7,6 +7,7 @@
 // Component.h, which every caller has: it names a component type.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ class Entity : public Object {
 
   [[nodiscard]] Entity* parent() const { return parent_; }
   [[nodiscard]] const std::vector<Entity*>& children() const { return children_; }
+  /// Changes whenever a child comes, goes, or becomes active, inactive or marked for
+  /// destruction; equal readings mean the same children in the same states.
+  [[nodiscard]] uint64_t childStamp() const { return childStamp_; }
   /// Moves under `parent` (null: a root); keeps the world pose when `worldPositionStays`.
   void SetParent(Entity* parent, bool worldPositionStays = true);
   /// The first child (or descendant path "A/B") with that name, or null.
@@ -86,6 +90,7 @@ class Entity : public Object {
   friend class World;
   friend class Lifecycle;
   void RemoveChild(Entity* child);
+  void ChildChanged() { ++childStamp_; }
   template <class T>
   void CollectComponentsInChildren(bool includeInactive, std::vector<T*>& out) const;
 
@@ -105,6 +110,7 @@ class Entity : public Object {
   size_t ownedIndex_ = 0;  // position in the world's list of entities
   Entity* parent_ = nullptr;
   std::vector<Entity*> children_;
+  uint64_t childStamp_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   Transform transform_{*this};
 };

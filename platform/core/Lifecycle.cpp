@@ -18,6 +18,7 @@ void Lifecycle::UpdateFlags(Entity& e) {
   const bool now = ShouldBeActive(e);
   if (now == e.activeInHierarchy_) return;  // then the children's states stand too
   e.activeInHierarchy_ = now;
+  if (e.parent_) e.parent_->ChildChanged();
   changed_.push_back(&e);
   for (Entity* child : e.children_) UpdateFlags(*child);
 }
@@ -96,7 +97,9 @@ void Lifecycle::Wake(Entity& root) {
     Entity& e = *changed_[i];
     e.asleep_ = false;
     for (auto& c : e.components_) c->asleep_ = false;
-    e.activeInHierarchy_ = ShouldBeActive(e);
+    const bool now = ShouldBeActive(e);
+    if (now != e.activeInHierarchy_ && e.parent_) e.parent_->ChildChanged();
+    e.activeInHierarchy_ = now;
   }
   SettleFrom(from);
 }

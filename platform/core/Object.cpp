@@ -10,16 +10,22 @@
 namespace mf {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 // Main-thread only, like everything the game touches.
 struct ObjectTable {
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used: index 0 means none
   std::vector<uint32_t> free;
   size_t live = 0;
+  ObjectTable() { Publish(); }
+  ~ObjectTable() {
+    detail::g_objectSlots = nullptr;
+    detail::g_objectSlotCount = 0;
+  }
+  void Publish() const {
+    detail::g_objectSlots = slots.data();
+    detail::g_objectSlotCount = slots.size();
+  }
 };
 
 ObjectTable& Table() {
@@ -45,6 +51,7 @@ Object::Object() : type_(&TypeInfo::Unregistered()) {
   } else {
     index = uint32_t(t.slots.size());
     t.slots.push_back({});
+    t.Publish();
   }
   t.slots[index].object = this;
   id_ = {index, t.slots[index].generation};
@@ -58,14 +65,6 @@ Object::~Object() {
   if (++s.generation == 0) s.generation = 1;  // generation 0 means "none"
   t.free.push_back(id_.index);
   --t.live;
-}
-
-Object* Object::Lookup(ObjectId id) {
-  if (id.generation == 0) return nullptr;
-  auto& t = Table();
-  if (id.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
 }
 
 size_t Object::LiveCount() { return Table().live; }

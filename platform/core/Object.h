@@ -31,7 +31,8 @@ class Object {
   [[nodiscard]] const TypeInfo& type() const { return *type_; }
   void SetType(const TypeInfo* type) { type_ = type; }
 
-  /// The live object in `id`'s slot, or null when it has been destroyed.
+  /// The live object in `id`'s slot, or null when it has been destroyed. Inline: every
+  /// handle read goes through it.
   [[nodiscard]] static Object* Lookup(ObjectId id);
   /// Number of live objects (for tests of leaks and destruction).
   [[nodiscard]] static size_t LiveCount();
@@ -40,5 +41,21 @@ class Object {
   ObjectId id_;
   const TypeInfo* type_;
 };
+
+namespace detail {
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// The table's slots as Lookup reads them; Object.cpp keeps both current as the table grows.
+inline const ObjectSlot* g_objectSlots = nullptr;
+inline size_t g_objectSlotCount = 0;
+}  // namespace detail
+
+inline Object* Object::Lookup(ObjectId id) {
+  if (id.generation == 0 || id.index >= detail::g_objectSlotCount) return nullptr;
+  const detail::ObjectSlot& s = detail::g_objectSlots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
 
 }  // namespace mf

@@ -1,20 +1,36 @@
 #include "platform/core/Transform.h"
 
+#include <cstring>
+
 #include "platform/core/Entity.h"
 
 namespace mf {
 
+namespace {
+// Bit for bit, so -0 replacing 0 (or a NaN) still counts as a change.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// Writing the value a transform already holds keeps its world values and those below it:
+// they would be rebuilt from the same numbers.
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
   MarkStale();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  const Quat n = glm::normalize(q);
+  if (SameBits(n, localRotation_)) return;
+  localRotation_ = n;
   MarkStale();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (SameBits(s, localScale_)) return;
   localScale_ = s;
   MarkStale();
 }

@@ -151,6 +151,7 @@ Entity& World::NewEntity(std::string name, Entity* parent) {
   if (parent) {
     e.parent_ = parent;
     parent->children_.push_back(&e);
+    parent->ChildChanged();
   }
   return e;
 }
@@ -340,6 +341,7 @@ Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* p
 void World::Destroy(Entity& e) {
   if (e.destroyPending_) return;
   e.destroyPending_ = true;
+  if (e.parent_) e.parent_->ChildChanged();
   destroyQueue_.emplace_back(&e);
 }
 

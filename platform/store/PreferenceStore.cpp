@@ -1,6 +1,7 @@
 #include "platform/store/PreferenceStore.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -62,14 +63,38 @@ struct PreferenceStore::Impl {
   bool remade = false;          // the last Harvest found the file lost and made it anew
   StoreMode mode = StoreMode::Memory;
 
-  const Entry* Find(std::string_view key) const {
+  // Game code reads and writes the same keys every frame from texts it keeps (the key
+  // table, the slot keys): the node last found for a text at that address is tried first,
+  // its key compared in full. Nodes stay where they are until erased, which empties this.
+  struct Recent {
+    const char* data = nullptr;
+    size_t size = 0;
+    Node* node = nullptr;
+  };
+  static constexpr size_t kRecent = 64;
+  mutable std::array<Recent, kRecent> recent{};
+
+  static size_t RecentSlot(std::string_view key) {
+    return ((reinterpret_cast<uintptr_t>(key.data()) >> 3) ^ key.size()) & (kRecent - 1);
+  }
+  Node* Lookup(std::string_view key) const {
+    Recent& r = recent[RecentSlot(key)];
+    if (r.data == key.data() && r.size == key.size() && r.node->first == key) return r.node;
     auto it = table.find(key);
-    return it != table.end() && it->second.live ? &it->second : nullptr;
+    if (it == table.end()) return nullptr;
+    Node* n = const_cast<Node*>(&*it);
+    r = {key.data(), key.size(), n};
+    return n;
+  }
+  void Erased() { recent.fill({}); }
+
+  const Entry* Find(std::string_view key) const {
+    const Node* n = Lookup(key);
+    return n && n->second.live ? &n->second : nullptr;
   }
   Node& Slot(std::string_view key) {
-    auto it = table.find(key);
-    if (it == table.end()) it = table.emplace(std::string(key), Entry{}).first;
-    return *it;
+    if (Node* n = Lookup(key)) return *n;
+    return *table.emplace(std::string(key), Entry{}).first;
   }
   void Touch(Node& n) {
     if (!n.second.dirty) {
@@ -88,7 +113,10 @@ struct PreferenceStore::Impl {
   void Forget() {
     for (Node* n : dirty) {
       n->second.dirty = false;
-      if (!n->second.live) table.erase(table.find(n->first));
+      if (!n->second.live) {
+        table.erase(table.find(n->first));
+        Erased();
+      }
     }
     dirty.clear();
     clearAll = false;
@@ -155,6 +183,7 @@ struct PreferenceStore::Impl {
     for (auto it = table.begin(); it != table.end();) {
       if (!it->second.live) {
         it = table.erase(it);
+        Erased();
         continue;
       }
       Touch(*it);
@@ -238,6 +267,7 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
   auto load = [&](std::string_view key, const StoredValue& v) { m.Load(key, v); };
   auto reset = [&] {
     m.table.clear();
+    m.Erased();
     m.dirty.clear();
     m.pendingSince = m.inFlightSince = -1.0;
     m.clearAll = false;
@@ -370,6 +400,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 void PreferenceStore::DeleteAll() {
   Impl& m = *impl_;
   m.table.clear();
+  m.Erased();
   m.dirty.clear();
   m.live = 0;
   m.clearAll = true;

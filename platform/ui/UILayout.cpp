@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
@@ -16,7 +17,6 @@ namespace mf {
 namespace {
 
 constexpr float kMoveEpsilon = 1e-3f;  // reference pixels: smaller changes are rounding
-constexpr size_t kNone = size_t(-1);
 
 // A parent squashed to zero size has no inverse: its children keep their local positions.
 bool ParentInvertible(const Entity& e) {
@@ -52,6 +52,14 @@ struct RectFields {
   friend bool operator==(const RectFields&, const RectFields&) = default;
 };
 
+// Equal values, as the pass compares them; the same bits (nearly always the case: the field
+// was not written, or written with what it held) answer without comparing floats. Only NaN
+// has the same bits and compares unequal, and laying out the same NaN again changes nothing.
+template <class V>
+bool Same(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof(V)) == 0 || a == b;
+}
+
 // A canvas under another that is drawn as a layer of its own.
 bool OwnLayer(const Entity& e) {
   const Canvas* c = e.GetComponent<Canvas>();
@@ -76,6 +84,7 @@ struct UILayout::Seen {
   const Entity* parent = nullptr;
   size_t siblingIndex = 0;
   uint32_t laidChildren = 0;
+  uint64_t childStamp = 0;  // the entity's, when laidChildren was counted
   Vec3 localPosition{0};  // after the pass wrote it
   Vec3 localScale{1};
   const RectTransform* rect = nullptr;
@@ -161,10 +170,11 @@ void UILayout::Run(World& world, Vec2 screen) {
     if (ParentInvertible(e)) e.transform().SetPosition(Vec3(screen * 0.5f, 0.0f));
     const Rect full{{0, 0}, screen};
     out.nodes.push_back({&e, full, std::nullopt, factor_, full});
-    Remember(e, out);
+    const size_t rootSeen = seen_.size();
+    Remember(e, PartsOf(e), kNone, out);
     scrolls_.clear();
     // Layout runs no callbacks, so the child lists cannot change under the walk.
-    for (Entity* ch : e.children()) Visit(*ch, full, Map{}, std::nullopt, 1.0f, out);
+    seen_[rootSeen].laidChildren = VisitChildren(e, full, Map{}, std::nullopt, 1.0f, out);
 
     CanvasSeen& cs = canvasSeen_.back();
     if (scaler) {
@@ -185,7 +195,7 @@ void UILayout::Run(World& world, Vec2 screen) {
     UICanvasLayout& out = Begin(c);
     scrolls_.clear();
     nestedRoot_ = n.entity;
-    Visit(*n.entity, n.parent, n.map, n.clip, n.alpha, out);
+    Visit(*n.entity, kNone, n.parent, n.map, n.clip, n.alpha, out);
     nestedRoot_ = nullptr;
     canvasSeen_.back().position = n.entity->transform().position();
   }
@@ -200,28 +210,53 @@ void UILayout::Run(World& world, Vec2 screen) {
   std::sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.entity < b.entity; });
 }
 
-void UILayout::Remember(const Entity& e, UICanvasLayout& out) {
+UILayout::Parts UILayout::PartsOf(const Entity& e) {
+  // One look at the components for all four kinds, each the first of its kind as
+  // GetComponent would find it.
+  Parts p;
+  for (const auto& c : e.components()) {
+    Component* comp = c.get();
+    if (!p.rect) {
+      if (auto* rt = detail::ComponentAs<RectTransform>(comp)) {
+        p.rect = rt;
+        continue;
+      }
+    }
+    if (!p.canvas)
+      if ((p.canvas = detail::ComponentAs<Canvas>(comp))) continue;
+    if (!p.animator)
+      if ((p.animator = detail::ComponentAs<Animator>(comp))) continue;
+    if (!p.scroll) p.scroll = detail::ComponentAs<ScrollView>(comp);
+  }
+  return p;
+}
+
+void UILayout::Remember(const Entity& e, const Parts& parts, size_t siblingIndex, UICanvasLayout& out) {
   // A part laid out again keeps its entities at their places: the index stands.
   if (&out != &part_) index_.push_back({&e, uint32_t(&out - canvases_.data()), uint32_t(out.nodes.size() - 1)});
   Seen& s = seen_.emplace_back();
   s.entity = e.id();
   s.parent = e.parent();
-  const auto& siblings = Siblings(e);
-  s.siblingIndex = size_t(std::find(siblings.begin(), siblings.end(), &e) - siblings.begin());
-  s.laidChildren = LaidChildren(e);
+  if (siblingIndex == kNone) {
+    const auto& siblings = Siblings(e);
+    siblingIndex = size_t(std::find(siblings.begin(), siblings.end(), &e) - siblings.begin());
+  }
+  s.siblingIndex = siblingIndex;
+  // laidChildren is counted by the walk over the children that follows.
+  s.childStamp = e.childStamp();
   s.localPosition = e.transform().localPosition();
   s.localScale = e.transform().localScale();
-  if (const auto* c = e.GetComponent<Canvas>()) {
+  if (const Canvas* c = parts.canvas) {
     s.canvas = c;
     s.canvasId = c->id();
-    s.ownLayer = e.parent() && OwnLayer(e);
+    s.ownLayer = e.parent() && c->overrideSorting && c->isActiveAndEnabled();
   }
-  if (const auto* rt = e.GetComponent<RectTransform>()) {
+  if (const RectTransform* rt = parts.rect) {
     s.rect = rt;
     s.rectId = rt->id();
     s.rectFields = RectFields(rt);
   }
-  if (const auto* sv = e.GetComponent<ScrollView>()) {
+  if (const ScrollView* sv = parts.scroll) {
     s.scroll = sv;
     s.scrollId = sv->id();
     s.scrollRunning = sv->isActiveAndEnabled();
@@ -231,10 +266,24 @@ void UILayout::Remember(const Entity& e, UICanvasLayout& out) {
   }
 }
 
-void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, float alpha,
-                     UICanvasLayout& out) {
+uint32_t UILayout::VisitChildren(const Entity& e, const Rect& rect, const Map& map, const std::optional<Rect>& clip,
+                                 float alpha, UICanvasLayout& out) {
+  const auto& children = e.children();
+  uint32_t laid = 0;
+  for (size_t i = 0; i < children.size(); ++i) {
+    Entity& ch = *children[i];
+    if (!Laid(ch)) continue;
+    ++laid;
+    Visit(ch, i, rect, map, clip, alpha, out);
+  }
+  return laid;
+}
+
+void UILayout::Visit(Entity& e, size_t siblingIndex, const Rect& parent, const Map& map,
+                     const std::optional<Rect>& clip, float alpha, UICanvasLayout& out) {
   if (!Laid(e)) return;
-  if (&e != nestedRoot_ && OwnLayer(e)) {
+  const Parts parts = PartsOf(e);
+  if (&e != nestedRoot_ && parts.canvas && parts.canvas->overrideSorting && parts.canvas->isActiveAndEnabled()) {
     nested_.push_back({&e, parent, map, clip, factor_, alpha});
     return;
   }
@@ -244,7 +293,7 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
   Transform& tf = e.transform();
   Rect rect = parent;
   Vec2 pivotPoint = parent.center();
-  if (auto* rt = e.GetComponent<RectTransform>()) {
+  if (RectTransform* rt = parts.rect) {
     const ScrollFrame* owner = nullptr;
     for (const ScrollFrame& f : scrolls_)
       if (f.content == &e) owner = &f;
@@ -275,7 +324,7 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
 
   // The element's own scale, and its animation's, act around its pivot, on itself and its
   // children; the animation's offset moves both.
-  Animator* const any = e.GetComponent<Animator>();
+  Animator* const any = parts.animator;
   Animator* const animator = any && any->isActiveAndEnabled() ? any : nullptr;
   const AnimPose pose = animator ? animator->pose() : AnimPose{};
   const Vec2 ls = Vec2(tf.localScale()) * pose.scale;
@@ -284,7 +333,7 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
   const Rect drawn = Normalised(own(rect.min), own(rect.max));
   const float opacity = alpha * std::clamp(pose.alpha, 0.0f, 1.0f);
   out.nodes.push_back({&e, drawn, clip, factor_ * std::abs(own.scale.y), rect, opacity});
-  Remember(e, out);
+  Remember(e, parts, siblingIndex, out);
   const size_t seenIndex = seen_.size() - 1;
   {
     Seen& s = seen_.back();
@@ -305,7 +354,7 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
   for (ScrollFrame& f : scrolls_)
     if (f.viewport == &e) f.viewportNode = node;
 
-  if (auto* sv = e.GetComponent<ScrollView>(); sv && sv->isActiveAndEnabled()) {
+  if (ScrollView* sv = parts.scroll; sv && sv->isActiveAndEnabled()) {
     const Entity* viewport = sv->viewport ? &sv->viewport->entity() : &e;
     const Entity* content = sv->content ? &sv->content->entity() : nullptr;
     // The viewport is the view itself or lies below it; one laid out earlier is found too.
@@ -321,9 +370,10 @@ void UILayout::Visit(Entity& e, const Rect& parent, const Map& map, const std::o
   std::optional<Rect> childClip = clip;
   for (const ScrollFrame& f : scrolls_)
     if (f.viewport == &e) childClip = childClip ? childClip->Intersect(drawn) : drawn;
-  for (Entity* ch : e.children()) Visit(*ch, rect, own, childClip, opacity, out);
+  const uint32_t laid = VisitChildren(e, rect, own, childClip, opacity, out);
   scrolls_.resize(scrollDepth);
   Seen& s = seen_[seenIndex];
+  s.laidChildren = laid;
   s.end = uint32_t(out.nodes.size());
   s.alone = scrollDepth == 0 && nested_.size() == nestedBefore && scrollViewsMet_ == scrollViewsBefore;
 }
@@ -335,7 +385,8 @@ bool UILayout::SameShape(const Seen& s, const UINode& n) const {
   if (!Alive(s.entity, &e) || !Laid(e) || e.parent() != s.parent) return false;
   const auto& siblings = Siblings(e);
   if (s.siblingIndex >= siblings.size() || siblings[s.siblingIndex] != &e) return false;
-  if (LaidChildren(e) != s.laidChildren) return false;
+  // Counted again only when a child came, went or changed its state since.
+  if (e.childStamp() != s.childStamp && LaidChildren(e) != s.laidChildren) return false;
   if (s.canvas && (!Alive(s.canvasId, s.canvas) || (e.parent() && OwnLayer(e)) != s.ownLayer)) return false;
   if (s.rect && !Alive(s.rectId, s.rect)) return false;
   if (s.animator && !Alive(s.animatorId, s.animator)) return false;
@@ -352,8 +403,14 @@ bool UILayout::SameShape(const Seen& s, const UINode& n) const {
 bool UILayout::StillStands(const Seen& s, const UINode& n) const {
   if (!SameShape(s, n)) return false;
   const Transform& tf = n.entity->transform();
-  if (tf.localPosition() != s.localPosition || tf.localScale() != s.localScale) return false;
-  if (s.rect && RectFields(s.rect) != s.rectFields) return false;
+  if (!Same(tf.localPosition(), s.localPosition) || !Same(tf.localScale(), s.localScale)) return false;
+  if (const RectTransform* rt = s.rect) {
+    const RectFields& f = s.rectFields;
+    if (!Same(rt->anchorMin, f.anchorMin) || !Same(rt->anchorMax, f.anchorMax) ||
+        !Same(rt->anchoredPosition, f.anchoredPosition) || !Same(rt->sizeDelta, f.sizeDelta) ||
+        !Same(rt->pivot, f.pivot))
+      return false;
+  }
   // An animation that plays, starts or stops moves what is drawn.
   if (s.animator) {
     const bool animating = s.animator->isActiveAndEnabled();
@@ -416,7 +473,7 @@ bool UILayout::Relay(UICanvasLayout& c, size_t base, size_t k) {
   nested_.clear();
   nestedRoot_ = nullptr;
   factor_ = s.factor;
-  Visit(e, s.parentRect, s.map, s.clip, s.alpha, part_);
+  Visit(e, s.siblingIndex, s.parentRect, s.map, s.clip, s.alpha, part_);
   const size_t n = s.end - k;
   bool same = part_.nodes.size() == n && nested_.empty();
   for (size_t j = 0; same && j < n; ++j) same = part_.nodes[j].entity == c.nodes[k + j].entity;

@@ -29,8 +29,11 @@
 
 namespace mf {
 
+class Animator;
 class Canvas;
 class Entity;
+class RectTransform;
+class ScrollView;
 class World;
 
 struct UINode {
@@ -96,10 +99,21 @@ class UILayout {
     float factor;
     float alpha;
   };
+  struct Parts {  // the first component of each kind the walk reads, or null
+    RectTransform* rect = nullptr;
+    const Canvas* canvas = nullptr;
+    Animator* animator = nullptr;
+    ScrollView* scroll = nullptr;
+  };
+  [[nodiscard]] static Parts PartsOf(const Entity& e);
   UICanvasLayout& Begin(Canvas& c);
-  void Visit(Entity& e, const Rect& parent, const Map& map, const std::optional<Rect>& clip, float alpha,
-             UICanvasLayout& out);
-  void Remember(const Entity& e, UICanvasLayout& out);
+  // `siblingIndex` is e's place among its siblings, or kNone to look it up.
+  void Visit(Entity& e, size_t siblingIndex, const Rect& parent, const Map& map, const std::optional<Rect>& clip,
+             float alpha, UICanvasLayout& out);
+  /// Visits the children of `e`; the number of them that are laid out.
+  uint32_t VisitChildren(const Entity& e, const Rect& rect, const Map& map, const std::optional<Rect>& clip,
+                         float alpha, UICanvasLayout& out);
+  void Remember(const Entity& e, const Parts& parts, size_t siblingIndex, UICanvasLayout& out);
   [[nodiscard]] bool StillStands(const Seen& s, const UINode& n) const;
   [[nodiscard]] bool SameShape(const Seen& s, const UINode& n) const;  // StillStands but for values
   [[nodiscard]] bool CanvasStands(size_t i) const;
@@ -116,6 +130,7 @@ class UILayout {
   const Entity* nestedRoot_ = nullptr;  // the nested canvas being laid out as its own
   std::vector<ScrollFrame> scrolls_;  // scroll views enclosing the element being visited
   uint64_t scrollViewsMet_ = 0;       // by the walk so far
+  static constexpr size_t kNone = size_t(-1);
   struct Part {
     size_t canvas, base, node;
   };

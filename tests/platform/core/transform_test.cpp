@@ -1,5 +1,6 @@
 // World poses are cached: after every kind of change, read from warm caches, they must equal
 // the poses worked out afresh from the local values.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,12 +83,32 @@ TEST_F(TransformTest, CachedPosesFollowEveryChangeDownTheHierarchy) {
       {"middle becomes a root", [](TransformTest& t) { t.b->SetParent(nullptr, false); }},
       {"a whole tree goes under another", [](TransformTest& t) { t.b->SetParent(t.d, false); }},
       {"the new top turns", [](TransformTest& t) { t.d->transform().SetLocalRotation(EulerDegrees(Vec3(0, 45, 0))); }},
+      {"middle written with the values it holds",
+       [](TransformTest& t) {
+         Transform& m = t.b->transform();
+         m.SetLocalPosition(Vec3(m.localPosition()));
+         m.SetLocalRotation(Quat(m.localRotation()));
+         m.SetLocalScale(Vec3(m.localScale()));
+         m.SetPosition(m.position());
+       }},
+      {"then the top moves under it", [](TransformTest& t) { t.d->transform().SetLocalPosition(Vec3(1, -2, 8)); }},
+      {"then the middle moves", [](TransformTest& t) { t.b->transform().SetLocalPosition(Vec3(3, 3, -3)); }},
   };
   ExpectFresh("start");
   for (const Edit& e : edits) {
     e.run(*this);
     ExpectFresh(e.name);
   }
+}
+
+// A write of equal numbers is skipped, but -0 for 0 is another value and is kept.
+TEST_F(TransformTest, NegativeZeroReplacesZero) {
+  d->transform().SetLocalPosition(Vec3(0, 0, 0));
+  d->transform().SetLocalPosition(Vec3(-0.0f, 0, 0));
+  EXPECT_TRUE(std::signbit(d->transform().localPosition().x));
+  EXPECT_TRUE(std::signbit(d->transform().position().x));
+  d->transform().SetLocalScale(Vec3(1, 1, -0.0f));
+  EXPECT_TRUE(std::signbit(d->transform().localScale().z));
 }
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseWhenAsked) {

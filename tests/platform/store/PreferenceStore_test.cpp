@@ -169,6 +169,32 @@ TEST_F(PreferenceStoreTest, DeletesReachTheFile) {
   EXPECT_EQ(s->GetInt("b"), 2);
 }
 
+// One key buffer reused for other keys, as callers building key texts do: each read and write
+// reaches the key the text holds now, also after the keys it found before were erased.
+TEST_F(PreferenceStoreTest, AKeyTextReusedForAnotherKeyReachesThatKey) {
+  PreferenceStore s(log_);
+  ASSERT_TRUE(s.Open(file()));
+  std::string key = "SavedUnitSpot1";
+  s.SetInt(key, 11);
+  key[13] = '2';  // same address and length, another key
+  EXPECT_EQ(s.GetInt(key, -1), -1);
+  s.SetInt(key, 22);
+  key[13] = '1';
+  EXPECT_EQ(s.GetInt(key, -1), 11);
+  s.DeleteKey(key);
+  ASSERT_TRUE(s.Commit());  // the deleted row leaves the table
+  EXPECT_EQ(s.GetInt(key, -1), -1);
+  s.SetInt(key, 33);
+  EXPECT_EQ(s.GetInt(key, -1), 33);
+  s.DeleteAll();
+  EXPECT_EQ(s.GetInt(key, -1), -1);
+  key[13] = '2';
+  EXPECT_EQ(s.GetInt(key, -1), -1);
+  s.SetInt(key, 44);
+  EXPECT_EQ(s.GetInt("SavedUnitSpot2", -1), 44);
+  EXPECT_EQ(s.Size(), 1u);
+}
+
 TEST_F(PreferenceStoreTest, DeleteAllClearsTheFileButKeepsLaterWrites) {
   {
     PreferenceStore s(log_);

@@ -144,6 +144,26 @@ TEST_F(LayoutChangeTest, NewChildrenAndSiblingOrderShowInTheNextQuery) {
   EXPECT_EQ(ui().HitTarget(Vec2(540, 960)), panel);
 }
 
+// A child without interface components says nothing when it is shown or hidden: the pass
+// must still notice it, however often it flips between two queries.
+TEST_F(LayoutChangeTest, APlainChildShownOrHiddenShowsInTheNextQuery) {
+  Entity& plain = world().CreateEntity("Plain", panel);
+  plain.SetActive(false);
+  Frames(1);
+  EXPECT_EQ(ui().ScreenRect(plain), std::nullopt);
+  plain.SetActive(true);
+  EXPECT_EQ(ui().ScreenRect(plain), ui().ScreenRect(*panel));
+  Frames(1);
+  plain.SetActive(false);
+  EXPECT_EQ(ui().ScreenRect(plain), std::nullopt);
+  plain.SetActive(true);
+  plain.SetActive(false);
+  EXPECT_EQ(ui().ScreenRect(plain), std::nullopt);
+  plain.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(ui().ScreenRect(plain), ui().ScreenRect(*panel));
+}
+
 // In its per-frame step (after the pass of the frame start, before render) destroys its
 // target and puts a new entity in its place, so its parent keeps as many children.
 struct ReplaceInUpdate : Component {
