@@ -47,7 +47,8 @@ class EnemyMovement : public Component, private NavReachListener {
   void StopWalk();
   [[nodiscard]] bool Within(const Entity& point) const;
 
-  std::vector<Ref<Entity>> waypoints_;  // of the walk under way; keeps its storage for reuse
+  // Of the walk under way; keeps its storage for reuse, taken from the objects' storage.
+  std::vector<Ref<Entity>, ObjectStorageAllocator<Ref<Entity>>> waypoints_;
   size_t next_ = 0;                     // the waypoint headed for
   NavReachWatches* watches_ = nullptr;  // holds watch_ while it is not kNone
   NavReachWatches::Id watch_ = NavReachWatches::kNone;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/ObjectStorage.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
@@ -75,7 +76,8 @@ class Entity : public Object {
   template <class T>
   [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   [[nodiscard]] Component* GetComponentOfType(const TypeInfo& type) const;
-  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, ObjectStorageAllocator<std::unique_ptr<Component>>>;
+  [[nodiscard]] const ComponentList& components() const { return components_; }
 
   [[nodiscard]] World& world() const { return world_; }
   [[nodiscard]] bool isTemplate() const { return isTemplate_; }
@@ -105,7 +107,7 @@ class Entity : public Object {
   size_t ownedIndex_ = 0;  // position in the world's list of entities
   Entity* parent_ = nullptr;
   std::vector<Entity*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   Transform transform_{*this};
 };
 

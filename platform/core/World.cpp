@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/CopyRemap.h"
+#include "platform/core/ObjectStorage.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/log/Log.h"
 
@@ -248,8 +249,10 @@ void World::DiscardBuild(const std::vector<Entity*>& roots) {
 }
 
 Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map,
-                             bool inert) {
-  Entity& e = NewEntity(src.name(), parent);
+                             bool inert, std::string* name) {
+  Entity& e = NewEntity(name ? std::move(*name) : src.name(), parent);
+  e.components_.reserve(src.components_.size());
+  e.children_.reserve(src.children_.size());
   e.isTemplate_ = inert;
   e.asleep_ = !inert;  // woken once every field is copied
   e.tag_ = src.tag_;
@@ -285,10 +288,58 @@ void World::CopyFields(const std::vector<std::pair<const Object*, Object*>>& map
 
 // Still asleep: registering gives creation order and phases; a wake-up follows.
 void World::RegisterCopy(Entity& copy) {
-  std::vector<Entity*> order;
-  Lifecycle::CollectSubtree(copy, order);
-  for (Entity* e : order)
+  copyOrder_.clear();
+  Lifecycle::CollectSubtree(copy, copyOrder_);
+  for (Entity* e : copyOrder_)
     for (auto& c : e->components_) Register(*c);
+}
+
+namespace {
+
+template <class V>
+void Room(V& list, size_t more) {
+  if (list.capacity() < list.size() + more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+}
+
+void CountHierarchy(const Entity& e, size_t& entities, size_t& components) {
+  ++entities;
+  components += e.components().size();
+  for (const Entity* c : e.children()) CountHierarchy(*c, entities, components);
+}
+
+}  // namespace
+
+void World::ReserveCopies(const Entity& source, size_t count) {
+  if (count == 0) return;
+  size_t entities = 0, components = 0;
+  CountHierarchy(source, entities, components);
+  ObjectStorage::Reserve(sizeof(Entity), ObjectStorage::Waiting(sizeof(Entity)) + entities * count);
+  copyOrder_.clear();
+  Lifecycle::CollectSubtree(const_cast<Entity&>(source), copyOrder_);
+  size_t phase[kPhaseCount] = {};
+  for (const Entity* e : copyOrder_) {
+    // The entity's component list, and a routine list for each component (room for 4).
+    if (const size_t k = e->components_.size(); k > 0) {
+      const size_t list = k * sizeof(Entity::ComponentList::value_type);
+      ObjectStorage::Reserve(list, ObjectStorage::Waiting(list) + count);
+      const size_t routines = 4 * sizeof(RoutineHandle);
+      ObjectStorage::Reserve(routines, ObjectStorage::Waiting(routines) + k * count);
+    }
+    for (const auto& c : e->components_) {
+      const TypeInfo& t = c->type();
+      ObjectStorage::Reserve(t.objectSize, ObjectStorage::Waiting(t.objectSize) + count);
+      phase[kUpdate] += t.hasUpdate;
+      phase[kLateUpdate] += t.hasLateUpdate;
+      phase[kFixedUpdate] += t.hasFixedUpdate;
+    }
+  }
+  copyOrder_.clear();
+  Object::ReserveSlots((entities + components) * count);
+  Room(owned_, entities * count);
+  Room(roots_, count);
+  for (int p = 0; p < kPhaseCount; ++p) Room(phases_[p], phase[p] * count);
+  Room(copyMap_, entities + components);
+  Room(copyOrder_, entities);
 }
 
 std::vector<Entity*> World::CopyForBuild(const std::vector<const Entity*>& sources, Entity* parent, bool inert) {
@@ -315,9 +366,12 @@ Entity& World::Instantiate(const Entity& source, const Vec3& position, const Qua
 
 Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation,
                              const Object* find, Object** found) {
-  std::vector<std::pair<const Object*, Object*>> map;
-  Entity& copy = CopyHierarchy(source, parent, map);
-  copy.name_ = source.name() + " (copy)";
+  std::vector<std::pair<const Object*, Object*>>& map = copyMap_;
+  map.clear();
+  std::string name;
+  name.reserve(source.name().size() + 7);
+  name.append(source.name()).append(" (copy)");
+  Entity& copy = CopyHierarchy(source, parent, map, false, &name);
   // Placed before waking, so Awake/OnEnable see the final pose.
   if (position) copy.transform_.SetPosition(*position);
   if (rotation) copy.transform_.SetRotation(*rotation);
