@@ -141,7 +141,7 @@ void NavigationSystem::MoveAgents(float deltaTime) {
     if (a->crowdId_ < 0) continue;
     Quat facing;
     if (a->sent_.avoidOthers) crowd_->GetPose(a->crowdId_, a->written_, facing);
-    else followers_.GetPose(a->crowdId_, a->written_, facing);
+    else followers_.PoseOf(a->crowdId_, a->written_, facing);
     a->transform().SetPositionAndRotation(a->written_, facing);
   }
 }
