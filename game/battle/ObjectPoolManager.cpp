@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/battle/PoolReserve.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -82,6 +83,8 @@ void ObjectPoolManager::ReturnObjectToPool(Entity* obj) {
   if (auto& list = pool.inactiveObjects; list.size() == list.capacity()) list.reserve(std::max<size_t>(2 * list.capacity(), kFirstCopies));
   pool.inactiveObjects.push_back(obj);
 }
+
+void ObjectPoolManager::Awake() { PoolReserve::Apply(world(), PoolReserve::For(world())); }
 
 void ObjectPoolManager::OnDestroy() { objectPools.clear(); }
 
