@@ -105,8 +105,6 @@ PoolReserve::Plan PoolReserve::For(World& world) {
   return plan.Rows();
 }
 
-void PoolReserve::Apply(World& world, const Plan& plan) {
-  for (const auto& [t, n] : plan) world.ReserveCopies(*t, n);
-}
+void PoolReserve::Apply(World& world, const Plan& plan) { world.ReserveCopies(plan); }
 
 }  // namespace mf

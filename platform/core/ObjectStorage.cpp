@@ -74,6 +74,10 @@ size_t ObjectStorage::Waiting(size_t size) {
 
 size_t ObjectStorage::Growths() { return TheStore().growths; }
 
+size_t ObjectStorage::BlockBytes(size_t size) {
+  return size == 0 || size > kLargestPooled ? size : Lists::BytesOf(Lists::ClassOf(size));
+}
+
 void* Object::operator new(std::size_t size) { return ObjectStorage::Allocate(size); }
 void Object::operator delete(void* block, std::size_t size) noexcept { ObjectStorage::Free(block, size); }
 

@@ -16,8 +16,11 @@ class ObjectStorage {
 
   [[nodiscard]] static void* Allocate(size_t size);
   static void Free(void* block, size_t size) noexcept;
-  /// At least `count` blocks for objects of `size` bytes waiting, made now in one step.
+  /// At least `count` blocks for objects of `size` bytes waiting (those waiting already
+  /// count), made now in one step.
   static void Reserve(size_t size, size_t count);
+  /// The block size that serves objects of `size` bytes: sizes with the same one share blocks.
+  [[nodiscard]] static size_t BlockBytes(size_t size);
   /// Blocks waiting for objects of `size` bytes.
   [[nodiscard]] static size_t Waiting(size_t size);
   /// Steps taken because a class ran dry (Reserve's own steps not counted).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <unordered_map>
 
 #include "platform/core/CopyRemap.h"
@@ -309,37 +310,45 @@ void CountHierarchy(const Entity& e, size_t& entities, size_t& components) {
 
 }  // namespace
 
-void World::ReserveCopies(const Entity& source, size_t count) {
-  if (count == 0) return;
-  size_t entities = 0, components = 0;
-  CountHierarchy(source, entities, components);
-  ObjectStorage::Reserve(sizeof(Entity), ObjectStorage::Waiting(sizeof(Entity)) + entities * count);
-  copyOrder_.clear();
-  Lifecycle::CollectSubtree(const_cast<Entity&>(source), copyOrder_);
+void World::ReserveCopies(const std::vector<std::pair<const Entity*, size_t>>& plan) {
+  std::map<size_t, size_t> blocks;  // block size, blocks for the whole plan
+  auto need = [&](size_t bytes, size_t n) { blocks[ObjectStorage::BlockBytes(bytes)] += n; };
+  size_t objects = 0, roots = 0, largest = 0, largestEntities = 0;
   size_t phase[kPhaseCount] = {};
-  for (const Entity* e : copyOrder_) {
-    // The entity's component list, and a routine list for each component (room for 4).
-    if (const size_t k = e->components_.size(); k > 0) {
-      const size_t list = k * sizeof(Entity::ComponentList::value_type);
-      ObjectStorage::Reserve(list, ObjectStorage::Waiting(list) + count);
-      const size_t routines = 4 * sizeof(RoutineHandle);
-      ObjectStorage::Reserve(routines, ObjectStorage::Waiting(routines) + k * count);
+  for (const auto& [source, count] : plan) {
+    if (!source || count == 0) continue;
+    copyOrder_.clear();
+    Lifecycle::CollectSubtree(const_cast<Entity&>(*source), copyOrder_);
+    size_t components = 0;
+    for (const Entity* e : copyOrder_) {
+      need(sizeof(Entity), count);
+      // The entity's component list, and a routine list for each component (room for 4).
+      if (const size_t k = e->components_.size(); k > 0) {
+        need(k * sizeof(Entity::ComponentList::value_type), count);
+        need(4 * sizeof(RoutineHandle), k * count);
+      }
+      for (const auto& c : e->components_) {
+        const TypeInfo& t = c->type();
+        need(t.objectSize, count);
+        phase[kUpdate] += t.hasUpdate * count;
+        phase[kLateUpdate] += t.hasLateUpdate * count;
+        phase[kFixedUpdate] += t.hasFixedUpdate * count;
+        ++components;
+      }
     }
-    for (const auto& c : e->components_) {
-      const TypeInfo& t = c->type();
-      ObjectStorage::Reserve(t.objectSize, ObjectStorage::Waiting(t.objectSize) + count);
-      phase[kUpdate] += t.hasUpdate;
-      phase[kLateUpdate] += t.hasLateUpdate;
-      phase[kFixedUpdate] += t.hasFixedUpdate;
-    }
+    objects += (copyOrder_.size() + components) * count;
+    roots += count;
+    largest = std::max(largest, copyOrder_.size() + components);
+    largestEntities = std::max(largestEntities, copyOrder_.size());
   }
   copyOrder_.clear();
-  Object::ReserveSlots((entities + components) * count);
-  Room(owned_, entities * count);
-  Room(roots_, count);
-  for (int p = 0; p < kPhaseCount; ++p) Room(phases_[p], phase[p] * count);
-  Room(copyMap_, entities + components);
-  Room(copyOrder_, entities);
+  for (const auto& [bytes, n] : blocks) ObjectStorage::Reserve(bytes, n);
+  Object::ReserveSlots(objects);
+  Room(owned_, objects);
+  Room(roots_, roots);
+  for (int p = 0; p < kPhaseCount; ++p) Room(phases_[p], phase[p]);
+  Room(copyMap_, largest);
+  Room(copyOrder_, largestEntities);
 }
 
 std::vector<Entity*> World::CopyForBuild(const std::vector<const Entity*>& sources, Entity* parent, bool inert) {

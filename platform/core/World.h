@@ -59,9 +59,12 @@ class World {
   /// them are remapped too), keeping their names; asleep until EndBuild, or inert (template
   /// entities) when `inert`. A live copy needs a build in progress.
   std::vector<Entity*> CopyForBuild(const std::vector<const Entity*>& sources, Entity* parent, bool inert);
-  /// Room for `count` more copies of `source` by Instantiate: their entities and components
-  /// take reserved blocks (ObjectStorage) and the world's lists do not grow for them.
-  void ReserveCopies(const Entity& source, size_t count);
+  /// Room for copies by Instantiate, `count` of each `source` at once: blocks waiting for
+  /// their entities, components and lists (ObjectStorage; blocks already waiting count, so a
+  /// level that reserves again after the last one's copies went makes nothing new), and room
+  /// in the world's lists.
+  void ReserveCopies(const std::vector<std::pair<const Entity*, size_t>>& plan);
+  void ReserveCopies(const Entity& source, size_t count) { ReserveCopies({{&source, count}}); }
 
   /// Marks for destruction at step 8 of this frame (children too).
   void Destroy(Entity& e);
