@@ -29,8 +29,13 @@ Store& TheStore() {
 
 void Make(Store& s, size_t c, size_t n) {
   const size_t bytes = Lists::BytesOf(c);
+#if defined(__SANITIZE_ADDRESS__)
+  // A heap block of its own each, so the sanitizer still sees an overrun past an object.
+  for (size_t i = 0; i < n; ++i) s.lists.Give(::operator new(bytes), c);
+#else
   char* block = static_cast<char*>(::operator new(bytes * n));
   for (size_t i = 0; i < n; ++i) s.lists.Give(block + i * bytes, c);
+#endif
   s.made[c] += n;
   s.waiting[c] += n;
 }
