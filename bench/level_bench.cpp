@@ -11,6 +11,7 @@
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
 #include "bench/LateLevel.h"
+#include "platform/core/ObjectStorage.h"
 #include "platform/core/World.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
@@ -80,13 +81,15 @@ BENCHMARK(BM_BusyLevelFrame)->Iterations(kBusyFrames)->Unit(benchmark::kMicrosec
 // The same battle played on for half an hour at scale 1 after its warm-up: `allocs` counts
 // every heap allocation of the frame's thread over the whole run (the goal is 0), and
 // `allocs_last_half` those of its second quarter-hour, where pools that still reach new peaks
-// would show. `game_s_per_s` is game seconds played per wall second.
+// would show. `storage_growths` counts the steps the object storage took when a class ran
+// out of readied blocks; `game_s_per_s` is game seconds played per wall second.
 constexpr int kLongPlayFrames = 30 * 60 * 60;
 
 void BM_LongPlayAllocations(benchmark::State& state) {
   InLevel(state, kBusiestLevel, kBusyWarmUpFrames, SeedLateLevel, [&state](mf::Session& session) {
     mf::World& world = session.engine().world();
     const double gameStart = world.time().time;
+    const size_t growthsBefore = mf::ObjectStorage::Growths();
     uint64_t atHalf = 0;
     int frame = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -101,6 +104,8 @@ void BM_LongPlayAllocations(benchmark::State& state) {
     state.counters["allocs"] = double(total);
     state.counters["allocs_last_half"] = double(total - atHalf);
     state.counters["game_s_per_s"] = (world.time().time - gameStart) / wall.count();
+    // Steps the object storage took because a pool outgrew what it had readied.
+    state.counters["storage_growths"] = double(mf::ObjectStorage::Growths() - growthsBefore);
     if (mf::LevelManager::instance && mf::LevelManager::instance->won) state.SkipWithError("the level was won mid-way");
   });
 }

@@ -98,8 +98,12 @@ bool FramesUntilActive(Session& s, const char* path, int limit) {
 void Report(benchmark::State& state, const char* what, const Figures& start, const Figures& half,
             const Figures& end, size_t rounds) {
   const bool flat = half.entities == end.entities && half.objects == end.objects && end.rss - half.rss <= kRssSlackMiB;
-  if (!flat) {
-    state.SkipWithError("not flat");
+  if (!flat) {  // the counters of a failed run are not shown: the figures go with the error
+    char why[160];
+    std::snprintf(why, sizeof why, "not flat: entities %zu -> %zu, objects %zu -> %zu, resident %.1f -> %.1f MiB",
+                  size_t(half.entities), size_t(end.entities), size_t(half.objects), size_t(end.objects), half.rss,
+                  end.rss);
+    state.SkipWithError(why);
   }
   state.counters["entities_start"] = double(start.entities);
   state.counters["entities_half"] = double(half.entities);

@@ -5,6 +5,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/nav/NavigationSystem.h"
 
 namespace mf {
 
@@ -36,42 +37,91 @@ void EnemyMovement::MoveToDestination(Entity& destination) {
   if (agent) agent->SetDestination(destination.transform().position());
 }
 
+// The waypoint under way is checked once when the walk starts and then after every
+// navigation step of a later frame (the navigation service tells this enemy when it is within
+// reach), just where a routine waiting for the next frame would have looked: the new
+// positions are written then, and nothing moves the enemy before such a routine would run.
 void EnemyMovement::MoveToDestination(const std::vector<Ref<Entity>>& waypoints) {
   if (waypoints.empty() || !waypoints.back()) {
     world().log().Error("EnemyMovement on '" + entity().Path() + "': a walk needs at least one waypoint, the last one present");
     return;
   }
   waypoints_.assign(waypoints.begin(), waypoints.end());
-  StopRoutine("MoveToDestinationCo");  // one walk at a time
-  StartRoutine("MoveToDestinationCo", MoveToDestinationCo());
+  StopWalk();  // one walk at a time
+  if (!entity().activeInHierarchy()) {
+    world().log().Warning("Routine 'MoveToDestinationCo' couldn't be started because the entity '" + entity().name() +
+                          "' is inactive");
+    return;
+  }
+  NavigationSystem* nav = NavigationSystem::Current();
+  if (!nav) {
+    walkRoutine_ = true;
+    StartRoutine("MoveToDestinationCo", MoveToDestinationCo());
+    return;
+  }
+  movingToDestination = true;
+  destinationPoint = waypoints_.back();
+  FindAgent();
+  next_ = 0;
+  Head();
+  if (!Advance()) return;
+  watches_ = &nav->reachWatches();
+  watch_ = watches_->Add(transform(), waypoints_[next_].get(), returnToPoolDistance, world().time().frameCount, *this);
+}
+
+void EnemyMovement::Head() {
+  if (agent && waypoints_[next_]) agent->SetDestination(waypoints_[next_]->transform().position());
+}
+
+// Passes every waypoint within reach, heading for the next; false once past the last one.
+bool EnemyMovement::Advance() {
+  for (const Entity* w = waypoints_[next_].get(); !w || Within(*w); w = waypoints_[next_].get()) {
+    if (++next_ >= waypoints_.size()) return false;
+    Head();
+  }
+  return true;
+}
+
+void EnemyMovement::OnReached() {
+  if (Advance()) watches_->SetPoint(watch_, waypoints_[next_].get());
+  else StopWalk();
+}
+
+void EnemyMovement::StopWalk() {
+  if (watches_) watches_->Remove(watch_);
+  watches_ = nullptr;
+  watch_ = NavReachWatches::kNone;
+  if (walkRoutine_) StopRoutine("MoveToDestinationCo");
+  walkRoutine_ = false;
+}
+
+// Leaving the scene ends the walk, as it would stop a routine; a disabled component walks on.
+void EnemyMovement::OnDisable() {
+  if (!entity().activeInHierarchy()) StopWalk();
+}
+
+EnemyMovement::~EnemyMovement() {
+  if (watches_) watches_->Remove(watch_);
 }
 
 Routine EnemyMovement::MoveToDestinationCo() {
   movingToDestination = true;
   destinationPoint = waypoints_.back();
   FindAgent();
-  size_t i = 0;
-  auto head = [&] {
-    if (agent && waypoints_[i]) agent->SetDestination(waypoints_[i]->transform().position());
-  };
-  head();
-  for (;;) {
-    for (const Entity* w = waypoints_[i].get(); !w || Within(*w); w = waypoints_[i].get()) {
-      if (++i >= waypoints_.size()) co_return;
-      head();
-    }
-    co_await WaitForNextFrame();
-  }
+  next_ = 0;
+  Head();
+  while (Advance()) co_await WaitForNextFrame();
+  walkRoutine_ = false;
 }
 
 void EnemyMovement::Update() {
   // Turned away by a full lane, it would stand where it came out for good: it leaves at once.
-  if (agent && agent->isRefused()) {
+  if (const NavMeshAgent* a = agent.get(); a && a->isRefused()) {
     movingToDestination = false;
     ObjectPoolManager::ReturnObjectToPool(&entity());
     return;
   }
-  if (!DestinationReached() || !movingToDestination) return;
+  if (!movingToDestination || !DestinationReached()) return;
   movingToDestination = false;
   if (auto* health = GetComponent<HealthController>()) health->currentHealth = health->maxHealth;
   ObjectPoolManager::ReturnObjectToPool(&entity());

@@ -7,18 +7,22 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavReachWatches.h"
 
 namespace mf {
 
-class EnemyMovement : public Component {
+class EnemyMovement : public Component, private NavReachListener {
  public:
   float returnToPoolDistance = 0.5f;  // world units: reach distance of waypoints and destination
   Ref<Entity> destinationPoint;       // the final destination
   Ref<NavMeshAgent> agent;            // its own, found when created
   bool movingToDestination = false;
 
+  ~EnemyMovement() override;
+
   void Awake() override;
   void Update() override;
+  void OnDisable() override;
 
   /// Walks to `destination`'s current position.
   void MoveToDestination(Entity& destination);
@@ -26,13 +30,29 @@ class EnemyMovement : public Component {
   void MoveToDestination(const std::vector<Ref<Entity>>& waypoints);
   /// Within returnToPoolDistance (inclusive, straight line) of destinationPoint.
   [[nodiscard]] bool DestinationReached() const;
+  /// True while a walk along waypoints has waypoints ahead.
+  [[nodiscard]] bool WalkingWaypoints() const { return watch_ != NavReachWatches::kNone || walkRoutine_; }
 
  private:
+  void OnReached() override;
+  void OnWatchDropped() override {
+    watches_ = nullptr;
+    watch_ = NavReachWatches::kNone;
+  }
+  // Without a navigation service the waypoints are polled by a routine instead.
   Routine MoveToDestinationCo();
   void FindAgent();
+  void Head();
+  bool Advance();
+  void StopWalk();
   [[nodiscard]] bool Within(const Entity& point) const;
 
-  std::vector<Ref<Entity>> waypoints_;  // of the walk under way; keeps its storage for reuse
+  // Of the walk under way; keeps its storage for reuse, taken from the objects' storage.
+  std::vector<Ref<Entity>, ObjectStorageAllocator<Ref<Entity>>> waypoints_;
+  size_t next_ = 0;                     // the waypoint headed for
+  NavReachWatches* watches_ = nullptr;  // holds watch_ while it is not kNone
+  NavReachWatches::Id watch_ = NavReachWatches::kNone;
+  bool walkRoutine_ = false;
 };
 
 }  // namespace mf

@@ -14,7 +14,6 @@ class LifeTime : public Component {
 
  private:
   void Restart();
-  Routine LifeTimeCo();
 };
 
 }  // namespace mf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/battle/PoolReserve.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/World.h"
@@ -14,6 +15,8 @@ namespace {
 // The copy operation names every copy after its template with this suffix.
 constexpr std::string_view kCopySuffix = " (copy)";
 static_assert(kCopySuffix.size() == 7);
+
+constexpr size_t kFirstCopies = 32;  // room made when a pool is first asked
 
 // Pools are found by index: callbacks run while entities (de)activate may add pools.
 int FindPool(std::string_view key) {
@@ -45,6 +48,10 @@ Entity& ObjectPoolManager::SpawnObject(const Entity& objectToSpawn, Vec3 spawnPo
   if (index < 0) {
     objectPools.push_back({objectToSpawn.name(), {}});
     index = int(objectPools.size()) - 1;
+    // A pool that is asked once is asked again: room for its first copies and their returns
+    // in one step, so the next ones take no heap block for their entities and components.
+    objectPools.back().inactiveObjects.reserve(kFirstCopies);
+    objectToSpawn.world().ReserveCopies(objectToSpawn, kFirstCopies);
   }
   // Entries destroyed while pooled would otherwise block the front of the list for good.
   auto& list = objectPools[size_t(index)].inactiveObjects;
@@ -71,8 +78,13 @@ void ObjectPoolManager::ReturnObjectToPool(Entity* obj) {
   obj->SetActive(false);
   // Its OnDisable steps may have returned it already.
   PooledObjectInfo& pool = objectPools[size_t(index)];
-  if (!Listed(pool, obj)) pool.inactiveObjects.push_back(obj);
+  if (Listed(pool, obj)) return;
+  // A pool reaching a new high grows its list in large steps.
+  if (auto& list = pool.inactiveObjects; list.size() == list.capacity()) list.reserve(std::max<size_t>(2 * list.capacity(), kFirstCopies));
+  pool.inactiveObjects.push_back(obj);
 }
+
+void ObjectPoolManager::Awake() { PoolReserve::Apply(world(), PoolReserve::For(world())); }
 
 void ObjectPoolManager::OnDestroy() { objectPools.clear(); }
 

@@ -32,6 +32,8 @@ class ObjectPoolManager : public Component {
   /// manager's entity is destroyed).
   [[nodiscard]] static bool HasPool(const Entity& obj);
 
+  /// Readies storage for the copies the level's data will ask for (PoolReserve).
+  void Awake() override;
   void OnDestroy() override;
 };
 

@@ -98,7 +98,7 @@ class Component : public Object {
   bool settling_ = false;   // inside one of its own Awake/OnEnable/OnDisable
   uint64_t order_ = 0;
   uint32_t phaseSlot_[3] = {0, 0, 0};  // where it sits in the world's Update/LateUpdate/FixedUpdate lists
-  std::vector<RoutineHandle> routines_;
+  std::vector<RoutineHandle, ObjectStorageAllocator<RoutineHandle>> routines_;  // a new copy takes no heap block for it
 };
 
 // --- Entity's component templates: they need Component complete ----------------------------

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/ObjectStorage.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
@@ -79,7 +80,8 @@ class Entity : public Object {
   template <class T>
   [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   [[nodiscard]] Component* GetComponentOfType(const TypeInfo& type) const;
-  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, ObjectStorageAllocator<std::unique_ptr<Component>>>;
+  [[nodiscard]] const ComponentList& components() const { return components_; }
 
   [[nodiscard]] World& world() const { return world_; }
   [[nodiscard]] bool isTemplate() const { return isTemplate_; }
@@ -111,7 +113,7 @@ class Entity : public Object {
   Entity* parent_ = nullptr;
   std::vector<Entity*> children_;
   uint64_t childStamp_ = 0;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   Transform transform_{*this};
 };
 

@@ -1,5 +1,6 @@
 #include "platform/core/Object.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -68,6 +69,12 @@ Object::~Object() {
 }
 
 size_t Object::LiveCount() { return Table().live; }
+
+void Object::ReserveSlots(size_t n) {
+  auto& t = Table();
+  t.slots.reserve(std::max(t.slots.size(), t.live + n + 1));
+  t.free.reserve(t.slots.capacity());
+}
 
 void SetAssertMode(AssertMode mode) { g_assertMode = mode; }
 AssertMode GetAssertMode() { return g_assertMode; }

@@ -3,7 +3,9 @@
 // to a destroyed object reads absent instead of dangling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,16 @@ class Object {
   [[nodiscard]] static Object* Lookup(ObjectId id);
   /// Number of live objects (for tests of leaks and destruction).
   [[nodiscard]] static size_t LiveCount();
+  /// Room in the table for `n` more live objects than there are now.
+  static void ReserveSlots(size_t n);
+
+  // Entities and components come from ObjectStorage, so a reserved copy takes no heap block.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t a) noexcept {
+    ::operator delete(block, size, a);
+  }
 
  private:
   ObjectId id_;

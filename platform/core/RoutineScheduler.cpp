@@ -1,6 +1,7 @@
 #include "platform/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/core/Component.h"
 #include "platform/core/Time.h"
@@ -111,9 +112,7 @@ const std::string* RoutineScheduler::NameOf(RoutineHandle h) const {
   return r ? &r->name : nullptr;
 }
 
-RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, Routine routine) {
-  Routine::Handle coro = routine.Release();
-  if (!coro) return {};
+RoutineHandle RoutineScheduler::TakeRecord(Component& owner, std::string_view name) {
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -123,7 +122,8 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
     NewRecord();
   }
   Record& r = records_[index];
-  r.coro = coro;
+  r.coro = nullptr;
+  r.fire = nullptr;
   r.owner = &owner;
   r.name.assign(name);  // keeps the slot's storage
   r.alive = true;
@@ -131,13 +131,30 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, R
   r.executing = false;
   r.stopRequested = false;
   r.waiters.clear();
-  RoutineHandle h{index, r.generation};
-  coro.promise().scheduler = this;
-  coro.promise().self = h;
   if (owner.routines_.capacity() == 0) owner.routines_.reserve(4);  // one step, not 1, 2, 4
+  const RoutineHandle h{index, r.generation};
   owner.routines_.push_back(h);
   ++running_;
+  return h;
+}
+
+RoutineHandle RoutineScheduler::Start(Component& owner, std::string_view name, Routine routine) {
+  Routine::Handle coro = routine.Release();
+  if (!coro) return {};
+  const RoutineHandle h = TakeRecord(owner, name);
+  records_[h.index].coro = coro;
+  coro.promise().scheduler = this;
+  coro.promise().self = h;
   Run(h);  // up to its first wait (or to its end)
+  return h;
+}
+
+RoutineHandle RoutineScheduler::StartTimer(Component& owner, std::string_view name, double seconds,
+                                           void (*fire)(Component&)) {
+  if (!fire) return {};
+  const RoutineHandle h = TakeRecord(owner, name);
+  records_[h.index].fire = fire;
+  Suspend(h, {WaitKind::ScaledSeconds, seconds, {}});
   return h;
 }
 
@@ -172,6 +189,17 @@ void RoutineScheduler::Resume(RoutineHandle h, uint64_t seq) {
 void RoutineScheduler::Run(RoutineHandle h) {
   Record* r = Get(h);
   r->executing = true;
+  if (r->fire) {  // a timer: its action, then its end, as a routine's last step and co_return
+    try {
+      r->fire(*r->owner);
+    } catch (const std::exception& e) {
+      Failed(h, e.what());
+    } catch (...) {
+      Failed(h, "unknown error");
+    }
+    End(h, true);
+    return;
+  }
   r->coro.resume();
   if (Record* after = Get(h)) {  // still suspended somewhere (not finished)
     after->executing = false;
@@ -226,6 +254,7 @@ void RoutineScheduler::Release(RoutineHandle h) {
   if (r.owner) std::erase_if(r.owner->routines_, [&](RoutineHandle x) { return x.index == h.index; });
   r.alive = false;
   r.coro = nullptr;
+  r.fire = nullptr;
   r.owner = nullptr;
   if (++r.generation == 0) r.generation = 1;
   free_.push_back(h.index);
@@ -243,7 +272,7 @@ void RoutineScheduler::End(RoutineHandle h, bool resumeWaitersNow) {
   const size_t end = ending_.size();
   r->waiters.clear();
   Release(h);
-  coro.destroy();
+  if (coro) coro.destroy();
   for (size_t i = base; i < end; ++i) {
     const RoutineHandle w = ending_[i];
     Record* wr = Get(w);

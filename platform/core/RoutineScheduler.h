@@ -23,6 +23,11 @@ class RoutineScheduler {
   ~RoutineScheduler();
 
   RoutineHandle Start(Component& owner, std::string_view name, Routine routine);
+  /// A routine without a coroutine frame, for the common "wait, then act" case: `fire(owner)`
+  /// runs once `seconds` of scaled time have passed, just where and in the order that a
+  /// routine starting now with WaitForSeconds(seconds) would resume. Named, listed with the
+  /// owner's routines and stopped like one.
+  RoutineHandle StartTimer(Component& owner, std::string_view name, double seconds, void (*fire)(Component&));
   void Stop(RoutineHandle h);
   /// Step 6 of the frame: next-frame waits, then scaled and real timers that are due.
   void ResumeFrameWaits();
@@ -44,9 +49,10 @@ class RoutineScheduler {
  private:
   static constexpr size_t kNameRoom = 40;
   static constexpr size_t kRecordRoom = 1024;
-  static constexpr size_t kReadyRecords = 256;
+  static constexpr size_t kReadyRecords = kRecordRoom;
   struct Record {
     Routine::Handle coro;
+    void (*fire)(Component&) = nullptr;  // a timer's action instead of a coroutine
     Component* owner = nullptr;
     std::string name;
     uint32_t generation = 1;
@@ -70,6 +76,7 @@ class RoutineScheduler {
   using Heap = std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>>;
 
   void NewRecord();
+  RoutineHandle TakeRecord(Component& owner, std::string_view name);
   Record* Get(RoutineHandle h);
   const Record* Get(RoutineHandle h) const;
   void Resume(RoutineHandle h, uint64_t seq);

@@ -60,6 +60,7 @@ class TypeInfo {
   bool registered = false;  // by MF_TYPE, with its base; bare types know only themselves
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Object>()> create;  // null for abstract types
+  size_t objectSize = 0;                             // bytes of one object made by `create`
   bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
   std::vector<FieldInfo> fields;
   std::vector<PropertyInfo> properties;

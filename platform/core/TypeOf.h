@@ -34,8 +34,10 @@ void FillBasicType(TypeInfo& t) {
   } else if constexpr (std::is_base_of_v<A, T>) {
     t.kind = TypeKind::ConfigAsset;
   }
-  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     t.create = [] { return std::unique_ptr<Object>(new T()); };
+    t.objectSize = sizeof(T);
+  }
 }
 }  // namespace detail
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <unordered_map>
 
 #include "platform/core/CopyRemap.h"
+#include "platform/core/ObjectStorage.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/log/Log.h"
 
@@ -249,8 +251,10 @@ void World::DiscardBuild(const std::vector<Entity*>& roots) {
 }
 
 Entity& World::CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map,
-                             bool inert) {
-  Entity& e = NewEntity(src.name(), parent);
+                             bool inert, std::string* name) {
+  Entity& e = NewEntity(name ? std::move(*name) : src.name(), parent);
+  e.components_.reserve(src.components_.size());
+  e.children_.reserve(src.children_.size());
   e.isTemplate_ = inert;
   e.asleep_ = !inert;  // woken once every field is copied
   e.tag_ = src.tag_;
@@ -286,10 +290,66 @@ void World::CopyFields(const std::vector<std::pair<const Object*, Object*>>& map
 
 // Still asleep: registering gives creation order and phases; a wake-up follows.
 void World::RegisterCopy(Entity& copy) {
-  std::vector<Entity*> order;
-  Lifecycle::CollectSubtree(copy, order);
-  for (Entity* e : order)
+  copyOrder_.clear();
+  Lifecycle::CollectSubtree(copy, copyOrder_);
+  for (Entity* e : copyOrder_)
     for (auto& c : e->components_) Register(*c);
+}
+
+namespace {
+
+template <class V>
+void Room(V& list, size_t more) {
+  if (list.capacity() < list.size() + more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+}
+
+void CountHierarchy(const Entity& e, size_t& entities, size_t& components) {
+  ++entities;
+  components += e.components().size();
+  for (const Entity* c : e.children()) CountHierarchy(*c, entities, components);
+}
+
+}  // namespace
+
+void World::ReserveCopies(const std::vector<std::pair<const Entity*, size_t>>& plan) {
+  std::map<size_t, size_t> blocks;  // block size, blocks for the whole plan
+  auto need = [&](size_t bytes, size_t n) { blocks[ObjectStorage::BlockBytes(bytes)] += n; };
+  size_t objects = 0, roots = 0, largest = 0, largestEntities = 0;
+  size_t phase[kPhaseCount] = {};
+  for (const auto& [source, count] : plan) {
+    if (!source || count == 0) continue;
+    copyOrder_.clear();
+    Lifecycle::CollectSubtree(const_cast<Entity&>(*source), copyOrder_);
+    size_t components = 0;
+    for (const Entity* e : copyOrder_) {
+      need(sizeof(Entity), count);
+      // The entity's component list, and a routine list for each component (room for 4).
+      if (const size_t k = e->components_.size(); k > 0) {
+        need(k * sizeof(Entity::ComponentList::value_type), count);
+        need(4 * sizeof(RoutineHandle), k * count);
+      }
+      for (const auto& c : e->components_) {
+        const TypeInfo& t = c->type();
+        need(t.objectSize, count);
+        phase[kUpdate] += t.hasUpdate * count;
+        phase[kLateUpdate] += t.hasLateUpdate * count;
+        phase[kFixedUpdate] += t.hasFixedUpdate * count;
+        ++components;
+      }
+    }
+    objects += (copyOrder_.size() + components) * count;
+    roots += count;
+    largest = std::max(largest, copyOrder_.size() + components);
+    largestEntities = std::max(largestEntities, copyOrder_.size());
+  }
+  copyOrder_.clear();
+  for (const auto& [bytes, n] : blocks) ObjectStorage::Reserve(bytes, n);
+  Object::ReserveSlots(objects);
+  Room(owned_, objects);
+  Room(roots_, roots);
+  for (int p = 0; p < kPhaseCount; ++p) Room(phases_[p], phase[p]);
+  Room(copyMap_, largest);
+  Room(copyOrder_, largestEntities);
 }
 
 std::vector<Entity*> World::CopyForBuild(const std::vector<const Entity*>& sources, Entity* parent, bool inert) {
@@ -316,9 +376,12 @@ Entity& World::Instantiate(const Entity& source, const Vec3& position, const Qua
 
 Entity& World::InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation,
                              const Object* find, Object** found) {
-  std::vector<std::pair<const Object*, Object*>> map;
-  Entity& copy = CopyHierarchy(source, parent, map);
-  copy.name_ = source.name() + " (copy)";
+  std::vector<std::pair<const Object*, Object*>>& map = copyMap_;
+  map.clear();
+  std::string name;
+  name.reserve(source.name().size() + 7);
+  name.append(source.name()).append(" (copy)");
+  Entity& copy = CopyHierarchy(source, parent, map, false, &name);
   // Placed before waking, so Awake/OnEnable see the final pose.
   if (position) copy.transform_.SetPosition(*position);
   if (rotation) copy.transform_.SetRotation(*rotation);

@@ -59,6 +59,12 @@ class World {
   /// them are remapped too), keeping their names; asleep until EndBuild, or inert (template
   /// entities) when `inert`. A live copy needs a build in progress.
   std::vector<Entity*> CopyForBuild(const std::vector<const Entity*>& sources, Entity* parent, bool inert);
+  /// Room for copies by Instantiate, `count` of each `source` at once: blocks waiting for
+  /// their entities, components and lists (ObjectStorage; blocks already waiting count, so a
+  /// level that reserves again after the last one's copies went makes nothing new), and room
+  /// in the world's lists.
+  void ReserveCopies(const std::vector<std::pair<const Entity*, size_t>>& plan);
+  void ReserveCopies(const Entity& source, size_t count) { ReserveCopies({{&source, count}}); }
 
   /// Marks for destruction at step 8 of this frame (children too).
   void Destroy(Entity& e);
@@ -146,7 +152,7 @@ class World {
   Entity& InstantiateAt(const Entity& source, Entity* parent, const Vec3* position, const Quat* rotation,
                         const Object* find, Object** found);
   Entity& CopyHierarchy(const Entity& src, Entity* parent, std::vector<std::pair<const Object*, Object*>>& map,
-                        bool inert = false);
+                        bool inert = false, std::string* name = nullptr);
   static void CopyFields(const std::vector<std::pair<const Object*, Object*>>& map);
   void RegisterCopy(Entity& copy);
   template <class T>
@@ -162,6 +168,9 @@ class World {
   std::vector<Ref<Entity>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<Entity*> sleepers_;  // made or given components during the build
+  // Kept between copies, so copying allocates no list of its own.
+  std::vector<std::pair<const Object*, Object*>> copyMap_;
+  std::vector<Entity*> copyOrder_;
   std::array<EngineSystem*, size_t(SystemId::kCount)> systems_{};
   SceneLoader* loader_ = nullptr;
   std::optional<std::string> pendingScene_;

@@ -2,6 +2,8 @@
 
 #include <DetourAlloc.h>
 
+#include <cstring>
+
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshImpl.h"
 
@@ -11,7 +13,35 @@ namespace {
 constexpr int kMaxQueryNodes = 2048;
 constexpr int kMaxPathPolys = 256;
 
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
 }  // namespace
+
+size_t NavEndCache::SlotOf(const Vec3& at, const Vec3& extents) {
+  uint32_t w[6];
+  std::memcpy(w, &at, sizeof(Vec3));
+  std::memcpy(w + 3, &extents, sizeof(Vec3));
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t x : w) h = (h ^ x) * 1099511628211ull;
+  return size_t(h ^ (h >> 29)) % kSlots;
+}
+
+dtStatus NavEndCache::Find(const dtNavMeshQuery& query, const dtQueryFilter& filter, const Vec3& at,
+                           const Vec3& extents, dtPolyRef& ref, Vec3& nearest) {
+  Slot& s = slots[SlotOf(at, extents)];
+  if (s.ref != 0 && SameBits(s.at, at) && SameBits(s.extents, extents)) {
+    ref = s.ref;
+    nearest = s.nearest;
+    return DT_SUCCESS;
+  }
+  const dtStatus status = query.findNearestPoly(&at.x, &extents.x, &filter, &ref, &nearest.x);
+  if (dtStatusSucceed(status) && ref != 0) s = Slot{at, extents, ref, nearest};
+  return status;
+}
+
+void NavEndCache::Clear() {
+  for (Slot& s : slots) s = Slot{};
+}
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {
   impl_->filter.setIncludeFlags(kNavWalkFlag);
@@ -53,6 +83,7 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& setting
   impl_->mesh = std::move(mesh);
   impl_->settings = settings;
   impl_->polygons = tile.polygons;
+  impl_->ends.Clear();
   ++impl_->generation;
   return true;
 }
@@ -102,7 +133,7 @@ bool NavMesh::FindPath(const Vec3& from, const Vec3& to, const Vec3& extents, st
   dtPolyRef startRef = 0, endRef = 0;
   Vec3 start, end;
   if (dtStatusFailed(q.findNearestPoly(&from.x, &extents.x, &impl_->filter, &startRef, &start.x)) ||
-      dtStatusFailed(q.findNearestPoly(&to.x, &extents.x, &impl_->filter, &endRef, &end.x)) ||
+      dtStatusFailed(impl_->ends.Find(q, impl_->filter, to, extents, endRef, end)) ||
       startRef == 0 || endRef == 0) {
     return false;
   }

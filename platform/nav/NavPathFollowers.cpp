@@ -7,8 +7,6 @@
 namespace mf {
 namespace {
 
-constexpr int kIndexBits = 16;
-constexpr int kIndexMask = (1 << kIndexBits) - 1;
 constexpr float kArriveDistance = 0.05f;  // world units: the crowd's arrival, the same here
 constexpr float kTurnMinSpeed = 0.05f;    // world units per second; slower drift keeps facing
 // Half box in which the agent's own place is looked up on the mesh; the crowd's far wider

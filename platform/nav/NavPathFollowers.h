@@ -40,8 +40,22 @@ class NavPathFollowers final : public NavAgents {
   [[nodiscard]] bool IsStopped(int id) const override;
   [[nodiscard]] NavAgentParams Params(int id) const override;
   void GetPose(int id, Vec3& position, Quat& facing) const override;
+  /// The same without the call or the warning, for the navigation service's own agents; an
+  /// unknown id gives the origin and no turn.
+  void PoseOf(int id, Vec3& position, Quat& facing) const {
+    const size_t index = size_t(id & kIndexMask);
+    if (id >= 0 && index < agents_.size() && agents_[index].live && agents_[index].generation == (id >> kIndexBits)) {
+      position = agents_[index].position;
+      facing = agents_[index].facing;
+      return;
+    }
+    position = Vec3(0.0f);
+    facing = kIdentityRotation;
+  }
 
  private:
+  static constexpr int kIndexBits = 16;
+  static constexpr int kIndexMask = (1 << kIndexBits) - 1;
   struct Agent {
     int generation = 1;  // bumped at removal so old ids stop matching
     bool live = false;

@@ -17,6 +17,7 @@ constexpr float kMovedByCode = 1e-3f;  // world units; a bigger jump than the la
 NavigationSystem::NavigationSystem(World& world, Log& log) : world_(world), log_(log) {}
 
 NavigationSystem::~NavigationSystem() {
+  reach_.DropAll();
   for (NavMeshAgent* a : agents_) {
     a->system_ = nullptr;
     a->crowdId_ = -1;
@@ -65,6 +66,9 @@ bool NavigationSystem::Rebuild() {
   if (!crowd->Create(*mesh, crowdSettings, log_) || !followers_.Create(*mesh, crowdSettings, log_)) return false;
   mesh_ = std::move(mesh);
   crowd_ = std::move(crowd);
+  // Room for as many walkers as the movers take: a pool reaching a new high allocates nothing here.
+  agents_.reserve(size_t(crowdSettings.maxAgents));
+  reach_.Reserve(size_t(crowdSettings.maxAgents));
   for (NavMeshAgent* a : agents_) Join(*a);
   return true;
 }
@@ -109,7 +113,11 @@ void NavigationSystem::Join(NavMeshAgent& a) {
 }
 
 void NavigationSystem::AfterUpdate(float deltaTime) {
-  if (!crowd_) return;
+  if (crowd_) MoveAgents(deltaTime);
+  reach_.Check(world_.time().frameCount);
+}
+
+void NavigationSystem::MoveAgents(float deltaTime) {
   for (size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i];
     if (a->crowdId_ < 0) continue;
@@ -132,7 +140,8 @@ void NavigationSystem::AfterUpdate(float deltaTime) {
   for (NavMeshAgent* a : agents_) {
     if (a->crowdId_ < 0) continue;
     Quat facing;
-    MoversFor(a->sent_.avoidOthers)->GetPose(a->crowdId_, a->written_, facing);
+    if (a->sent_.avoidOthers) crowd_->GetPose(a->crowdId_, a->written_, facing);
+    else followers_.PoseOf(a->crowdId_, a->written_, facing);
     a->transform().SetPositionAndRotation(a->written_, facing);
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavPathFollowers.h"
+#include "platform/nav/NavReachWatches.h"
 
 namespace mf {
 
@@ -50,8 +51,12 @@ class NavigationSystem : public EngineSystem {
   void BeforeSceneLoad() override { DropMesh(); }
   /// Builds the new scene's mesh and puts every enabled agent on it.
   void AfterSceneLoad() override { Rebuild(); }
-  /// Moves the agents by `deltaTime` scaled seconds and writes them to their entities.
+  /// Moves the agents by `deltaTime` scaled seconds, writes them to their entities, then
+  /// tells the reach watches that arrived (with a mesh or without).
   void AfterUpdate(float deltaTime) override;
+
+  /// Movers waiting to come within reach of a point, checked after every navigation step.
+  [[nodiscard]] NavReachWatches& reachWatches() { return reach_; }
 
   // Called by NavMeshAgent; not for game code.
   void AddAgent(NavMeshAgent& a);
@@ -67,6 +72,7 @@ class NavigationSystem : public EngineSystem {
   void Join(NavMeshAgent& a);
   void Leave(NavMeshAgent& a);
   void DropMesh();
+  void MoveAgents(float deltaTime);
 
   World& world_;
   Log& log_;
@@ -74,6 +80,7 @@ class NavigationSystem : public EngineSystem {
   std::unique_ptr<NavCrowd> crowd_;  // made on mesh_, dropped before it
   NavPathFollowers followers_;       // on mesh_ while crowd_ exists
   std::vector<NavMeshAgent*> agents_;
+  NavReachWatches reach_;
 };
 
 }  // namespace mf

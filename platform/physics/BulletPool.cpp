@@ -2,6 +2,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <new>
@@ -25,6 +26,7 @@ struct alignas(16) Header {
 struct Pool {
   Lists lists;
   size_t inUse = 0;
+  size_t made[BulletPool::kLargestPooled / 16] = {};  // blocks made per class
 };
 
 // Never destroyed: Bullet objects torn down during static destruction still free here.
@@ -43,9 +45,18 @@ void* Allocate(size_t size) {
   }
   const size_t c = Lists::ClassOf(size);
   if (void* block = pool.lists.Take(c)) return block;
-  auto* h = static_cast<Header*>(::operator new(sizeof(Header) + Lists::BytesOf(c)));
-  *h = {kMagic, uint32_t(c)};
-  return h + 1;
+  // A class that runs dry gets a batch cut from one heap block, as many as it has made so far
+  // (16 at least): a battle reaching new highs of colliders reaches the heap ever more rarely.
+  const size_t stride = sizeof(Header) + Lists::BytesOf(c);
+  const size_t n = std::clamp<size_t>(pool.made[c], 16, 1024);
+  pool.made[c] += n;
+  char* batch = static_cast<char*>(::operator new(stride * n));
+  for (size_t i = 0; i < n; ++i) {
+    auto* h = reinterpret_cast<Header*>(batch + i * stride);
+    *h = {kMagic, uint32_t(c)};
+    if (i > 0) pool.lists.Give(h + 1, c);
+  }
+  return reinterpret_cast<Header*>(batch) + 1;
 }
 
 void Free(void* block) {

@@ -110,5 +110,47 @@ TEST_F(MovementTest, APooledEnemyStartsWalkingFromWhereItWasPlaced) {
   EXPECT_LT(at.z, 10.0f);
 }
 
+// The next waypoint is headed for in the very frame the enemy's position first comes within
+// reach of the one before (after the navigation step, as a routine of the frame would see it),
+// never a frame later; a walk started mid-frame looks again only in the next frame.
+TEST_F(MovementTest, TheNextWaypointIsHeadedForInTheFrameTheLastComesWithinReach) {
+  EnemyMovement& m = Walk(Vec3(0, 0, -10));
+  Entity& w1 = Point(Vec3(0, 0, -6));
+  Entity& w2 = Point(Vec3(6, 0, -6));
+  m.MoveToDestination(std::vector<Ref<Entity>>{&w1, &w2});
+  bool switched = false;
+  for (int f = 0; f < 5 * 60 && !switched; ++f) {
+    Frames(1);
+    const bool within = glm::distance(m.transform().position(), w1.transform().position()) <= m.returnToPoolDistance;
+    switched = glm::distance(m.agent->destination(), w2.transform().position()) < 0.1f;
+    ASSERT_EQ(switched, within) << "frame " << f;
+  }
+  EXPECT_TRUE(switched);
+  EXPECT_TRUE(m.WalkingWaypoints());
+}
+
+// A disabled movement walks on (its walk is no per-frame update); a return to the pool ends
+// the walk, so the next spawn's destination is not overridden by an old waypoint.
+TEST_F(MovementTest, AWalkOutlivesADisabledMovementButNotAReturnToThePool) {
+  EnemyMovement& m = Walk(Vec3(0, 0, -10));
+  Entity& w1 = Point(Vec3(0, 0, -8));
+  Entity& w2 = Point(Vec3(8, 0, -8));
+  m.MoveToDestination(std::vector<Ref<Entity>>{&w1, &w2});
+  m.SetEnabled(false);
+  Frames(60);
+  EXPECT_LT(glm::distance(m.agent->destination(), w2.transform().position()), 0.1f);
+  m.SetEnabled(true);
+
+  m.MoveToDestination(std::vector<Ref<Entity>>{&w1, &w2});
+  ObjectPoolManager::ReturnObjectToPool(&m.entity());
+  EXPECT_FALSE(m.WalkingWaypoints());
+  EnemyMovement& again = Walk(Vec3(0, 0, -10));
+  ASSERT_EQ(&again, &m);
+  Entity& far = Point(Vec3(0, 0, 10));
+  again.MoveToDestination(far);
+  Frames(90);  // past w1 on the way
+  EXPECT_LT(glm::distance(m.agent->destination(), far.transform().position()), 0.1f);
+}
+
 }  // namespace
 }  // namespace mf::test

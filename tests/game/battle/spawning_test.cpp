@@ -3,8 +3,13 @@
 // of the "UpgradeTier" sample, and the waits of each generation.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/battle/EnemySpawner.h"
 #include "game/battle/EnemySpawnerV2.h"
+#include "game/battle/PoolReserve.h"
+#include "platform/core/ObjectStorage.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "game/settings/DebugCanvas.h"
 #include "game/core/SaveManager.h"
 #include "platform/ui/Text.h"
@@ -313,6 +318,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, SecondGenerationEmptyWaveTest,
                          ::testing::Values(EmptyWaveCase{"TierRises", true, "A"},
                                            EmptyWaveCase{"EnemyLevelRises", false, "B"}),
                          [](const auto& i) { return i.param.name; });
+
+// The level's storage is sized from its data: as many of an enemy as walk its path at once at
+// the fastest interval its wave kinds reach, and of the effects its deaths leave as live at once.
+TEST_F(SpawnerTest, TheLevelReadiesStorageForWhatItsSpawnersSend) {
+  Entity& a = Kind("A");
+  a.AddComponent<NavMeshAgent>().speed = 4;  // the 50 m to the destination in 12.5 s
+  Entity& puff = Effect("Puff", 1.5f);
+  a.GetComponent<EnemyController>()->deathFx = &puff;
+  First(Waves({&Wave({&a}, 2.5f)}));  // 2 s at the top rate: 0.5 a second
+  std::map<const Entity*, size_t> plan;
+  for (const auto& [t, n] : PoolReserve::For(world())) plan[t] = n;
+  EXPECT_EQ(plan, (std::map<const Entity*, size_t>{{&a, 8}, {&puff, 2}}));  // ⌈6.25⌉ + 1, ⌈0.75⌉ + 1
+
+  const size_t growths = ObjectStorage::Growths();
+  PoolReserve::Apply(world(), PoolReserve::For(world()));
+  for (int i = 0; i < 8; ++i) Spawn(a);
+  EXPECT_EQ(ObjectStorage::Growths(), growths);
+}
 
 }  // namespace
 }  // namespace mf::test

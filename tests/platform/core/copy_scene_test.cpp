@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ObjectStorage.h"
 #include "platform/core/Reflect.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScriptedScenes.h"
@@ -162,6 +163,28 @@ TEST_F(CopySceneTest, PathsPickTheNthSiblingOfAName) {
   EXPECT_EQ(world().Find("Canvas/Row#1x"), nullptr);
   EXPECT_EQ(world().Find("Canvas/Row#2"), nullptr);
   EXPECT_EQ(world().Find("Nope"), nullptr);
+}
+
+// Copies reserved for take their entities' and components' blocks from the reserve: the
+// storage makes no new step for them, even for a template with children and a long name, and
+// a copy destroyed gives its blocks back for the next one.
+TEST_F(CopySceneTest, ReservedCopiesTakeNoNewStorageStep) {
+  Entity& tmpl = world().CreateTemplateEntity("AnEnemyWithALongName");
+  tmpl.AddComponent<Holder>();
+  world().CreateTemplateEntity("Body", &tmpl).AddComponent<Holder>();
+  constexpr size_t kCopies = 40;
+  world().ReserveCopies(tmpl, kCopies);
+  const size_t growths = ObjectStorage::Growths();
+  const size_t waiting = ObjectStorage::Waiting(sizeof(Entity));
+  std::vector<Entity*> copies;
+  for (size_t i = 0; i < kCopies; ++i) copies.push_back(&world().Instantiate(tmpl));
+  EXPECT_EQ(ObjectStorage::Growths(), growths);
+  EXPECT_LE(ObjectStorage::Waiting(sizeof(Entity)), waiting - 2 * kCopies);  // an entity and its child each
+  EXPECT_EQ(copies.back()->name(), "AnEnemyWithALongName (copy)");
+  EXPECT_EQ(copies.back()->children().size(), 1u);
+  for (Entity* c : copies) world().Destroy(*c);
+  Frames(1);
+  EXPECT_EQ(ObjectStorage::Waiting(sizeof(Entity)), waiting);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Timed routines: where in the frame they resume, time scale, stopping.
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,10 @@ struct Runner : Component {
   Routine WatchTheWatcherCo() {
     co_await StartRoutine("WatchCo", WatchCo(3));
     g_trace.push_back("outer-done");
+  }
+  Routine Tagged(double s, std::string tag) {
+    co_await WaitForSeconds(s);
+    g_trace.push_back(tag);
   }
   Routine StopsItself() {
     co_await WaitForNextFrame();
@@ -274,6 +280,37 @@ TEST_F(RoutineTest, DestructionStopsRoutines) {
   world().Destroy(runner->entity());
   Frames(3);
   EXPECT_EQ(engine_->world().routines().RunningCount(), 0u);
+}
+
+// A timer resumes where a routine's WaitForSeconds begun at the same moment would: at step 6,
+// in start order among routines due at the same tick; it is listed, named and stopped like a
+// routine, and an action that throws is logged and ends it.
+TEST_F(RoutineTest, ATimerFiresWhereAndInTheOrderARoutineWaitingTheSameSecondsWould) {
+  RoutineScheduler& s = world().routines();
+  Frames(1);
+  g_trace.clear();
+  runner->StartRoutine("Tagged", runner->Tagged(0.5, "routine-first"));
+  s.StartTimer(*runner, "Timer", 0.5, [](Component&) { g_trace.push_back("timer"); });
+  runner->StartRoutine("Tagged", runner->Tagged(0.5, "routine-last"));
+  EXPECT_EQ(runner->RunningRoutineCount(), 3u);
+  Frames(28);
+  EXPECT_TRUE(std::find(g_trace.begin(), g_trace.end(), "timer") == g_trace.end());
+  for (int f = 0; f < 4 && std::find(g_trace.begin(), g_trace.end(), "timer") == g_trace.end(); ++f) {
+    g_trace.clear();
+    Frames(1);
+  }
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"Update", "routine-first", "timer", "routine-last", "LateUpdate"}));
+  EXPECT_EQ(runner->RunningRoutineCount(), 0u);
+
+  const RoutineHandle stopped = s.StartTimer(*runner, "Timer", 0.1, [](Component&) { g_trace.push_back("stopped"); });
+  ASSERT_NE(s.NameOf(stopped), nullptr);
+  EXPECT_EQ(*s.NameOf(stopped), "Timer");
+  runner->StopRoutine("Timer");
+  s.StartTimer(*runner, "Thrower", 0.1, [](Component&) { throw std::runtime_error("bad action"); });
+  Frames(10);
+  EXPECT_TRUE(std::find(g_trace.begin(), g_trace.end(), "stopped") == g_trace.end());
+  EXPECT_TRUE(log().Contains("Routine 'Thrower' stopped by an error: bad action"));
+  EXPECT_EQ(s.RunningCount(), 0u);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavObstacle.h"
@@ -207,6 +209,75 @@ TEST_F(NavigationTest, InactiveGroundIsNotWalkable) {
   world().Find("Ground")->SetActive(false);
   Agent(Vec3(0));
   EXPECT_FALSE(nav().Rebuild());
+}
+
+// A listener that records in which frames it was told, and may act on its own watch then.
+class Recorder : public NavReachListener {
+ public:
+  std::vector<int64_t> told;
+  int dropped = 0;
+  std::function<void()> then;
+  const Time* time = nullptr;
+  void OnReached() override {
+    told.push_back(time->frameCount);
+    if (then) then();
+  }
+  void OnWatchDropped() override { ++dropped; }
+};
+
+// The watches are checked after the agents' positions are written, from the frame after the
+// one they were added in, inclusive at the reach, and a gone point counts as reached.
+TEST_F(NavigationTest, ReachWatchesTellTheArrivedFromTheNextFrameOn) {
+  Ground(false);
+  ASSERT_TRUE(nav().Rebuild());
+  NavMeshAgent& agent = Agent(Vec3(-10, 0, 0), 6);
+  Entity& near = world().CreateEntity("Near");
+  near.transform().SetPosition(Vec3(-10, 0, 0));  // within reach at once: told next frame only
+  Entity& ahead = world().CreateEntity("Ahead");
+  ahead.transform().SetPosition(Vec3(0, 0, 0));
+  Entity& gone = world().CreateEntity("Gone");
+  gone.transform().SetPosition(Vec3(100, 0, 100));  // far, but destroyed at the next frame's step 8
+  const float reach = 1.0f;
+  Recorder atNear, atAhead, atGone;
+  for (Recorder* r : {&atNear, &atAhead, &atGone}) r->time = &world().time();
+  NavReachWatches& w = nav().reachWatches();
+  const int64_t now = world().time().frameCount;
+  const auto idNear = w.Add(agent.transform(), &near, reach, now, atNear);
+  const auto idAhead = w.Add(agent.transform(), &ahead, reach, now, atAhead);
+  const auto idGone = w.Add(agent.transform(), &gone, reach, now, atGone);
+  atNear.then = [&] { w.Remove(idNear); };  // told once, then gone
+  world().Destroy(gone);
+  agent.SetDestination(Vec3(10, 0, 0));
+  int64_t firstWithin = -1;
+  for (int f = 0; f < 5 * 60 && atAhead.told.empty(); ++f) {
+    Frames(1);
+    if (firstWithin < 0 && glm::distance(agent.transform().position(), ahead.transform().position()) <= reach)
+      firstWithin = world().time().frameCount;
+  }
+  EXPECT_EQ(atNear.told, std::vector<int64_t>{now + 1});
+  ASSERT_FALSE(atGone.told.empty());
+  EXPECT_EQ(atGone.told.front(), now + 2);
+  ASSERT_EQ(atAhead.told.size(), 1u);
+  EXPECT_EQ(atAhead.told.front(), firstWithin);  // the frame its position first came within reach
+  EXPECT_EQ(w.Count(), 2u);
+  w.Remove(idAhead);  // the recorders go before the service
+  w.Remove(idGone);
+}
+
+TEST_F(NavigationTest, ReachWatchesOutlivedByTheirListenersAreDroppedWithTheService) {
+  Recorder r;
+  r.time = &world().time();
+  Entity& e = world().CreateEntity("Mover");
+  {
+    NavReachWatches watches;
+    const float reach = 1.0f;
+    watches.Add(e.transform(), &e, reach, 0, r);
+    const auto gone = watches.Add(e.transform(), &e, reach, 0, r);
+    watches.Remove(gone);
+    watches.Check(0);  // added in frame 0: not yet
+    EXPECT_TRUE(r.told.empty());
+  }
+  EXPECT_EQ(r.dropped, 1);  // the live one only
 }
 
 }  // namespace
