@@ -74,6 +74,7 @@ void Object::ReserveSlots(size_t n) {
   auto& t = Table();
   t.slots.reserve(std::max(t.slots.size(), t.live + n + 1));
   t.free.reserve(t.slots.capacity());
+  t.Publish();  // the reserve may have moved the slots Lookup reads
 }
 
 void SetAssertMode(AssertMode mode) { g_assertMode = mode; }

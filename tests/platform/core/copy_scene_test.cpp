@@ -187,5 +187,20 @@ TEST_F(CopySceneTest, ReservedCopiesTakeNoNewStorageStep) {
   EXPECT_EQ(ObjectStorage::Waiting(sizeof(Entity)), waiting);
 }
 
+// A reserve that moves the handle table must leave every handle reading what it read before.
+TEST_F(CopySceneTest, HandlesOutliveAReserveThatMovesTheirTable) {
+  Entity& tmpl = world().CreateTemplateEntity("Enemy");
+  Entity& kept = world().CreateEntity("Kept");
+  Entity& gone = world().CreateEntity("Gone");
+  const Ref<Entity> keptRef(&kept), goneRef(&gone);
+  world().Destroy(gone);
+  Frames(1);
+  world().ReserveCopies(tmpl, 100000);
+  EXPECT_EQ(keptRef.get(), &kept);
+  EXPECT_FALSE(goneRef);
+  Entity& copy = world().Instantiate(tmpl);
+  EXPECT_EQ(Ref<Entity>(&copy).get(), &copy);
+}
+
 }  // namespace
 }  // namespace mf::test
