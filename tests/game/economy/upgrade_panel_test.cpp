@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 #include "game/core/SummonSettingsObj.h"
 #include "game/settings/HapticsController.h"
@@ -150,13 +151,14 @@ TEST_F(UpgradePanelTest, SummonWithEverySlotTakenShowsTheTutorialOnlyWithAPairAn
   u.panel->UpdateAllDisplays();
   EXPECT_TRUE(Shown(u.panel->playerUpgradeSetting->disabledContent));
   u.panel->UpgradePlayer();  // no tutorial in the scene: nothing happens
-  UpgradeCanvas::showMergeTutorial = [] { ++shown; };
+  // The hook is plugged for the whole program; later scene loads need it back.
+  const auto plugged = std::exchange(UpgradeCanvas::showMergeTutorial, [] { ++shown; });
   u.panel->UpgradePlayer();  // no equal pair to show
   EXPECT_EQ(shown, 0);
   world().Destroy(*u.spots[1]->occupant);
   Place(u, 1, 1);
   u.panel->UpgradePlayer();
-  UpgradeCanvas::showMergeTutorial = nullptr;
+  UpgradeCanvas::showMergeTutorial = plugged;
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(SaveManager::Gold(), 100);
 }
