@@ -89,9 +89,9 @@ TEST(CollisionContacts, ManyPairsComeOutOrderedByColliderIds) {
   EXPECT_EQ(world.TouchingCount(), 4u);
 }
 
-// Two boxes, the dearest pair to test, resting face on face as a unit stands on the board:
-// the contact lasts through updates where nothing moves, and whatever changes either box
-// since the last update is seen at the next.
+// Boxes, the dearest pairs to test, resting face on face as units stand on the board: contacts
+// last through updates where nothing moves, boxes near but apart stay apart, and whatever
+// changes either box of a pair since the last update is seen at the next.
 struct BoxChangeCase {
   const char* name;
   friend void PrintTo(const BoxChangeCase& c, std::ostream* os) { *os << c.name; }
@@ -109,7 +109,9 @@ TEST_P(StillBoxesTest, TouchWhileStillAndHearEveryChange) {
   const ColliderId board =
       world.CreateCollider(WithShape(Sphere({0, -0.05f, 0}, 1, false, 2, 0), ColliderShape::Box({20, 0.05f, 30})));
   world.CreateCollider(WithShape(Sphere({1.1f, 0.85f, 0}, 1, true, 3, 3), ColliderShape::Box({0.5f, 0.85f, 0.5f})));
-  EXPECT_EQ(Step(world), (Strings{"B1:2", "B1:3", "B2:3"}));
+  // Near the unit, but apart from it.
+  world.CreateCollider(WithShape(Sphere({-1.2f, 0.85f, 0}, 1, true, 4, 4), ColliderShape::Box({0.5f, 0.85f, 0.5f})));
+  EXPECT_EQ(Step(world), (Strings{"B1:2", "B1:3", "B2:3", "B2:4"}));
   EXPECT_EQ(Step(world), Strings{});
   EXPECT_EQ(Step(world), Strings{}) << "still boxes keep touching";
   GetParam().change(world, unit, board);
@@ -128,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CollisionWorld& w, ColliderId, ColliderId b) {
                         w.SetPose(b, {0, -0.06f, 0}, kIdentityRotation, Vec3(1));
                       },
-                      {"E1:2", "E2:3"}},
+                      {"E1:2", "E2:3", "E2:4"}},
         BoxChangeCase{"TurnedAwayFromItsNeighbour",
                       [](CollisionWorld& w, ColliderId u, ColliderId) {
                         w.SetPose(u, {0, 0.85f, 0}, kIdentityRotation, Vec3(1));
@@ -138,7 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CollisionWorld& w, ColliderId u, ColliderId) {
                         w.SetPose(u, {-1, 0.85f, 0}, kIdentityRotation, Vec3(1));
                       },
-                      {"E1:3"}},
+                      {"E1:3", "B1:4"}},
+        BoxChangeCase{"GrownIntoTheNeighbourApart",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) {
+                        w.SetShape(u, ColliderShape::Box({0.8f, 0.85f, 0.5f}), Vec3(0));
+                      },
+                      {"B1:4"}},
         BoxChangeCase{"ScaledDown",
                       [](CollisionWorld& w, ColliderId u, ColliderId) {
                         w.SetPose(u, {0, 0.85f, 0}, kIdentityRotation, Vec3(0.5f));
