@@ -54,6 +54,7 @@ struct CollisionWorld::Impl {
     bool inWorld = false;
     int activeIndex = -1;  // place in `active`, or -1
     bool treeStale = false;  // its box in the tree lags the grid's
+    uint64_t changedAt = 0;  // contact updates completed when its shape, pose or flags last changed
   };
   struct Slot {
     uint32_t generation = 0;
@@ -121,6 +122,7 @@ struct CollisionWorld::Impl {
 
   // Rebuilds the world shape and transform from the description.
   void Place(Collider& c) {
+    c.changedAt = updates;
     const ColliderDesc& d = c.desc;
     c.geometry = ColliderGeometry::Place(d.shape, d.centre, d.position, d.rotation, d.scale);
     switch (c.geometry.Type()) {
@@ -190,6 +192,7 @@ struct CollisionWorld::Impl {
   // Takes the collider out of the world and puts it back when enabled, dropping every cached
   // pair and algorithm it had (they depend on its shape type and contact fields).
   void Relink(Collider& c) {
+    c.changedAt = updates;
     if (c.inWorld) Unlink(c);
     c.inWorld = c.desc.enabled;
     if (!c.inWorld) return;
@@ -230,6 +233,13 @@ struct CollisionWorld::Impl {
     keep(touching);
   }
 
+  // Two boxes take the full separating-axis test, the dearest of the pair tests; a pair of them
+  // that touched at the last update and of which neither changed since touches still.
+  bool StillTouching(const Collider& a, const Collider& b, uint64_t key) const {
+    return a.geometry.Type() == ShapeType::Box && b.geometry.Type() == ShapeType::Box && a.changedAt < updates &&
+           b.changedAt < updates && std::binary_search(touching.begin(), touching.end(), key);
+  }
+
   static uint64_t PairKey(int a, int b) {
     if (a > b) std::swap(a, b);
     return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
@@ -249,6 +259,7 @@ struct CollisionWorld::Impl {
   std::vector<uint64_t> touching;      // sorted pair keys as of the last UpdateContacts
   std::vector<uint64_t> current;       // scratch for UpdateContacts
   std::vector<ContactEvent> pendingEnds;  // of destroyed colliders, for the next update
+  uint64_t updates = 0;                // UpdateContacts calls completed
   mutable std::vector<int> candidates;
 };
 
@@ -335,6 +346,7 @@ void CollisionWorld::SetPose(ColliderId id, Vec3 position, Quat rotation, Vec3 s
   const ColliderDesc& d = c->desc;
   // Bullet's object keeps its first pose: only its box in the tree, for rays, is read.
   c->geometry.MoveTo(d.centre, d.position, d.rotation, d.scale);
+  c->changedAt = impl_->updates;
   if (c->inWorld) impl_->UpdateBounds(*c);
 }
 
@@ -414,7 +426,8 @@ void CollisionWorld::UpdateContacts(std::vector<ContactEvent>& out) {
     for (int j : w.candidates) {
       const Impl::Collider& b = w.slots[size_t(j)].collider;
       if (j == i || (j < i && !Impl::Passive(b.desc))) continue;
-      if (w.Touch(a, b)) w.current.push_back(Impl::PairKey(i, j));
+      const uint64_t key = Impl::PairKey(i, j);
+      if (w.StillTouching(a, b, key) || w.Touch(a, b)) w.current.push_back(key);
     }
   }
   std::sort(w.current.begin(), w.current.end());
@@ -435,6 +448,7 @@ void CollisionWorld::UpdateContacts(std::vector<ContactEvent>& out) {
     }
   }
   w.touching.swap(w.current);
+  ++w.updates;
   // Ends of destroyed colliders went first; slot reuse may interleave them with the rest.
   if (ends > 0) {
     std::stable_sort(out.begin(), out.end(), [](const ContactEvent& x, const ContactEvent& y) {

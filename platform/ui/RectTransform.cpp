@@ -5,9 +5,9 @@
 
 namespace mf {
 
-void RectTransform::OnEnable() { UISystem::MarkChanged(); }
+void RectTransform::OnEnable() { UISystem::MarkElementChanged(entity()); }
 
-void RectTransform::OnDisable() { UISystem::MarkChanged(); }
+void RectTransform::OnDisable() { UISystem::MarkElementChanged(entity()); }
 
 Vec2 RectTransform::AnchorReference(const Rect& parent) const {
   const Vec2 lo = parent.min + anchorMin * parent.size();

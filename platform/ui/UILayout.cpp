@@ -381,12 +381,17 @@ void UILayout::Visit(Entity& e, size_t siblingIndex, const Rect& parent, const M
 // Everything a pass read of an element but its values: the same element, where it was, with
 // the same components, so that laying out its part again visits the same elements.
 bool UILayout::SameShape(const Seen& s, const UINode& n) const {
+  if (!SameSelf(s, n)) return false;
+  // Counted again only when a child came, went or changed its state since.
+  const Entity& e = *n.entity;
+  return e.childStamp() == s.childStamp || LaidChildren(e) == s.laidChildren;
+}
+
+bool UILayout::SameSelf(const Seen& s, const UINode& n) const {
   const Entity& e = *n.entity;
   if (!Alive(s.entity, &e) || !Laid(e) || e.parent() != s.parent) return false;
   const auto& siblings = Siblings(e);
   if (s.siblingIndex >= siblings.size() || siblings[s.siblingIndex] != &e) return false;
-  // Counted again only when a child came, went or changed its state since.
-  if (e.childStamp() != s.childStamp && LaidChildren(e) != s.laidChildren) return false;
   if (s.canvas && (!Alive(s.canvasId, s.canvas) || (e.parent() && OwnLayer(e)) != s.ownLayer)) return false;
   if (s.rect && !Alive(s.rectId, s.rect)) return false;
   if (s.animator && !Alive(s.animatorId, s.animator)) return false;
@@ -436,7 +441,7 @@ bool UILayout::CanvasStands(size_t i) const {
 // First every changed element is found and its part checked (nothing is laid out unless all
 // can be), then each part is walked again from the inputs the pass gave it: its ancestors
 // still stand, so those inputs are what a whole pass would give it too.
-UILayout::Patched UILayout::Patch(Vec2 screen) {
+UILayout::Patched UILayout::Patch(Vec2 screen, std::span<const ObjectId> covered) {
   if (!ran_ || screen != screen_) return Patched::No;
   parts_.clear();
   size_t base = 0;
@@ -446,24 +451,70 @@ UILayout::Patched UILayout::Patch(Vec2 screen) {
     for (size_t k = 0; k < c.nodes.size();) {
       const Seen& s = seen_[base + k];
       if (StillStands(s, c.nodes[k])) {
-        ++k;
+        // Children that came, went or changed state, as many laid out as before (one shown,
+        // another put away): laid out again with their parent where that can be done alone.
+        if (c.nodes[k].entity->childStamp() == s.childStamp || k == 0 || !s.alone) {
+          ++k;
+          continue;
+        }
+        parts_.push_back({i, base, k, true});
+        k = s.end;
         continue;
       }
       if (k == 0 || !s.alone) return Patched::No;
-      for (size_t j = k; j < s.end; ++j)
-        if (!SameShape(seen_[base + j], c.nodes[j])) return Patched::No;
-      parts_.push_back({i, base, k});
+      bool regrow = false;
+      for (size_t j = k; j < s.end && !regrow; ++j)
+        if (!SameShape(seen_[base + j], c.nodes[j])) regrow = true;
+      if (regrow && !SameSelf(s, c.nodes[k])) return Patched::No;
+      parts_.push_back({i, base, k, regrow});
       k = s.end;
     }
     base += c.nodes.size();
   }
-  if (parts_.empty()) return Patched::Nothing;
-  for (const Part& p : parts_)
-    if (!Relay(canvases_[p.canvas], p.base, p.node)) return Patched::No;
-  return Patched::Parts;
+  if (parts_.empty() && covered.empty()) return Patched::Nothing;
+  // From the last: a part that comes back larger or smaller moves only what follows it.
+  bool regrown = false;
+  for (auto p = parts_.rbegin(); p != parts_.rend(); ++p) {
+    const size_t before = canvases_[p->canvas].nodes.size();
+    if (!Relay(canvases_[p->canvas], p->base, p->node, p->regrow)) return Patched::No;
+    p->delta = int64_t(canvases_[p->canvas].nodes.size()) - int64_t(before);
+    p->end = size_t(int64_t(seen_[p->base + p->node].end));
+    regrown = regrown || p->regrow;
+  }
+  if (regrown) {
+    Reindex();
+    // Where each part stands now: the parts before it in its canvas moved it.
+    int64_t shift = 0;
+    for (size_t q = 0; q < parts_.size(); ++q) {
+      if (q > 0 && parts_[q].canvas != parts_[q - 1].canvas) shift = 0;
+      parts_[q].node = size_t(int64_t(parts_[q].node) + shift);
+      parts_[q].end = size_t(int64_t(parts_[q].end) + shift);
+      shift += parts_[q].delta;
+    }
+  }
+  for (ObjectId id : covered) {
+    const auto* e = static_cast<const Entity*>(Object::Lookup(id));
+    if (!e || !Laid(*e)) continue;
+    const auto it = std::lower_bound(index_.begin(), index_.end(), e,
+                                     [](const IndexEntry& x, const Entity* key) { return x.entity < key; });
+    if (it == index_.end() || it->entity != e) return Patched::No;
+    const bool inPart = std::any_of(parts_.begin(), parts_.end(), [&](const Part& p) {
+      return p.canvas == it->canvas && p.node <= it->node && it->node < p.end;
+    });
+    if (!inPart) return Patched::No;
+  }
+  return parts_.empty() ? Patched::Nothing : Patched::Parts;
 }
 
-bool UILayout::Relay(UICanvasLayout& c, size_t base, size_t k) {
+void UILayout::Reindex() {
+  index_.clear();
+  for (size_t ci = 0; ci < canvasCount_; ++ci)
+    for (size_t n = 0; n < canvases_[ci].nodes.size(); ++n)
+      index_.push_back({canvases_[ci].nodes[n].entity, uint32_t(ci), uint32_t(n)});
+  std::sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.entity < b.entity; });
+}
+
+bool UILayout::Relay(UICanvasLayout& c, size_t base, size_t k, bool regrow) {
   const Seen s = seen_[base + k];
   Entity& e = *c.nodes[k].entity;
   const size_t seenMark = seen_.size();
@@ -475,7 +526,18 @@ bool UILayout::Relay(UICanvasLayout& c, size_t base, size_t k) {
   factor_ = s.factor;
   Visit(e, s.siblingIndex, s.parentRect, s.map, s.clip, s.alpha, part_);
   const size_t n = s.end - k;
-  bool same = part_.nodes.size() == n && nested_.empty();
+  const size_t m = part_.nodes.size();
+  if (regrow) {
+    // Still by itself: no scroll view or nested canvas came into the part.
+    const bool ok = m > 0 && nested_.empty() && seen_[seenMark].alone;
+    if (ok)
+      Replace(c, base, k, n, seenMark);
+    else
+      seen_.resize(seenMark);
+    nested_.clear();
+    return ok;
+  }
+  bool same = m == n && nested_.empty();
   for (size_t j = 0; same && j < n; ++j) same = part_.nodes[j].entity == c.nodes[k + j].entity;
   if (same)
     for (size_t j = 0; j < n; ++j) {
@@ -487,6 +549,27 @@ bool UILayout::Relay(UICanvasLayout& c, size_t base, size_t k) {
   seen_.resize(seenMark);
   nested_.clear();
   return same;
+}
+
+// Puts the part laid out again (part_ and the seen entries from `seenMark`) in place of the
+// `n` old nodes from `k`; the ends of the elements around it and after it move with it.
+void UILayout::Replace(UICanvasLayout& c, size_t base, size_t k, size_t n, size_t seenMark) {
+  const size_t m = part_.nodes.size();
+  const size_t count = c.nodes.size();
+  const auto delta = int64_t(m) - int64_t(n);
+  for (size_t j = 0; j < count; ++j) {
+    if (j >= k && j < k + n) continue;
+    Seen& s = seen_[base + j];
+    if (j >= k + n || s.end > k) s.end = uint32_t(int64_t(s.end) + delta);  // after it, or around it
+  }
+  c.nodes.erase(c.nodes.begin() + ptrdiff_t(k), c.nodes.begin() + ptrdiff_t(k + n));
+  c.nodes.insert(c.nodes.begin() + ptrdiff_t(k), part_.nodes.begin(), part_.nodes.end());
+  // The new entries sit at the end of seen_: taken out first, then put in place of the old.
+  regrownSeen_.assign(seen_.begin() + ptrdiff_t(seenMark), seen_.end());
+  for (Seen& s : regrownSeen_) s.end += uint32_t(k);
+  seen_.resize(seenMark);
+  seen_.erase(seen_.begin() + ptrdiff_t(base + k), seen_.begin() + ptrdiff_t(base + k + n));
+  seen_.insert(seen_.begin() + ptrdiff_t(base + k), regrownSeen_.begin(), regrownSeen_.end());
 }
 
 bool UILayout::Current(Vec2 screen) const {

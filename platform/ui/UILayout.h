@@ -67,10 +67,14 @@ class UILayout {
   /// Brings the last pass up to date where that can be done in part: when only the values of
   /// some elements changed (their transform, rect fields or animation pose), their parts are
   /// laid out again alone, from what the pass gave them, with the same result a whole pass
-  /// would give. False when a whole pass is needed (anything else changed, or a changed
-  /// element lies in or around a scroll view or holds a nested canvas).
+  /// would give. An element whose laid-out children came or went (or changed in any way) while
+  /// it stayed itself is laid out again with everything below it, its nodes put in place of
+  /// the old ones. `covered` names elements that must lie in such a part when laid out (their
+  /// rect transforms came or went). No when a whole pass is needed (anything else changed, a
+  /// changed element lies in or around a scroll view or holds a nested canvas, or a covered
+  /// element lies outside every part).
   enum class Patched { Nothing, Parts, No };
-  [[nodiscard]] Patched Patch(Vec2 screen);
+  [[nodiscard]] Patched Patch(Vec2 screen, std::span<const ObjectId> covered = {});
 
   /// The canvases of the last pass in drawing order. Transient: the next pass rewrites them.
   [[nodiscard]] std::span<const UICanvasLayout* const> canvases() const { return drawOrder_; }
@@ -116,8 +120,11 @@ class UILayout {
   void Remember(const Entity& e, const Parts& parts, size_t siblingIndex, UICanvasLayout& out);
   [[nodiscard]] bool StillStands(const Seen& s, const UINode& n) const;
   [[nodiscard]] bool SameShape(const Seen& s, const UINode& n) const;  // StillStands but for values
+  [[nodiscard]] bool SameSelf(const Seen& s, const UINode& n) const;   // SameShape but for children
   [[nodiscard]] bool CanvasStands(size_t i) const;
-  bool Relay(UICanvasLayout& c, size_t base, size_t k);
+  bool Relay(UICanvasLayout& c, size_t base, size_t k, bool regrow);
+  void Reindex();
+  void Replace(UICanvasLayout& c, size_t base, size_t k, size_t n, size_t seenMark);
 
   std::vector<UICanvasLayout> canvases_;  // never shrinks, so node lists keep their storage
   size_t canvasCount_ = 0;                // of the last pass
@@ -133,9 +140,13 @@ class UILayout {
   static constexpr size_t kNone = size_t(-1);
   struct Part {
     size_t canvas, base, node;
+    bool regrow;  // its children changed: it may come back with another number of nodes
+    size_t end = 0;  // index past the part in its canvas once laid out again
+    int64_t delta = 0;  // nodes it gained
   };
   std::vector<Part> parts_;           // scratch of Patch
   UICanvasLayout part_;               // scratch of Patch: one part laid out again
+  std::vector<Seen> regrownSeen_;     // scratch of Patch: a part's new entries
   float factor_ = 1;
   Vec2 screen_{0, 0};
   bool ran_ = false;

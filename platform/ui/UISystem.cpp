@@ -44,6 +44,7 @@ UISystem* UISystem::Find() {
 void UISystem::Layout() {
   layout_.Run(engine_.world(), Screen::Size());
   changed_ = false;
+  elementsChanged_.clear();
   ++passes_;
 }
 
@@ -51,11 +52,24 @@ void UISystem::MarkChanged() {
   if (UISystem* ui = Find()) ui->changed_ = true;
 }
 
-// Elements whose values alone changed (a pop-up flying, a button's press animation) are laid
-// out again by themselves; anything else takes a whole pass.
+void UISystem::MarkElementChanged(const Entity& element) {
+  UISystem* ui = Find();
+  if (!ui || ui->changed_) return;
+  // A crowd of them is a whole pass anyway.
+  if (ui->elementsChanged_.size() >= kElementsChangedRoom) {
+    ui->changed_ = true;
+    return;
+  }
+  ui->elementsChanged_.push_back(element.id());
+}
+
+// Elements whose values alone changed (a pop-up flying, a button's press animation), and
+// elements whose children came or went (a pop-up shown or put away), are laid out again by
+// themselves; anything else takes a whole pass.
 void UISystem::EnsureLayout() {
   if (!changed_) {
-    const UILayout::Patched p = layout_.Patch(Screen::Size());
+    const UILayout::Patched p = layout_.Patch(Screen::Size(), elementsChanged_);
+    if (p != UILayout::Patched::No) elementsChanged_.clear();
     if (p == UILayout::Patched::Nothing) return;
     if (p == UILayout::Patched::Parts) {
       ++passes_;

@@ -33,6 +33,7 @@ class Engine;
 class UISystem : public EngineSystem {
  public:
   static constexpr float kDragThreshold = 12;  // screen pixels a press moves before it drags
+  static constexpr size_t kElementsChangedRoom = 64;
 
   explicit UISystem(Engine& engine) : engine_(engine) {}
   /// The running engine's UI system, or null.
@@ -47,6 +48,9 @@ class UISystem : public EngineSystem {
   /// Something the layout cannot see by itself changed (an element or canvas came or went):
   /// the next query or frame step lays out again.
   static void MarkChanged();
+  /// An element's rect transform came or went: laid out again in part when the part around it
+  /// is (its parent's children changed with it), else in a whole pass.
+  static void MarkElementChanged(const Entity& element);
   /// The element a press at `screenPoint` (pixels) reaches first, or null.
   [[nodiscard]] Entity* HitTarget(Vec2 screenPoint);
   /// The interactable button a press at `screenPoint` would press, or null.
@@ -77,6 +81,7 @@ class UISystem : public EngineSystem {
   Engine& engine_;
   UILayout layout_;
   bool changed_ = true;  // reported since the last pass
+  std::vector<ObjectId> elementsChanged_;  // reported since the last pass, for a part to cover
   uint64_t passes_ = 0;
   uint64_t partialPasses_ = 0;
   std::vector<UICanvasDraw> draw_;  // never shrinks, so item lists keep their storage

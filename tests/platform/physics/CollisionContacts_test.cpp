@@ -10,6 +10,7 @@
 namespace mf {
 namespace {
 
+using test::Describe;
 using test::Sphere;
 using test::Step;
 using test::WithShape;
@@ -87,6 +88,93 @@ TEST(CollisionContacts, ManyPairsComeOutOrderedByColliderIds) {
   EXPECT_EQ(Step(world), (Strings{"B1:2", "B2:3", "B3:4", "B4:5"}));
   EXPECT_EQ(world.TouchingCount(), 4u);
 }
+
+// Boxes, the dearest pairs to test, resting face on face as units stand on the board: contacts
+// last through updates where nothing moves, boxes near but apart stay apart, and whatever
+// changes either box of a pair since the last update is seen at the next.
+struct BoxChangeCase {
+  const char* name;
+  friend void PrintTo(const BoxChangeCase& c, std::ostream* os) { *os << c.name; }
+  void (*change)(CollisionWorld& world, ColliderId unit, ColliderId board);
+  Strings events;
+};
+
+class StillBoxesTest : public ::testing::TestWithParam<BoxChangeCase> {};
+
+TEST_P(StillBoxesTest, TouchWhileStillAndHearEveryChange) {
+  CollisionWorld world;
+  const Quat turned = glm::angleAxis(glm::radians(30.0f), Vec3(0, 1, 0));
+  const ColliderId unit = world.CreateCollider(
+      WithShape(Sphere({0, 0.85f, 0}, 1, true, 1, 1), ColliderShape::Box({0.5f, 0.85f, 0.5f}), turned));
+  const ColliderId board =
+      world.CreateCollider(WithShape(Sphere({0, -0.05f, 0}, 1, false, 2, 0), ColliderShape::Box({20, 0.05f, 30})));
+  world.CreateCollider(WithShape(Sphere({1.1f, 0.85f, 0}, 1, true, 3, 3), ColliderShape::Box({0.5f, 0.85f, 0.5f})));
+  // Near the unit, but apart from it.
+  world.CreateCollider(WithShape(Sphere({-1.2f, 0.85f, 0}, 1, true, 4, 4), ColliderShape::Box({0.5f, 0.85f, 0.5f})));
+  EXPECT_EQ(Step(world), (Strings{"B1:2", "B1:3", "B2:3", "B2:4"}));
+  EXPECT_EQ(Step(world), Strings{});
+  EXPECT_EQ(Step(world), Strings{}) << "still boxes keep touching";
+  GetParam().change(world, unit, board);
+  EXPECT_EQ(Step(world), GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StillBoxesTest,
+    ::testing::Values(
+        BoxChangeCase{"LiftedOffTheBoard",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) {
+                        w.SetPose(u, {0, 0.86f, 0}, glm::angleAxis(glm::radians(30.0f), Vec3(0, 1, 0)), Vec3(1));
+                      },
+                      {"E1:2"}},
+        BoxChangeCase{"BoardLowered",
+                      [](CollisionWorld& w, ColliderId, ColliderId b) {
+                        w.SetPose(b, {0, -0.06f, 0}, kIdentityRotation, Vec3(1));
+                      },
+                      {"E1:2", "E2:3", "E2:4"}},
+        BoxChangeCase{"TurnedAwayFromItsNeighbour",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) {
+                        w.SetPose(u, {0, 0.85f, 0}, kIdentityRotation, Vec3(1));
+                      },
+                      {"E1:3"}},
+        BoxChangeCase{"SlidOnTheBoard",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) {
+                        w.SetPose(u, {-1, 0.85f, 0}, kIdentityRotation, Vec3(1));
+                      },
+                      {"E1:3", "B1:4"}},
+        BoxChangeCase{"GrownIntoTheNeighbourApart",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) {
+                        w.SetShape(u, ColliderShape::Box({0.8f, 0.85f, 0.5f}), Vec3(0));
+                      },
+                      {"B1:4"}},
+        BoxChangeCase{"ScaledDown",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) {
+                        w.SetPose(u, {0, 0.85f, 0}, kIdentityRotation, Vec3(0.5f));
+                      },
+                      {"E1:2", "E1:3"}},
+        BoxChangeCase{"ShrunkShape",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) {
+                        w.SetShape(u, ColliderShape::Box({0.2f, 0.5f, 0.2f}), Vec3(0));
+                      },
+                      {"E1:2", "E1:3"}},
+        BoxChangeCase{"NoLongerATrigger",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) { w.SetTrigger(u, false); }, {"E1:2"}},
+        BoxChangeCase{"BodyTakenAway", [](CollisionWorld& w, ColliderId u, ColliderId) { w.SetBody(u, 0); },
+                      {"E1:2"}},
+        BoxChangeCase{"SwitchedOff", [](CollisionWorld& w, ColliderId u, ColliderId) { w.SetEnabled(u, false); },
+                      {"E1:2", "E1:3"}},
+        BoxChangeCase{"ReplacedByAFarBoxInTheSameSlot",
+                      [](CollisionWorld& w, ColliderId u, ColliderId) {
+                        std::vector<ContactEvent> ends;
+                        w.DestroyCollider(u, &ends);
+                        ASSERT_EQ(Describe(ends), (Strings{"E1:2", "E1:3"}));
+                        const ColliderId again = w.CreateCollider(WithShape(
+                            Sphere({10, 5, 10}, 1, true, 4, 4), ColliderShape::Box({0.5f, 0.85f, 0.5f})));
+                        ASSERT_EQ(again.slot, u.slot);
+                      },
+                      {}},
+        BoxChangeCase{"OnlyTheLayerChanged", [](CollisionWorld& w, ColliderId u, ColliderId) { w.SetLayer(u, 5); },
+                      {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Solids without bodies can only ever pair with a trigger under a body; however many of them
 // crowd together and move, only such a trigger meets them, and one that turns into a trigger

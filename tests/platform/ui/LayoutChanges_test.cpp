@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UILayout.h"
 #include "tests/platform/ui/UIFixture.h"
 
@@ -116,6 +117,58 @@ TEST_F(LayoutChangeTest, AnElementThatOnlyMovedIsLaidOutAlone) {
   Frames(1);
   EXPECT_EQ(ui().partialLayoutPasses(), partial + 1);
   EXPECT_EQ(ui().ScreenRect(*panel), std::nullopt);
+}
+
+// Pop-ups come and go under a group of their own: that group is laid out again with its
+// children, and every element stands where a whole pass puts it. A rect transform that comes
+// to an element outside every part laid out again still takes a whole pass.
+TEST_F(LayoutChangeTest, PopUpsShownAndPutAwayLayOutOnlyTheirGroup) {
+  const auto agreesWithAWholePass = [&](const char* step) {
+    UILayout whole;
+    whole.Run(world(), Screen::Size());
+    for (const UICanvasLayout* c : whole.canvases())
+      for (const UINode& n : c->nodes) {
+        const std::optional<Rect> kept = ui().ScreenRect(*n.entity);
+        EXPECT_EQ(kept, std::optional<Rect>(n.rect)) << step << ": " << n.entity->name();
+      }
+    EXPECT_EQ(ui().layout().canvases()[0]->nodes.size(), whole.canvases()[0]->nodes.size()) << step;
+  };
+  Entity& pops = MakeElement(*canvas, "PopUps", Vec2(0.5f), Vec2(0, -200), Vec2(400, 100));
+  Entity& after = MakeElement(*canvas, "After", Vec2(0.5f), Vec2(0, 300), Vec2(50, 50));
+  after.AddComponent<Image>();
+  Frames(1);
+  const uint64_t passes = ui().layoutPasses();
+  const uint64_t partial = ui().partialLayoutPasses();
+
+  Entity& coin = MakeElement(pops, "Coin", Vec2(0.5f), Vec2(-100, 0), Vec2(40, 40));
+  coin.AddComponent<Image>();
+  MakeElement(coin, "Amount", Vec2(0.5f), Vec2(0, 30), Vec2(60, 20)).AddComponent<Text>();
+  Entity& gem = MakeElement(pops, "Gem", Vec2(0.5f), Vec2(100, 0), Vec2(40, 40));
+  gem.AddComponent<Image>();
+  Frames(1);
+  agreesWithAWholePass("two shown");
+  EXPECT_EQ(ui().ScreenRect(coin), (Rect{{420, 740}, {460, 780}}));
+  coin.SetActive(false);
+  Frames(1);
+  agreesWithAWholePass("one put away");
+  EXPECT_EQ(ui().ScreenRect(coin), std::nullopt);
+  coin.SetActive(true);
+  world().Destroy(gem);
+  Frames(1);
+  agreesWithAWholePass("one back, the other destroyed");
+  EXPECT_EQ(ui().HitTarget(Vec2(540, 1260)), &after);
+  EXPECT_GE(ui().partialLayoutPasses() - partial, 3u);
+  EXPECT_EQ(ui().layoutPasses() - passes, ui().partialLayoutPasses() - partial) << "no whole pass";
+
+  Entity& plain = world().CreateEntity("Plain", &after);
+  Frames(1);
+  const uint64_t partialBefore = ui().partialLayoutPasses();
+  auto& rect = plain.AddComponent<RectTransform>();
+  rect.sizeDelta = Vec2(10, 10);
+  Frames(1);
+  agreesWithAWholePass("a rect transform on a laid-out element");
+  EXPECT_EQ(ui().ScreenRect(plain)->size(), Vec2(10, 10));
+  EXPECT_EQ(ui().partialLayoutPasses(), partialBefore) << "a whole pass";
 }
 
 TEST_F(LayoutChangeTest, AStillInterfaceLaysNothingOutAndAChangeAtMostOnceAFrame) {
