@@ -21,21 +21,40 @@ const Outline* NearestOutline(const Entity& e) {
 }
 
 // The nearest animator's pose (offset, turn about +Y, uniform scale) moves everything below
-// it, in that animator's own axes.
-Mat4 Posed(const Entity& e, const Mat4& world) {
-  for (const Entity* p = &e; p; p = p->parent())
-    if (Animator* a = p->GetComponent<Animator>()) {
-      if (!a->isActiveAndEnabled()) return world;
-      const AnimPose pose = a->pose();
-      if (pose == AnimPose{}) return world;
-      const Mat4 frame = p->transform().localToWorld();
-      const Mat4 local = glm::translate(Mat4(1.0f), pose.offset) *
-                         glm::rotate(Mat4(1.0f), glm::radians(pose.turnDegrees), Vec3(0, 1, 0)) *
-                         glm::scale(Mat4(1.0f), Vec3(pose.scale));
-      return frame * local * glm::inverse(frame) * world;
-    }
-  return world;
-}
+// it, in that animator's own axes. A unit's meshes come one after another in the registry:
+// the move of their animator is worked out once for all of them.
+class PoseMoves {
+ public:
+  [[nodiscard]] Mat4 Posed(const Entity& e, const Mat4& world) {
+    const Mat4* move = MoveOf(e);
+    return move ? *move * world : world;
+  }
+
+ private:
+  const Mat4* MoveOf(const Entity& e) {
+    for (const Entity* p = &e; p; p = p->parent())
+      if (Animator* a = p->GetComponent<Animator>()) {
+        if (a == last_) return moves_ ? &move_ : nullptr;
+        last_ = a;
+        moves_ = false;
+        if (!a->isActiveAndEnabled()) return nullptr;
+        const AnimPose pose = a->pose();
+        if (pose == AnimPose{}) return nullptr;
+        const Mat4 frame = p->transform().localToWorld();
+        const Mat4 local = glm::translate(Mat4(1.0f), pose.offset) *
+                           glm::rotate(Mat4(1.0f), glm::radians(pose.turnDegrees), Vec3(0, 1, 0)) *
+                           glm::scale(Mat4(1.0f), Vec3(pose.scale));
+        move_ = frame * local * glm::inverse(frame);
+        moves_ = true;
+        return &move_;
+      }
+    return nullptr;
+  }
+
+  const Animator* last_ = nullptr;  // within one collection, where nothing moves
+  bool moves_ = false;
+  Mat4 move_{1.0f};
+};
 
 }  // namespace
 
@@ -49,10 +68,11 @@ void RenderScene::Collect(Engine& engine) {
     return;
   }
   meshes.reserve(registry->meshes().size());
+  PoseMoves moves;
   for (MeshRenderer* m : registry->meshes()) {
     MeshDraw d;
     d.shape = m->shape;
-    d.world = Posed(m->entity(), m->worldMatrix());
+    d.world = moves.Posed(m->entity(), m->worldMatrix());
     d.color = m->color;
     d.castShadow = m->castShadow;
     d.owner = &m->entity();
