@@ -16,12 +16,14 @@ struct ImageWalk {
   float scale;
   gfx::UiLayer& layer;
 
-  // The scene order of World::FindAll, without its list: inactive branches are skipped, and so
-  // are canvases, whose images the interface draws (most of the entities are there).
+  // The scene order of World::FindAll without its list; inactive branches are skipped. Images
+  // under a canvas are the interface's to draw.
   void Visit(const Entity& e) const {
-    if (!e.activeInHierarchy() || e.GetComponent<Canvas>()) return;
+    if (!e.activeInHierarchy()) return;
     for (const auto& c : e.components())
-      if (const Image* img = detail::ComponentAs<Image>(c.get()); img && img->isActiveAndEnabled()) Add(*img);
+      if (const Image* img = detail::ComponentAs<Image>(c.get());
+          img && img->isActiveAndEnabled() && !e.GetComponentInParent<Canvas>())
+        Add(*img);
     for (const Entity* child : e.children()) Visit(*child);
   }
 

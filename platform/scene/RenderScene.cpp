@@ -12,13 +12,54 @@ namespace mf {
 
 namespace {
 
-const Outline* NearestOutline(const Entity& e) {
-  for (const Entity* p = &e; p; p = p->parent())
-    if (const Outline* o = p->GetComponent<Outline>()) {
-      if (o->isActiveAndEnabled()) return o;
+// The first entity from `e` upward that `Stops` (with what it found there). A unit's meshes
+// are siblings or cousins that come one after another in the registry, so the answer for the
+// last parent asked is kept; nothing changes while a scene is collected.
+template <class Rule>
+class NearestUp {
+ public:
+  using Found = typename Rule::Found;
+
+  Found From(const Entity& e) {
+    if (Found f = Rule::At(e)) return f;
+    const Entity* p = e.parent();
+    if (!p) return Found{};
+    if (p != parent_) {
+      parent_ = p;
+      found_ = Walk(*p);
     }
-  return nullptr;
-}
+    return found_;
+  }
+
+ private:
+  static Found Walk(const Entity& from) {
+    for (const Entity* p = &from; p; p = p->parent())
+      if (Found f = Rule::At(*p)) return f;
+    return Found{};
+  }
+
+  const Entity* parent_ = nullptr;
+  Found found_{};
+};
+
+// The nearest enabled outline: a disabled one lets the next one up show.
+struct OutlineRule {
+  using Found = const Outline*;
+  static Found At(const Entity& e) {
+    const Outline* o = e.GetComponent<Outline>();
+    return o && o->isActiveAndEnabled() ? o : nullptr;
+  }
+};
+
+// The nearest animator, enabled or not, with its entity.
+struct AnimatorRule {
+  struct Found {
+    Animator* animator = nullptr;
+    const Entity* at = nullptr;
+    explicit operator bool() const { return animator != nullptr; }
+  };
+  static Found At(const Entity& e) { return {e.GetComponent<Animator>(), &e}; }
+};
 
 // The nearest animator's pose (offset, turn about +Y, uniform scale) moves everything below
 // it, in that animator's own axes. A unit's meshes come one after another in the registry:
@@ -32,25 +73,24 @@ class PoseMoves {
 
  private:
   const Mat4* MoveOf(const Entity& e) {
-    for (const Entity* p = &e; p; p = p->parent())
-      if (Animator* a = p->GetComponent<Animator>()) {
-        if (a == last_) return moves_ ? &move_ : nullptr;
-        last_ = a;
-        moves_ = false;
-        if (!a->isActiveAndEnabled()) return nullptr;
-        const AnimPose pose = a->pose();
-        if (pose == AnimPose{}) return nullptr;
-        const Mat4 frame = p->transform().localToWorld();
-        const Mat4 local = glm::translate(Mat4(1.0f), pose.offset) *
-                           glm::rotate(Mat4(1.0f), glm::radians(pose.turnDegrees), Vec3(0, 1, 0)) *
-                           glm::scale(Mat4(1.0f), Vec3(pose.scale));
-        move_ = frame * local * glm::inverse(frame);
-        moves_ = true;
-        return &move_;
-      }
-    return nullptr;
+    const auto [a, p] = animators_.From(e);
+    if (!a) return nullptr;
+    if (a == last_) return moves_ ? &move_ : nullptr;
+    last_ = a;
+    moves_ = false;
+    if (!a->isActiveAndEnabled()) return nullptr;
+    const AnimPose pose = a->pose();
+    if (pose == AnimPose{}) return nullptr;
+    const Mat4 frame = p->transform().localToWorld();
+    const Mat4 local = glm::translate(Mat4(1.0f), pose.offset) *
+                       glm::rotate(Mat4(1.0f), glm::radians(pose.turnDegrees), Vec3(0, 1, 0)) *
+                       glm::scale(Mat4(1.0f), Vec3(pose.scale));
+    move_ = frame * local * glm::inverse(frame);
+    moves_ = true;
+    return &move_;
   }
 
+  NearestUp<AnimatorRule> animators_;
   const Animator* last_ = nullptr;  // within one collection, where nothing moves
   bool moves_ = false;
   Mat4 move_{1.0f};
@@ -69,6 +109,7 @@ void RenderScene::Collect(Engine& engine) {
   }
   meshes.reserve(registry->meshes().size());
   PoseMoves moves;
+  NearestUp<OutlineRule> outlines;
   for (MeshRenderer* m : registry->meshes()) {
     MeshDraw d;
     d.shape = m->shape;
@@ -76,7 +117,7 @@ void RenderScene::Collect(Engine& engine) {
     d.color = m->color;
     d.castShadow = m->castShadow;
     d.owner = &m->entity();
-    if (const Outline* o = NearestOutline(m->entity())) {
+    if (const Outline* o = outlines.From(m->entity())) {
       d.outlined = true;
       d.outlineColor = o->outlineColor;
       d.outlineWidth = o->width;
