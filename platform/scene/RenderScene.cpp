@@ -12,16 +12,32 @@ namespace mf {
 
 namespace {
 
-// The first entity from `e` upward that `Stops` (with what it found there). A unit's meshes
-// are siblings or cousins that come one after another in the registry, so the answer for the
-// last parent asked is kept; nothing changes while a scene is collected.
+// What GetComponent<T> gives, with T's type record read once per collection instead of once
+// per component looked at (most meshes' entities and parents hold neither kind asked for).
+template <class T>
+T* FirstOf(const Entity& e, const TypeInfo& want) {
+  for (const auto& c : e.components()) {
+    const TypeInfo& have = c->type();
+    if (&have == &want) return static_cast<T*>(c.get());
+    if (have.registered && want.registered) {
+      if (have.IsA(want)) return static_cast<T*>(c.get());
+    } else if (T* t = dynamic_cast<T*>(c.get())) {
+      return t;
+    }
+  }
+  return nullptr;
+}
+
+// The first entity from `e` upward where `Rule` finds something, and what it found there. A
+// unit's meshes are siblings or cousins that come one after another in the registry, so the
+// answer for the last parent asked is kept; nothing changes while a scene is collected.
 template <class Rule>
 class NearestUp {
  public:
   using Found = typename Rule::Found;
 
   Found From(const Entity& e) {
-    if (Found f = Rule::At(e)) return f;
+    if (Found f = rule_.At(e)) return f;
     const Entity* p = e.parent();
     if (!p) return Found{};
     if (p != parent_) {
@@ -32,12 +48,13 @@ class NearestUp {
   }
 
  private:
-  static Found Walk(const Entity& from) {
+  Found Walk(const Entity& from) const {
     for (const Entity* p = &from; p; p = p->parent())
-      if (Found f = Rule::At(*p)) return f;
+      if (Found f = rule_.At(*p)) return f;
     return Found{};
   }
 
+  Rule rule_;
   const Entity* parent_ = nullptr;
   Found found_{};
 };
@@ -45,8 +62,9 @@ class NearestUp {
 // The nearest enabled outline: a disabled one lets the next one up show.
 struct OutlineRule {
   using Found = const Outline*;
-  static Found At(const Entity& e) {
-    const Outline* o = e.GetComponent<Outline>();
+  const TypeInfo& type = TypeOf<Outline>();
+  [[nodiscard]] Found At(const Entity& e) const {
+    const Outline* o = FirstOf<Outline>(e, type);
     return o && o->isActiveAndEnabled() ? o : nullptr;
   }
 };
@@ -58,7 +76,8 @@ struct AnimatorRule {
     const Entity* at = nullptr;
     explicit operator bool() const { return animator != nullptr; }
   };
-  static Found At(const Entity& e) { return {e.GetComponent<Animator>(), &e}; }
+  const TypeInfo& type = TypeOf<Animator>();
+  [[nodiscard]] Found At(const Entity& e) const { return {FirstOf<Animator>(e, type), &e}; }
 };
 
 // The nearest animator's pose (offset, turn about +Y, uniform scale) moves everything below
