@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <string_view>
 
 #include "app/WindowEntry.h"
 #include "app/play/NoticeTexts.h"
@@ -330,7 +331,7 @@ void WindowFrontEnd::Collect() {
     d.outline.enabled = m.outlined;
     d.outline.color = m.outlineColor;
     d.outline.width = m.outlineWidth;  // both in screen pixels
-    if (m.owner && m.owner->tag() == BoardDecorations::kLightShaftTag) {
+    if (m.owner && std::string_view(m.owner->tag()) == BoardDecorations::kLightShaftTag) {  // lengths first
       BoardDecorations::AddLightShaft(frame, d);
       continue;
     }
