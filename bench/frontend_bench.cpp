@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "bench/BenchMain.h"
 #include "app/Session.h"
 #include "app/play/WindowFrontEnd.h"
@@ -140,14 +141,42 @@ void BM_FrontEndBusyLevelUndrawn(benchmark::State& state) {
   if (!bench::ReachLevel(state, session, bench::kBusiestLevel, bench::kBusyWarmUpFrames)) return;
   std::vector<double> frames;
   frames.reserve(size_t(kDrawnFrames));
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    front.Frame(1.0 / 60, false);
-    frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  {
+    // The whole frame's, the game's own included; the draw list's alone are BM_FrontEndBusyCollect's.
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      front.Frame(1.0 / 60, false);
+      frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    bench::ReportAllocations(state, allocations);
   }
   bench::ReportBusyLevel(state, session.engine().world(), std::move(frames), "us");
 }
 BENCHMARK(BM_FrontEndBusyLevelUndrawn)->Iterations(kDrawnFrames)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The draw list of the busy board alone, collected again and again from one engine frame: its
+// cost without the game's, and its allocations (none once the storage is there).
+void BM_FrontEndBusyCollect(benchmark::State& state) {
+  if (gfx::Window::NoDisplayReason()) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return;
+  }
+  bench::ThrowAwaySession run(bench::SeedLateLevel);
+  Session& session = run.session();
+  WindowFrontEnd front(session);
+  std::string error;
+  if (!front.Open(error, false)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (!bench::ReachLevel(state, session, bench::kBusiestLevel, bench::kBusyWarmUpFrames)) return;
+  front.Frame(1.0 / 60, false);
+  const bench::AllocationScope allocations;
+  for (auto _ : state) front.Render();
+  bench::ReportAllocations(state, allocations);
+}
+BENCHMARK(BM_FrontEndBusyCollect)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -59,4 +59,19 @@ inline Mat4 UnitFit(MeshShape s) {
   }
 }
 
+/// `world * UnitFit(s)` without the matrix product: the fit only scales the columns.
+inline Mat4 FitToUnit(const Mat4& world, MeshShape s) {
+  Mat4 out = world;
+  switch (s) {
+    case MeshShape::Capsule:
+    case MeshShape::Cylinder: out[1] *= 0.5f; break;
+    case MeshShape::Plane:
+      out[0] *= 0.1f;
+      out[2] *= 0.1f;
+      break;
+    default: break;
+  }
+  return out;
+}
+
 }  // namespace mf

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <string_view>
 
 #include "app/WindowEntry.h"
 #include "app/play/NoticeTexts.h"
@@ -17,6 +18,7 @@
 #include "app/window/RenderFrame.h"
 #include "app/window/Renderer.h"
 #include "app/window/Screenshot.h"
+#include "app/window/UiLayerWriter.h"
 #include "app/window/Window.h"
 #include "game/settings/SettingsCanvas.h"
 #include "game/core/SaveManager.h"
@@ -311,8 +313,6 @@ void WindowFrontEnd::Collect() {
   gfx::RenderFrame& frame = *frame_;
   frame.camera = {};
   frame.meshes.clear();  // cleared, not rebuilt: the storage stays for the next frame
-  frame.trails.clear();
-  frame.uiLayers.clear();
   RenderScene& scene = *scene_;
   scene.Collect(session_.engine());
   if (scene.camera) {
@@ -324,29 +324,38 @@ void WindowFrontEnd::Collect() {
   for (const auto& m : scene.meshes) {
     gfx::MeshDraw d;
     d.shape = ToDraw(m.shape);
-    d.world = m.world * UnitFit(m.shape);
+    d.world = FitToUnit(m.world, m.shape);
     if (bouncing) d.world = board_.Bounce(m.owner, now) * d.world;
     d.color = m.color;
     d.castShadow = m.castShadow;
     d.outline.enabled = m.outlined;
     d.outline.color = m.outlineColor;
     d.outline.width = m.outlineWidth;  // both in screen pixels
-    if (m.owner && m.owner->tag() == BoardDecorations::kLightShaftTag) {
+    if (m.owner && std::string_view(m.owner->tag()) == BoardDecorations::kLightShaftTag) {  // lengths first
       BoardDecorations::AddLightShaft(frame, d);
       continue;
     }
     frame.meshes.push_back(d);
   }
-  for (const auto& t : scene.trails) frame.trails.push_back({t.points, t.width, t.color});
+  // Trails keep their point lists from frame to frame, as the layers below keep their items.
+  frame.trails.resize(scene.trails.size());
+  for (size_t i = 0; i < scene.trails.size(); ++i) {
+    const auto& t = scene.trails[i];
+    gfx::TrailDraw& d = frame.trails[i];
+    d.points.assign(t.points.begin(), t.points.end());
+    d.width = t.width;
+    d.color = t.color;
+  }
   // Under the interface: health bars are part of the scene.
   const Vec2 screenSize(float(window_->DrawableWidth()), float(window_->DrawableHeight()));
-  frame.uiLayers.push_back(WorldImages::Collect(world, screenSize));
-  gfx::UiLayer boardLayer;
-  board_.Decorate(frame, boardLayer, now, screenSize);
-  frame.uiLayers.push_back(std::move(boardLayer));
+  gfx::UiLayerWriter layers(frame.uiLayers);
+  layers.BeginLayer();
+  WorldImages::Collect(world, screenSize, layers.TakeLayer());
+  layers.BeginLayer();
+  board_.Decorate(frame, layers.TakeLayer(), now, screenSize);
   if (UISystem* ui = UISystem::Find()) {
     for (const auto& canvas : ui->DrawList()) {
-      gfx::UiLayer layer;
+      layers.BeginLayer();
       for (const auto& item : canvas.items) {
         Rect r = item.rect;
         if (item.clip) {  // a scroll view's viewport: images are cut to it, texts outside it dropped
@@ -354,7 +363,7 @@ void WindowFrontEnd::Collect() {
           if (r.max.x <= r.min.x || r.max.y <= r.min.y) continue;
         }
         if (item.kind == UIDrawItem::Kind::Image) {
-          gfx::UiImage img;
+          gfx::UiImage& img = layers.Image();
           img.rect = ToDraw(r);
           img.color = item.color;
           img.fillAmount = item.fillAmount;
@@ -362,21 +371,18 @@ void WindowFrontEnd::Collect() {
           img.pressed = item.pressed;
           img.icon = IconFor(item.sprite);
           img.disabled = item.disabled;
-          layer.items.emplace_back(img);
         } else {
-          gfx::UiText text;
+          gfx::UiText& text = layers.Text();
           text.rect = ToDraw(item.rect);
-          text.text = item.text;
+          text.text = item.text;  // into the string of the last frame's text here: no allocation
           text.fontSize = item.fontSize;
           text.color = item.color;
           text.alignH = item.alignment == TextAlign::Left    ? gfx::TextAlignH::Left
                         : item.alignment == TextAlign::Right ? gfx::TextAlignH::Right
                                                              : gfx::TextAlignH::Centre;
           text.bold = item.bold;
-          layer.items.emplace_back(text);
         }
       }
-      frame.uiLayers.push_back(std::move(layer));
     }
   }
 }

@@ -9,25 +9,46 @@
 
 namespace mf {
 
-gfx::UiLayer WorldImages::Collect(World& world, Vec2 screen) {
-  gfx::UiLayer layer;
-  const Camera* cam = Camera::Main();
-  if (!cam) return layer;
-  const float scale = screen.y / kReferenceHeight;
-  for (Image* img : world.FindAll<Image>(false)) {
-    if (!img->isActiveAndEnabled() || img->entity().GetComponentInParent<Canvas>()) continue;
-    const Vec3 at = cam->WorldToScreenPoint(img->transform().position());
-    if (at.z <= 0) continue;  // behind the camera
-    const auto* rt = img->GetComponent<RectTransform>();
-    const Vec2 size = (rt ? rt->sizeDelta : kDefaultSize) * scale;
+namespace {
+
+struct ImageWalk {
+  const Camera& cam;
+  float scale;
+  gfx::UiLayer& layer;
+
+  // The scene order of World::FindAll without its list; inactive branches are skipped. Images
+  // under a canvas are the interface's to draw.
+  void Visit(const Entity& e) const {
+    if (!e.activeInHierarchy()) return;
+    for (const auto& c : e.components())
+      if (const Image* img = detail::ComponentAs<Image>(c.get());
+          img && img->isActiveAndEnabled() && !e.GetComponentInParent<Canvas>())
+        Add(*img);
+    for (const Entity* child : e.children()) Visit(*child);
+  }
+
+  void Add(const Image& img) const {
+    const Vec3 at = cam.WorldToScreenPoint(img.transform().position());
+    if (at.z <= 0) return;  // behind the camera
+    const auto* rt = img.GetComponent<RectTransform>();
+    const Vec2 size = (rt ? rt->sizeDelta : WorldImages::kDefaultSize) * scale;
     gfx::UiImage quad;
     quad.rect = {at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y};
-    quad.color = img->color;
-    quad.fillAmount = img->fillAmount();
-    quad.fillMethod = ToDraw(img->fillMethod);
+    quad.color = img.color;
+    quad.fillAmount = img.fillAmount();
+    quad.fillMethod = ToDraw(img.fillMethod);
     layer.items.emplace_back(quad);
   }
-  return layer;
+};
+
+}  // namespace
+
+void WorldImages::Collect(World& world, Vec2 screen, gfx::UiLayer& layer) {
+  layer.items.clear();
+  const Camera* cam = Camera::Main();
+  if (!cam) return;
+  const ImageWalk walk{*cam, screen.y / kReferenceHeight, layer};
+  for (const Entity* root : world.roots()) walk.Visit(*root);
 }
 
 }  // namespace mf

@@ -19,9 +19,10 @@ class WorldImages {
   /// Size of an image without a RectTransform, reference pixels.
   static constexpr Vec2 kDefaultSize{100, 16};
 
-  /// The layer of this frame's world images, in scene order (a bar's fill over its back),
-  /// on a screen of `screen` pixels. Empty without a main camera.
-  [[nodiscard]] static gfx::UiLayer Collect(World& world, Vec2 screen);
+  /// Replaces `layer`'s items with this frame's world images, in scene order (a bar's fill
+  /// over its back), on a screen of `screen` pixels; none without a main camera. The items'
+  /// storage is kept for the next frame.
+  static void Collect(World& world, Vec2 screen, gfx::UiLayer& layer);
 };
 
 }  // namespace mf
