@@ -1,6 +1,8 @@
 #include "game/battle/EnemyController.h"
 
+#include <cstdio>
 #include <limits>
+#include <string_view>
 
 #include "game/battle/FlyDiamond.h"
 #include "game/battle/ObjectPoolManager.h"
@@ -91,7 +93,10 @@ void EnemyController::CheckToGiveDiamond() {
   const auto& values = baseUpgradeValues->eliteEnemyGemValues;
   const size_t idx = Numbers::ClampIndex(SaveManager::EliteEnemyGemLevel(), values.size());
   Log& log = world().log();
-  log.Info("diamond drop roll: elite gem value index " + Numbers::IntText(int(idx)));  // the clamped level
+  // The clamped level. Short, so the kept log stores it without the heap: one per kill.
+  char line[32];
+  const int n = std::snprintf(line, sizeof line, "elite gem idx %d", int(idx));
+  log.Info(std::string_view(line, size_t(n)));
   if (GemDrops(values.at(idx), roll)) {
     log.Info("give dia");
     ShowDiamondPopup();

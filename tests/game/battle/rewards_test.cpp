@@ -208,11 +208,11 @@ TEST_F(DeathTest, TheGemChanceRollsOnlyForEnemiesThatGiveDiamonds) {
   c.chanceToDropGem = true;
   Kill(c);
   EXPECT_EQ(log().Count("give dia"), 0u);
-  EXPECT_FALSE(log().Contains("diamond drop roll"));  // no roll at all
+  EXPECT_FALSE(log().Contains("elite gem idx"));  // no roll at all
   c.giveDiamond = true;
   SaveManager::SetEliteEnemyGemLevel(4);  // past the two values: the last, 0.53
   for (int i = 0; i < 40; ++i) Kill(Spawned());
-  EXPECT_EQ(log().Count("diamond drop roll: elite gem value index 1"), 40u);  // the clamped index, each time
+  EXPECT_EQ(log().Count("elite gem idx 1"), 40u);  // the clamped index, each time
   EXPECT_GT(log().Count("give dia"), 5u);
   EXPECT_LT(log().Count("give dia"), 35u);
   EXPECT_EQ(Live("FlyDiamond").size(), log().Count("give dia"));
