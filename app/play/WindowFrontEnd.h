@@ -97,6 +97,7 @@ class WindowFrontEnd : public EngineSystem {
   std::unique_ptr<gfx::ControllerRumble> rumble_;
   std::unique_ptr<gfx::InputState> input_;
   std::unique_ptr<gfx::RenderFrame> frame_;  // the draw list collected last
+  std::vector<gfx::TrailDraw> spareTrails_;  // past the last frame's count, storage kept
   std::unique_ptr<RenderScene> scene_;       // this frame's view of the world, storage reused
   std::vector<std::string> held_;
   Vec2 lastPointer_{-1, -1};

@@ -6,16 +6,25 @@
 
 namespace mf {
 
-void AudioSystem::Play(const std::string& clip, float volume) {
-  ++total_;
-  if (volume_ <= 0) return;
-  if (pending_.size() < 64) pending_.push_back({clip, volume * volume_});
+AudioSystem::AudioSystem() {
+  pending_.reserve(kMaxPending);
+  taken_.reserve(kMaxPending);
 }
 
-std::vector<PlayedSound> AudioSystem::TakePlayed() {
-  std::vector<PlayedSound> out;
-  out.swap(pending_);
-  return out;
+void AudioSystem::Play(const std::string& clip, float volume) {
+  ++total_;
+  if (volume_ <= 0 || pendingCount_ >= kMaxPending) return;
+  if (pendingCount_ == pending_.size()) pending_.emplace_back();
+  PlayedSound& s = pending_[pendingCount_++];
+  s.clip.assign(clip);
+  s.volume = volume * volume_;
+}
+
+std::span<const PlayedSound> AudioSystem::TakePlayed() {
+  pending_.swap(taken_);
+  const size_t taken = pendingCount_;
+  pendingCount_ = 0;
+  return {taken_.data(), taken};
 }
 
 static EngineModule kAudioModule("audio", 10, [](Engine& e) { e.Add(std::make_unique<AudioSystem>()); });

@@ -123,7 +123,7 @@ void RenderScene::Collect(Engine& engine) {
   if (Camera* main = Camera::Main()) camera = main->view();
   const RendererRegistry* registry = engine.Find<RendererRegistry>();
   if (!registry) {
-    trails.clear();
+    KeepTrails(0);
     return;
   }
   meshes.reserve(registry->meshes().size());
@@ -159,7 +159,14 @@ void RenderScene::Collect(Engine& engine) {
   size_t used = 0;
   for (TrailRenderer* t : registry->trails()) {
     if (t->points().empty()) continue;
-    if (used == trails.size()) trails.emplace_back();
+    if (used == trails.size()) {
+      if (spareTrails_.empty()) {
+        trails.emplace_back();
+      } else {
+        trails.push_back(std::move(spareTrails_.back()));
+        spareTrails_.pop_back();
+      }
+    }
     TrailDraw& d = trails[used++];  // reused: its points keep their storage
     d.width = t->width;
     d.color = t->color;
@@ -169,7 +176,14 @@ void RenderScene::Collect(Engine& engine) {
     const Vec3 head = t->transform().position();
     if (glm::distance(d.points.back(), head) > 1e-5f) d.points.push_back(head);
   }
-  trails.resize(used);
+  KeepTrails(used);
+}
+
+void RenderScene::KeepTrails(size_t count) {
+  while (trails.size() > count) {
+    spareTrails_.push_back(std::move(trails.back()));
+    trails.pop_back();
+  }
 }
 
 }  // namespace mf

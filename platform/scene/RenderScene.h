@@ -41,6 +41,13 @@ class RenderScene {
 
   /// Replaces the contents with this frame's view of `engine`'s world, reusing the storage.
   void Collect(Engine& engine);
+
+ private:
+  void KeepTrails(size_t count);
+
+  // Trails past this frame's count wait here with their point storage, for the next frame
+  // that has more (projectiles come and go every frame).
+  std::vector<TrailDraw> spareTrails_;
 };
 
 }  // namespace mf
