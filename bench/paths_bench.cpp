@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
+#include "bench/ReferenceLane.h"
 #include "bench/LateLevel.h"
 #include "game/battle/DoDamage.h"
 #include "game/battle/EnemyController.h"
@@ -101,32 +102,8 @@ class Samples {
 
 // --- the reference lane ---------------------------------------------------------------------
 
-constexpr float kRowZ[] = {-15, -5, 5, 15};
-constexpr float kRowEnd = 11;
-
-std::vector<Vec3> LanePoints(float offset) {
-  std::vector<Vec3> corners;
-  for (int r = 0; r < 4; ++r) {
-    const float from = r % 2 == 0 ? -kRowEnd : kRowEnd;
-    corners.push_back(Vec3(from + offset, 0, kRowZ[r] + offset));
-    corners.push_back(Vec3(-from + offset, 0, kRowZ[r] + offset));
-  }
-  float length = 0;
-  for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
-  std::vector<Vec3> points;
-  for (int k = 0; k < 36; ++k) {
-    float want = length * float(k) / 35.0f;
-    for (size_t i = 1; i < corners.size(); ++i) {
-      const float seg = glm::distance(corners[i - 1], corners[i]);
-      if (want <= seg || i + 1 == corners.size()) {
-        points.push_back(corners[i - 1] + (corners[i] - corners[i - 1]) * std::min(want / seg, 1.0f));
-        break;
-      }
-      want -= seg;
-    }
-  }
-  return points;
-}
+using bench::kRowZ;
+using bench::LanePoints;
 
 // Keeps `alive` enemies out: every 0.1 game-s it sends as many as are missing down the lanes.
 class LaneTopUp : public Component {
