@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/Entity.h"
+#include "platform/core/Ref.h"
+#include "platform/core/World.h"
 #include "platform/math/Math.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace mf::bench {
 
@@ -37,6 +43,44 @@ inline std::vector<Vec3> LanePoints(float offset) {
     }
   }
   return points;
+}
+
+// The 40 × 40 m ground box and the three 2 m walls between the rows, each open at the end where
+// the lane turns; returns the wall tops, every 2 m, where the units' still boxes stand.
+inline std::vector<Vec3> BuildGroundAndWalls(World& w) {
+  Entity& ground = w.CreateEntity("Ground");
+  ground.AddComponent<NavWalkable>().size = Vec3(40, 0, 40);
+  auto& groundBox = ground.AddComponent<BoxCollider>();
+  groundBox.size = Vec3(40, 1, 40);
+  groundBox.center = Vec3(0, -0.5f, 0);
+  std::vector<Vec3> wallTops;
+  for (int k = 0; k < 3; ++k) {
+    const float z = (kRowZ[k] + kRowZ[k + 1]) / 2;
+    const float openX = k % 2 == 0 ? 1.0f : -1.0f;
+    Entity& wall = w.CreateEntity("Wall");
+    wall.transform().SetPosition(Vec3(-openX * 4, 1, z));
+    wall.AddComponent<NavObstacle>().size = Vec3(32, 2, 1);
+    wall.AddComponent<BoxCollider>().size = Vec3(32, 2, 1);
+    for (int i = 0; i < 16; ++i) wallTops.push_back(Vec3(-openX * 4 - 15 + 2 * float(i), 2, z));
+  }
+  return wallTops;
+}
+
+// The point `along` world units down `lane` (its end when past it) into `at`; returns the index
+// of the waypoint the enemy walks to from there.
+inline size_t PointAlong(const std::vector<Ref<Entity>>& lane, float along, Vec3& at) {
+  size_t next = 1;
+  at = lane.back()->transform().position();
+  for (; next < lane.size(); ++next) {
+    const Vec3 a = lane[next - 1]->transform().position(), b = lane[next]->transform().position();
+    const float seg = glm::distance(a, b);
+    if (along <= seg) {
+      at = a + (b - a) * (seg > 0 ? along / seg : 0.0f);
+      break;
+    }
+    along -= seg;
+  }
+  return std::min(next, lane.size() - 1);
 }
 
 }  // namespace mf::bench

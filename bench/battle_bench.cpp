@@ -114,7 +114,6 @@ constexpr float kEnemySpeed = 3.0f;     // world units per second, ± 15 %
 constexpr float kUnitRange = 8.0f;      // world units
 constexpr float kAttackInterval = 0.5f;  // game seconds
 
-using bench::kRowZ;
 using bench::LanePoints;
 
 // Keeps `alive` enemies on the field: every 0.1 game-s it sends out as many as are missing.
@@ -167,22 +166,7 @@ struct Battle {
     ObjectPoolManager::objectPools.clear();
     World& w = engine->world();
 
-    Entity& ground = w.CreateEntity("Ground");
-    ground.AddComponent<NavWalkable>().size = Vec3(40, 0, 40);
-    auto& groundBox = ground.AddComponent<BoxCollider>();
-    groundBox.size = Vec3(40, 1, 40);
-    groundBox.center = Vec3(0, -0.5f, 0);
-    std::vector<Vec3> wallTops;
-    for (int k = 0; k < 3; ++k) {
-      // Walls between the rows, open at the end where the lane turns.
-      const float z = (kRowZ[k] + kRowZ[k + 1]) / 2;
-      const float openX = k % 2 == 0 ? 1.0f : -1.0f;
-      Entity& wall = w.CreateEntity("Wall");
-      wall.transform().SetPosition(Vec3(-openX * 4, 1, z));
-      wall.AddComponent<NavObstacle>().size = Vec3(32, 2, 1);
-      wall.AddComponent<BoxCollider>().size = Vec3(32, 2, 1);
-      for (int i = 0; i < 16; ++i) wallTops.push_back(Vec3(-openX * 4 - 15 + 2 * float(i), 2, z));
-    }
+    const std::vector<Vec3> wallTops = bench::BuildGroundAndWalls(w);
     NavigationSystem& nav = *engine->Find<NavigationSystem>();
     nav.crowdSettings.maxAgents = enemies + 64;
     nav.Rebuild();
@@ -294,19 +278,9 @@ struct Battle {
       float length = 0;
       for (size_t k = 1; k < lane.size(); ++k)
         length += glm::distance(lane[k - 1]->transform().position(), lane[k]->transform().position());
-      float along = random.Range(0.0f, 0.95f * length);
-      size_t next = 1;
-      Vec3 at = lane.back()->transform().position();
-      for (; next < lane.size(); ++next) {
-        const Vec3 a = lane[next - 1]->transform().position(), b = lane[next]->transform().position();
-        const float seg = glm::distance(a, b);
-        if (along <= seg) {
-          at = a + (b - a) * (seg > 0 ? along / seg : 0.0f);
-          break;
-        }
-        along -= seg;
-      }
-      next = std::min(next, lane.size() - 1);
+      const float along = random.Range(0.0f, 0.95f * length);
+      Vec3 at;
+      const size_t next = bench::PointAlong(lane, along, at);
       Entity& e = ObjectPoolManager::SpawnObject(*top->enemy, at, kIdentityRotation);
       e.GetComponent<NavMeshAgent>()->speed = kEnemySpeed * random.Range(0.85f, 1.15f);
       rest.assign(lane.begin() + std::ptrdiff_t(next), lane.end());

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,34 @@ void BM_FrontEndFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontEndFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// The busiest board in an open window front end, played on to its warm-up; when there is no
+// display or the level is not reached, the benchmark is skipped with the reason.
+class BusyFront {
+ public:
+  explicit BusyFront(benchmark::State& state) {
+    if (gfx::Window::NoDisplayReason()) {
+      state.SkipWithError("needs a display (run under xvfb-run)");
+      return;
+    }
+    run_.emplace(bench::SeedLateLevel);
+    front_.emplace(run_->session());
+    std::string error;
+    if (!front_->Open(error, false)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    ready_ = bench::ReachLevel(state, run_->session(), bench::kBusiestLevel, bench::kBusyWarmUpFrames);
+  }
+  [[nodiscard]] bool ready() const { return ready_; }
+  Session& session() { return run_->session(); }
+  WindowFrontEnd& front() { return *front_; }
+
+ private:
+  std::optional<bench::ThrowAwaySession> run_;
+  std::optional<WindowFrontEnd> front_;  // made after the session, gone before it
+  bool ready_ = false;
+};
+
 // The busiest level through the window: the store seeded as a long play leaves it, the level
 // played headless until the path fills and the pools settle (the front end still collects
 // every frame), a few drawn frames so the text and icon textures exist, then drawn frames
@@ -91,19 +120,10 @@ constexpr int kDrawnWarmUpFrames = 60;
 constexpr int kDrawnFrames = 600;  // ten game seconds
 
 void BM_FrontEndBusyLevel(benchmark::State& state) {
-  if (gfx::Window::NoDisplayReason()) {
-    state.SkipWithError("needs a display (run under xvfb-run)");
-    return;
-  }
-  bench::ThrowAwaySession run(bench::SeedLateLevel);
-  Session& session = run.session();
-  WindowFrontEnd front(session);
-  std::string error;
-  if (!front.Open(error, false)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  if (!bench::ReachLevel(state, session, bench::kBusiestLevel, bench::kBusyWarmUpFrames)) return;
+  BusyFront busy(state);
+  if (!busy.ready()) return;
+  Session& session = busy.session();
+  WindowFrontEnd& front = busy.front();
   for (int i = 0; i < kDrawnWarmUpFrames; ++i) front.Frame(1.0 / 60);
   std::vector<double> frames;
   frames.reserve(size_t(kDrawnFrames));
@@ -126,19 +146,10 @@ BENCHMARK(BM_FrontEndBusyLevel)->Iterations(kDrawnFrames)->Unit(benchmark::kMill
 // browser page does (the engine frame and the draw list collected), to set beside its
 // headless figure.
 void BM_FrontEndBusyLevelUndrawn(benchmark::State& state) {
-  if (gfx::Window::NoDisplayReason()) {
-    state.SkipWithError("needs a display (run under xvfb-run)");
-    return;
-  }
-  bench::ThrowAwaySession run(bench::SeedLateLevel);
-  Session& session = run.session();
-  WindowFrontEnd front(session);
-  std::string error;
-  if (!front.Open(error, false)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  if (!bench::ReachLevel(state, session, bench::kBusiestLevel, bench::kBusyWarmUpFrames)) return;
+  BusyFront busy(state);
+  if (!busy.ready()) return;
+  Session& session = busy.session();
+  WindowFrontEnd& front = busy.front();
   std::vector<double> frames;
   frames.reserve(size_t(kDrawnFrames));
   {
@@ -158,19 +169,9 @@ BENCHMARK(BM_FrontEndBusyLevelUndrawn)->Iterations(kDrawnFrames)->Unit(benchmark
 // The draw list of the busy board alone, collected again and again from one engine frame: its
 // cost without the game's, and its allocations (none once the storage is there).
 void BM_FrontEndBusyCollect(benchmark::State& state) {
-  if (gfx::Window::NoDisplayReason()) {
-    state.SkipWithError("needs a display (run under xvfb-run)");
-    return;
-  }
-  bench::ThrowAwaySession run(bench::SeedLateLevel);
-  Session& session = run.session();
-  WindowFrontEnd front(session);
-  std::string error;
-  if (!front.Open(error, false)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  if (!bench::ReachLevel(state, session, bench::kBusiestLevel, bench::kBusyWarmUpFrames)) return;
+  BusyFront busy(state);
+  if (!busy.ready()) return;
+  WindowFrontEnd& front = busy.front();
   front.Frame(1.0 / 60, false);
   const bench::AllocationScope allocations;
   for (auto _ : state) front.Render();

@@ -102,7 +102,6 @@ class Samples {
 
 // --- the reference lane ---------------------------------------------------------------------
 
-using bench::kRowZ;
 using bench::LanePoints;
 
 // Keeps `alive` enemies out: every 0.1 game-s it sends as many as are missing down the lanes.
@@ -142,21 +141,7 @@ void BM_LanePositions(benchmark::State& state) {
     Engine engine(cfg);
     ObjectPoolManager::objectPools.clear();
     World& w = engine.world();
-    Entity& ground = w.CreateEntity("Ground");
-    ground.AddComponent<NavWalkable>().size = Vec3(40, 0, 40);
-    auto& groundBox = ground.AddComponent<BoxCollider>();
-    groundBox.size = Vec3(40, 1, 40);
-    groundBox.center = Vec3(0, -0.5f, 0);
-    std::vector<Vec3> wallTops;
-    for (int k = 0; k < 3; ++k) {
-      const float z = (kRowZ[k] + kRowZ[k + 1]) / 2;
-      const float openX = k % 2 == 0 ? 1.0f : -1.0f;
-      Entity& wall = w.CreateEntity("Wall");
-      wall.transform().SetPosition(Vec3(-openX * 4, 1, z));
-      wall.AddComponent<NavObstacle>().size = Vec3(32, 2, 1);
-      wall.AddComponent<BoxCollider>().size = Vec3(32, 2, 1);
-      for (int i = 0; i < 16; ++i) wallTops.push_back(Vec3(-openX * 4 - 15 + 2 * float(i), 2, z));
-    }
+    const std::vector<Vec3> wallTops = bench::BuildGroundAndWalls(w);
     NavigationSystem& nav = *engine.Find<NavigationSystem>();
     nav.crowdSettings.maxAgents = 400;
     nav.Rebuild();
@@ -222,19 +207,9 @@ void BM_LanePositions(benchmark::State& state) {
     std::vector<Ref<Entity>> rest;
     for (int i = 0; i < 200; ++i) {
       const auto& lane = topUp.lanes[topUp.nextLane++ % topUp.lanes.size()];
-      float along = random.Range(0.0f, 0.95f * 116.0f);
-      size_t next = 1;
-      Vec3 at = lane.back()->transform().position();
-      for (; next < lane.size(); ++next) {
-        const Vec3 a = lane[next - 1]->transform().position(), b = lane[next]->transform().position();
-        const float seg = glm::distance(a, b);
-        if (along <= seg) {
-          at = a + (b - a) * (seg > 0 ? along / seg : 0.0f);
-          break;
-        }
-        along -= seg;
-      }
-      next = std::min(next, lane.size() - 1);
+      const float along = random.Range(0.0f, 0.95f * 116.0f);
+      Vec3 at;
+      const size_t next = bench::PointAlong(lane, along, at);
       Entity& e = ObjectPoolManager::SpawnObject(enemy, at, kIdentityRotation);
       e.GetComponent<NavMeshAgent>()->speed = 3.0f * random.Range(0.85f, 1.15f);
       rest.assign(lane.begin() + std::ptrdiff_t(next), lane.end());
