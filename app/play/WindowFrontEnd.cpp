@@ -23,6 +23,7 @@
 #include "game/settings/SettingsCanvas.h"
 #include "game/core/SaveManager.h"
 #include "kit/I18nManager.h"
+#include "platform/core/KeepStorage.h"
 #include "platform/core/World.h"
 #include "platform/log/DataFolderLock.h"
 #include "platform/log/Log.h"
@@ -338,18 +339,7 @@ void WindowFrontEnd::Collect() {
     frame.meshes.push_back(d);
   }
   // Trails keep their point lists from frame to frame, as the layers below keep their items.
-  while (frame.trails.size() > scene.trails.size()) {
-    spareTrails_.push_back(std::move(frame.trails.back()));
-    frame.trails.pop_back();
-  }
-  while (frame.trails.size() < scene.trails.size()) {
-    if (spareTrails_.empty()) {
-      frame.trails.emplace_back();
-    } else {
-      frame.trails.push_back(std::move(spareTrails_.back()));
-      spareTrails_.pop_back();
-    }
-  }
+  ResizeKeepingStorage(frame.trails, spareTrails_, scene.trails.size());
   for (size_t i = 0; i < scene.trails.size(); ++i) {
     const auto& t = scene.trails[i];
     gfx::TrailDraw& d = frame.trails[i];

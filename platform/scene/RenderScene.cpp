@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/KeepStorage.h"
 #include "platform/core/World.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Outline.h"
@@ -123,7 +124,7 @@ void RenderScene::Collect(Engine& engine) {
   if (Camera* main = Camera::Main()) camera = main->view();
   const RendererRegistry* registry = engine.Find<RendererRegistry>();
   if (!registry) {
-    KeepTrails(0);
+    ResizeKeepingStorage(trails, spareTrails_, 0);
     return;
   }
   meshes.reserve(registry->meshes().size());
@@ -159,14 +160,7 @@ void RenderScene::Collect(Engine& engine) {
   size_t used = 0;
   for (TrailRenderer* t : registry->trails()) {
     if (t->points().empty()) continue;
-    if (used == trails.size()) {
-      if (spareTrails_.empty()) {
-        trails.emplace_back();
-      } else {
-        trails.push_back(std::move(spareTrails_.back()));
-        spareTrails_.pop_back();
-      }
-    }
+    if (used == trails.size()) ResizeKeepingStorage(trails, spareTrails_, used + 1);
     TrailDraw& d = trails[used++];  // reused: its points keep their storage
     d.width = t->width;
     d.color = t->color;
@@ -176,14 +170,7 @@ void RenderScene::Collect(Engine& engine) {
     const Vec3 head = t->transform().position();
     if (glm::distance(d.points.back(), head) > 1e-5f) d.points.push_back(head);
   }
-  KeepTrails(used);
-}
-
-void RenderScene::KeepTrails(size_t count) {
-  while (trails.size() > count) {
-    spareTrails_.push_back(std::move(trails.back()));
-    trails.pop_back();
-  }
+  ResizeKeepingStorage(trails, spareTrails_, used);
 }
 
 }  // namespace mf

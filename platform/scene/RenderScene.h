@@ -43,8 +43,6 @@ class RenderScene {
   void Collect(Engine& engine);
 
  private:
-  void KeepTrails(size_t count);
-
   // Trails past this frame's count wait here with their point storage, for the next frame
   // that has more (projectiles come and go every frame).
   std::vector<TrailDraw> spareTrails_;
