@@ -12,9 +12,8 @@ namespace mf {
 void EnemyMovement::Awake() {
   FindAgent();
   // A pooled enemy may walk a single destination for a while and a waypoint list later:
-  // room for both up front, so its first walk along waypoints allocates nothing mid-battle.
+  // room up front, so its first walk along waypoints allocates nothing mid-battle.
   waypoints_.reserve(16);
-  ReserveRoutines(4);
 }
 
 void EnemyMovement::FindAgent() {
@@ -54,9 +53,8 @@ void EnemyMovement::MoveToDestination(const std::vector<Ref<Entity>>& waypoints)
     return;
   }
   NavigationSystem* nav = NavigationSystem::Current();
-  if (!nav) {
-    walkRoutine_ = true;
-    StartRoutine("MoveToDestinationCo", MoveToDestinationCo());
+  if (!nav) {  // nothing would move the agent nor tell of its arrival
+    world().log().Error("EnemyMovement on '" + entity().Path() + "': a walk needs the navigation service");
     return;
   }
   movingToDestination = true;
@@ -91,8 +89,6 @@ void EnemyMovement::StopWalk() {
   if (watches_) watches_->Remove(watch_);
   watches_ = nullptr;
   watch_ = NavReachWatches::kNone;
-  if (walkRoutine_) StopRoutine("MoveToDestinationCo");
-  walkRoutine_ = false;
 }
 
 // Leaving the scene ends the walk, as it would stop a routine; a disabled component walks on.
@@ -102,16 +98,6 @@ void EnemyMovement::OnDisable() {
 
 EnemyMovement::~EnemyMovement() {
   if (watches_) watches_->Remove(watch_);
-}
-
-Routine EnemyMovement::MoveToDestinationCo() {
-  movingToDestination = true;
-  destinationPoint = waypoints_.back();
-  FindAgent();
-  next_ = 0;
-  Head();
-  while (Advance()) co_await WaitForNextFrame();
-  walkRoutine_ = false;
 }
 
 void EnemyMovement::Update() {

@@ -31,7 +31,7 @@ class EnemyMovement : public Component, private NavReachListener {
   /// Within returnToPoolDistance (inclusive, straight line) of destinationPoint.
   [[nodiscard]] bool DestinationReached() const;
   /// True while a walk along waypoints has waypoints ahead.
-  [[nodiscard]] bool WalkingWaypoints() const { return watch_ != NavReachWatches::kNone || walkRoutine_; }
+  [[nodiscard]] bool WalkingWaypoints() const { return watch_ != NavReachWatches::kNone; }
 
  private:
   void OnReached() override;
@@ -40,7 +40,6 @@ class EnemyMovement : public Component, private NavReachListener {
     watch_ = NavReachWatches::kNone;
   }
   // Without a navigation service the waypoints are polled by a routine instead.
-  Routine MoveToDestinationCo();
   void FindAgent();
   void Head();
   bool Advance();
@@ -52,7 +51,6 @@ class EnemyMovement : public Component, private NavReachListener {
   size_t next_ = 0;                     // the waypoint headed for
   NavReachWatches* watches_ = nullptr;  // holds watch_ while it is not kNone
   NavReachWatches::Id watch_ = NavReachWatches::kNone;
-  bool walkRoutine_ = false;
 };
 
 }  // namespace mf
